@@ -1,0 +1,34 @@
+// The main window: one view at a time, switched by WM_APP_SWITCHVIEW; forwards
+// the hosted plug-in's messages, guards Close, reboots and shuts down.
+#pragma once
+
+#include "framework/Framework.h"
+#include "res/resource.h"
+
+class CMainFrame : public CFrameWnd
+{
+    DECLARE_DYNCREATE(CMainFrame)
+
+public:
+    CMainFrame();
+    virtual ~CMainFrame();
+
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    CWnd* FindCurrentView();
+    void SwitchView(UINT nViewId);
+
+    UINT m_nCurrentViewId;
+    CView* m_pCurrentView;
+
+protected:
+    afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
+    afx_msg void OnClose();
+    afx_msg LRESULT OnSwitchView(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnEnableClose(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnDisableClose(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnReboot(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnShutdown(WPARAM wParam, LPARAM lParam);
+    DECLARE_MESSAGE_MAP()
+};

@@ -1,0 +1,44 @@
+// The application object: single-instance rule, start-up and exit, the
+// application title, the caption band and the reboot and shutdown operations.
+#pragma once
+
+#include "framework/Framework.h"
+
+class CCaptionWnd;
+
+// Set up by static initialisation in the executable (the tests define their own).
+extern HANDLE g_hSingleInstanceMutex;
+extern DWORD g_dwSingleInstanceError;
+extern UINT g_uQueryCancelAutoPlay;
+
+// Height of the caption band, and how far the current view moves down while it shows.
+constexpr int CAPTION_BAND_HEIGHT = 52;
+
+class CShellApp : public CWinApp
+{
+public:
+    CShellApp();
+    virtual ~CShellApp();
+
+    BOOL InitInstance() override;
+    int ExitInstance() override;
+
+    CString GetAppTitle() const;
+    void ShowCaption(const CString& text);
+    void HideCaption();
+    void ShowDefaultCaption();
+    void RebootSystem();
+    void ShutdownSystem();
+
+    CString* m_pIniFilePath;
+    CCaptionWnd* m_pCaptionWnd;
+    CString m_strDefaultCaption;
+    CString m_strAppTitle;
+
+protected:
+    afx_msg void OnAppAbout();
+    DECLARE_MESSAGE_MAP()
+};
+
+// The application object of this process, or null.
+inline CShellApp* GetShellApp() { return static_cast<CShellApp*>(AfxGetApp()); }

@@ -1,0 +1,20 @@
+// Registered window messages of the plug-in framework. The ids are registered
+// when PluginLibrary.dll is loaded, before the program's own static
+// initialisation runs; message maps bind to these variables and read them when
+// a message is dispatched. The names passed to RegisterWindowMessageW are those
+// of sdk/TessmoorPlugin.h.
+#pragma once
+
+#include <windows.h>
+
+#include "contracts/PluginLibraryApi.h"
+
+class PLUGINLIB_API MessageLibrary
+{
+public:
+    static const UINT UWM_PLGWNDTOAPP_UPDCAPTION_MSG;   // plug-in window to the host view: refresh the caption
+    static const UINT UWM_PLGWNDTOAPP_ENABLECLOSE_MSG;  // plug-in window to the main window: enable Close
+    static const UINT UWM_PLGWNDTOAPP_DISABLECLOSE_MSG; // plug-in window to the main window: grey Close
+    static const UINT UWM_MGRTOAPPWIN_REBOOT_MSG;       // manager to the main window: restart the machine
+    static const UINT UWM_MGRTOAPPWIN_SHUTDOWN_MSG;     // manager to the main window: power the machine off
+};

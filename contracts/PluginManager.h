@@ -1,0 +1,49 @@
+// The plug-in manager of PluginLibrary.dll: finds the plug-ins beside the
+// executable, orders them, loads one at a time into a host view and reports on
+// it. One object per document; user-interface thread only.
+#pragma once
+
+#include <windows.h>
+
+#include <list>
+#include <set>
+
+#include "contracts/PluginLibraryApi.h"
+#include "contracts/PluginMetadata.h"
+#include "framework/Framework.h"
+
+class PLUGINLIB_API PluginManager
+{
+public:
+    // A new manager, or null when one cannot be made. The caller deletes it.
+    static PluginManager* Instance();
+    ~PluginManager();
+
+    PluginManager(const PluginManager&) = delete;
+    PluginManager& operator=(const PluginManager&) = delete;
+
+    // Reads the plug-in folder. pWnd is a window of the program; its top-level
+    // ancestor receives the reboot and shutdown messages. Loads the autostart
+    // plug-in into pWnd when one is named. ErrorLibrary::SUCCESSFUL on success.
+    int Initialize(CWnd* pWnd);
+    // Reason of the last failure, naming the plug-in or file; may be empty.
+    CString GetLastPluginFramworkError();
+
+    const std::list<CString>& GetPluginOrder() const;
+    const PluginMetadata* GetPluginMetadata(const CString& id); // null for an unknown id
+    CString GetPluginName(const CString& id);                    // display name (short name)
+
+    // Loads the plug-in; on success its window is a child of pHostView with id 0.
+    int LoadPlugin(const CString& id, CView* pHostView);
+    HWND GetLoadedPluginWindow();                  // null when none
+    const PluginMetadata* GetLoadedPluginMetadata(); // null when none is loaded
+    bool IsAPluginLoaded();
+    bool IsAPluginRunning();
+    std::set<UINT> GetLoadedPluginMessages();      // messages the main window forwards
+
+    class Impl;
+
+private:
+    PluginManager();
+    Impl* m_pImpl;
+};

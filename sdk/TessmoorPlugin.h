@@ -1,0 +1,70 @@
+/*
+ * Tessmoor plug-in interface.
+ *
+ * A Tessmoor plug-in is a folder beside Tessmoor.exe, plugins\<id>\, holding a
+ * plugin.json manifest and either a DLL (field "library") or the name of a
+ * program to start (field "program"). This header is everything a DLL plug-in
+ * needs: it is plain C, depends on <windows.h> only, and does not require the
+ * shell's own framework. See sdk/README.md for the manifest and a complete
+ * example.
+ */
+#ifndef TESSMOOR_PLUGIN_H
+#define TESSMOOR_PLUGIN_H
+
+#include <windows.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Version of the TessmoorHost structure that this header describes. */
+#define TESSMOOR_API_VERSION 1
+
+/* Services the shell offers to a hosted plug-in. Every function takes the
+   context member as its first argument. */
+typedef struct TessmoorHost {
+    DWORD   cbSize;            /* sizeof(TessmoorHost) */
+    DWORD   apiVersion;        /* TESSMOOR_API_VERSION */
+    void*   context;           /* passed back to every call below */
+    LPCWSTR pluginDirectory;   /* full path of the plug-in's folder, no trailing backslash */
+    /* TRUE while the plug-in does work that must not be interrupted: the shell
+       then refuses to close. */
+    void (WINAPI* SetRunning)(void* context, BOOL running);
+    /* Replaces the caption line shown above the plug-in; NULL or "" hides it.
+       Send UpdateCaption (below) to the host window afterwards to show it. */
+    void (WINAPI* SetCaptionText)(void* context, LPCWSTR text);
+    /* Window messages that the main window passes on to the plug-in window
+       while it is hosted; replaces the set named in plugin.json. */
+    void (WINAPI* SetForwardedMessages)(void* context, const UINT* messages, UINT count);
+    /* Ask the shell to restart or to power off the machine. */
+    void (WINAPI* RequestReboot)(void* context);
+    void (WINAPI* RequestShutdown)(void* context);
+} TessmoorHost;
+
+/* The one function a DLL plug-in exports, by this undecorated name.
+   Creates the plug-in's window as a WS_CHILD of hwndHost with control id 0;
+   destroying that window ends the hosting. Returns NULL on failure.
+   The host structure stays valid for as long as the window exists. */
+typedef HWND (WINAPI* TessmoorCreatePluginWindowProc)(HWND hwndHost, const TessmoorHost* host);
+#define TESSMOOR_CREATE_PLUGIN_WINDOW_EXPORT "TessmoorCreatePluginWindow"
+
+/* Put this in front of the plug-in's definition:
+   TESSMOOR_PLUGIN_EXPORT HWND WINAPI TessmoorCreatePluginWindow(HWND hwndHost, const TessmoorHost* host) */
+#ifdef __cplusplus
+#define TESSMOOR_PLUGIN_EXPORT extern "C" __declspec(dllexport)
+#else
+#define TESSMOOR_PLUGIN_EXPORT __declspec(dllexport)
+#endif
+
+/* Names of the registered window messages (RegisterWindowMessageW). */
+#define TESSMOOR_MSG_UPDATE_CAPTION   L"Tessmoor.PluginToApp.UpdateCaption"   /* plug-in window to its parent, the host view */
+#define TESSMOOR_MSG_ENABLE_CLOSE     L"Tessmoor.PluginToApp.EnableClose"     /* plug-in window to the main window */
+#define TESSMOOR_MSG_DISABLE_CLOSE    L"Tessmoor.PluginToApp.DisableClose"    /* plug-in window to the main window */
+#define TESSMOOR_MSG_REBOOT           L"Tessmoor.ManagerToApp.Reboot"         /* plug-in library to the main window */
+#define TESSMOOR_MSG_SHUTDOWN         L"Tessmoor.ManagerToApp.Shutdown"       /* plug-in library to the main window */
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* TESSMOOR_PLUGIN_H */
