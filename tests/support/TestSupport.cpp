@@ -1,0 +1,133 @@
+#include "tests/support/TestSupport.h"
+
+namespace testsupport
+{
+namespace
+{
+HHOOK g_hook = nullptr;
+std::vector<MessageBoxCatcher::Box>* g_boxes = nullptr;
+
+BOOL CALLBACK CollectStaticText(HWND child, LPARAM param)
+{
+    wchar_t className[32] = {};
+    GetClassNameW(child, className, 32);
+    if (lstrcmpiW(className, L"Static") == 0) {
+        std::wstring text = WindowText(child);
+        if (!text.empty()) {
+            auto* collected = reinterpret_cast<std::wstring*>(param);
+            if (!collected->empty())
+                collected->append(L"\n");
+            collected->append(text);
+        }
+    }
+    return TRUE;
+}
+
+// A dialog box that is about to be shown is read and closed. WM_INITDIALOG has
+// already run when the box activates, so its texts are in place.
+LRESULT CALLBACK CbtHook(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == HCBT_ACTIVATE && g_boxes) {
+        HWND hwnd = reinterpret_cast<HWND>(wParam);
+        wchar_t className[32] = {};
+        GetClassNameW(hwnd, className, 32);
+        if (lstrcmpW(className, L"#32770") == 0) {
+            MessageBoxCatcher::Box box;
+            box.caption = WindowText(hwnd);
+            EnumChildWindows(hwnd, CollectStaticText, reinterpret_cast<LPARAM>(&box.text));
+            g_boxes->push_back(box);
+            PostMessageW(hwnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+            PostMessageW(hwnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        }
+    }
+    return CallNextHookEx(g_hook, code, wParam, lParam);
+}
+} // namespace
+
+void PumpMessages(DWORD milliseconds)
+{
+    DWORD start = GetTickCount();
+    for (;;) {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        if (GetTickCount() - start >= milliseconds)
+            break;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+}
+
+MessageBoxCatcher::MessageBoxCatcher()
+{
+    g_boxes = new std::vector<Box>();
+    g_hook = SetWindowsHookExW(WH_CBT, CbtHook, nullptr, GetCurrentThreadId());
+}
+
+MessageBoxCatcher::~MessageBoxCatcher()
+{
+    UnhookWindowsHookEx(g_hook);
+    g_hook = nullptr;
+    delete g_boxes;
+    g_boxes = nullptr;
+}
+
+const std::vector<MessageBoxCatcher::Box>& MessageBoxCatcher::Boxes() const
+{
+    return *g_boxes;
+}
+
+std::vector<std::wstring> MessageBoxCatcher::Texts() const
+{
+    std::vector<std::wstring> texts;
+    for (const Box& box : *g_boxes)
+        texts.push_back(box.text);
+    return texts;
+}
+
+std::wstring WindowText(HWND hwnd)
+{
+    int length = GetWindowTextLengthW(hwnd);
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    int copied = GetWindowTextW(hwnd, &text[0], length + 1);
+    text.resize(static_cast<size_t>(copied));
+    return text;
+}
+
+namespace
+{
+BOOL CALLBACK CountChild(HWND, LPARAM param)
+{
+    ++*reinterpret_cast<int*>(param);
+    return TRUE;
+}
+
+BOOL CALLBACK CountTopLevel(HWND hwnd, LPARAM param)
+{
+    DWORD pid = 0;
+    GetWindowThreadProcessId(hwnd, &pid);
+    if (pid == GetCurrentProcessId()) {
+        ++*reinterpret_cast<int*>(param);
+        EnumChildWindows(hwnd, CountChild, param);
+    }
+    return TRUE;
+}
+} // namespace
+
+int CountProcessWindows()
+{
+    int count = 0;
+    EnumWindows(CountTopLevel, reinterpret_cast<LPARAM>(&count));
+    return count;
+}
+
+std::wstring ModuleFolder()
+{
+    wchar_t path[MAX_PATH] = {};
+    DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring folder(path, length);
+    size_t slash = folder.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? folder : folder.substr(0, slash);
+}
+} // namespace testsupport

@@ -1,0 +1,45 @@
+// Helpers shared by the test programs: message pumping and the handling of
+// modal message boxes, which a test must find, read and dismiss itself.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace testsupport
+{
+// Dispatches every message waiting for this thread, then goes on dispatching
+// for at least the given time. PreTranslateMessage of the framework is not
+// involved; tests that need the program's own loop post messages and let the
+// application's Run loop take them.
+void PumpMessages(DWORD milliseconds = 0);
+
+// While an object lives, every message box or other modal dialog box that this
+// thread opens is read (caption and the text of its static controls) and closed
+// at once as if its first button had been pressed (IDOK for MB_OK).
+class MessageBoxCatcher
+{
+public:
+    MessageBoxCatcher();
+    ~MessageBoxCatcher();
+    MessageBoxCatcher(const MessageBoxCatcher&) = delete;
+    MessageBoxCatcher& operator=(const MessageBoxCatcher&) = delete;
+
+    struct Box
+    {
+        std::wstring caption;
+        std::wstring text;
+    };
+    const std::vector<Box>& Boxes() const;
+    // The texts of all boxes seen so far, in order.
+    std::vector<std::wstring> Texts() const;
+};
+
+// Text of a window (GetWindowTextW) as a std::wstring.
+std::wstring WindowText(HWND hwnd);
+// Number of windows of this process (top-level and all descendants).
+int CountProcessWindows();
+// Full path of the folder that holds the running test program, no trailing backslash.
+std::wstring ModuleFolder();
+} // namespace testsupport
