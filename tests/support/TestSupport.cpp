@@ -6,6 +6,7 @@ namespace
 {
 HHOOK g_hook = nullptr;
 std::vector<MessageBoxCatcher::Box>* g_boxes = nullptr;
+int g_answer = 0;
 
 BOOL CALLBACK CollectStaticText(HWND child, LPARAM param)
 {
@@ -36,8 +37,12 @@ LRESULT CALLBACK CbtHook(int code, WPARAM wParam, LPARAM lParam)
             box.caption = WindowText(hwnd);
             EnumChildWindows(hwnd, CollectStaticText, reinterpret_cast<LPARAM>(&box.text));
             g_boxes->push_back(box);
-            PostMessageW(hwnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-            PostMessageW(hwnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+            if (g_answer != 0) {
+                PostMessageW(hwnd, WM_COMMAND, MAKEWPARAM(g_answer, BN_CLICKED), 0);
+            } else {
+                PostMessageW(hwnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+                PostMessageW(hwnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+            }
         }
     }
     return CallNextHookEx(g_hook, code, wParam, lParam);
@@ -59,8 +64,9 @@ void PumpMessages(DWORD milliseconds)
     }
 }
 
-MessageBoxCatcher::MessageBoxCatcher()
+MessageBoxCatcher::MessageBoxCatcher(int answer)
 {
+    g_answer = answer;
     g_boxes = new std::vector<Box>();
     g_hook = SetWindowsHookExW(WH_CBT, CbtHook, nullptr, GetCurrentThreadId());
 }

@@ -17,11 +17,12 @@ void PumpMessages(DWORD milliseconds = 0);
 
 // While an object lives, every message box or other modal dialog box that this
 // thread opens is read (caption and the text of its static controls) and closed
-// at once as if its first button had been pressed (IDOK for MB_OK).
+// at once: with the answer given (IDYES, IDNO, ...), or else as if OK or Cancel
+// had been pressed.
 class MessageBoxCatcher
 {
 public:
-    MessageBoxCatcher();
+    explicit MessageBoxCatcher(int answer = 0);
     ~MessageBoxCatcher();
     MessageBoxCatcher(const MessageBoxCatcher&) = delete;
     MessageBoxCatcher& operator=(const MessageBoxCatcher&) = delete;
