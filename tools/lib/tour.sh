@@ -1,36 +1,26 @@
 #!/usr/bin/env bash
-# Starts the shipped folder on the virtual display, saves a picture of the
-# main window, closes the program and lists the pictures. Called by tools/run.
+# Walks the main screens of build/dist on the virtual display, saves one picture
+# of each to the folder given, closes the program and lists the pictures.
+# Called by tools/run.
 set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 screens=$1
 
-# Waits until a top-level X window of this title exists; prints its id.
-wait_for_window() {
-  local title=$1 id="" i
-  for i in $(seq 1 100); do
-    id=$(xwininfo -root -tree 2>/dev/null | grep -F "\"$title\"" | awk '{print $1}' | head -n1)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.2
-  done
-  return 1
-}
+windows_path() { printf 'Z:%s' "$1" | tr '/' '\\'; }
 
-shot() {
-  local id=$1 name=$2
-  sleep 1
-  import -window "$id" "$screens/$name.png" && echo "$screens/$name.png"
-}
-
-"$TESSMOOR_ROOT/tools/wine-run" "$BUILD_DIR/dist/Tessmoor.exe" </dev/null >/dev/null 2>&1 &
-app=$!
-if id=$(wait_for_window Tessmoor); then
-  shot "$id" 01-chooser
-else
-  log "the Tessmoor window did not appear"
-  kill "$app" 2>/dev/null
+"$TESSMOOR_ROOT/tools/wine-run" "$BUILD_DIR/bin/TessmoorScreenTour.exe" \
+  "$(windows_path "$BUILD_DIR/dist")" "$(windows_path "$screens")" >/dev/null
+status=$?
+shopt -s nullglob
+for bmp in "$screens"/*.bmp; do
+  convert "$bmp" "${bmp%.bmp}.png" && rm -f "$bmp"
+done
+pictures=("$screens"/*.png)
+if [ ${#pictures[@]} -eq 0 ]; then
+  log "no screenshot was taken"
   exit 1
 fi
-kill "$app" 2>/dev/null
-wait "$app" 2>/dev/null
-echo "Screenshots are in $screens"
+echo "Screenshots of the tour:"
+printf '  %s\n' "${pictures[@]}"
+[ $status -eq 0 ] || log "the tour did not reach every screen (see the messages above)"
+exit $status
