@@ -1,0 +1,44 @@
+// CZarnLabel, from ZarnGUILibrary.dll: a text label with its own font and
+// colour, bound to an existing static control with DDX_Control. It paints its
+// window text itself, so text set at any time (SetText, SetDlgItemText) shows
+// in the label's font and colour.
+#pragma once
+
+#include "contracts/ZarnGUILibraryApi.h"
+#include "framework/Framework.h"
+
+class ZARNGUI_API CZarnLabel : public CStatic
+{
+    DECLARE_DYNAMIC(CZarnLabel)
+
+public:
+    CZarnLabel();
+    virtual ~CZarnLabel();
+
+    virtual void SetTextColor(COLORREF crText);
+    // Replaces the window text.
+    virtual void SetText(const CString& strText);
+    virtual void SetFontBold(BOOL bBold);
+    // Size in points.
+    virtual void SetFontSize(int nPointSize);
+
+protected:
+    // A bound label notifies its parent of clicks (STN_CLICKED), so that a
+    // dialog can treat a click on it like a click on the control it names.
+    void PreSubclassWindow() override;
+
+    afx_msg void OnPaint();
+    afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+    afx_msg LRESULT OnSetText(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnEnable(WPARAM wParam, LPARAM lParam);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void RebuildFont();
+    UINT TextFormatFromStyle() const;
+
+    CFont m_font;
+    COLORREF m_crText;
+    int m_nPointSize;
+    BOOL m_bBold;
+};
