@@ -5,6 +5,8 @@
 #include "framework/Framework.h"
 #include "res/resource.h"
 
+class CShellDoc;
+
 class CMainFrame : public CFrameWnd
 {
     DECLARE_DYNCREATE(CMainFrame)
@@ -16,13 +18,19 @@ public:
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
+    // The frame's direct child that holds the current view (a view, or the
+    // view that holds a splitter), or null.
     CWnd* FindCurrentView();
+    // Replaces the current view by the one of the view id (VIEW_CHOOSER to
+    // VIEW_DESCRIPTION); other ids and the current one are ignored.
     void SwitchView(UINT nViewId);
 
     UINT m_nCurrentViewId;
     CView* m_pCurrentView;
 
 protected:
+    CShellDoc* GetShellDocument();
+
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
     afx_msg void OnClose();
     afx_msg LRESULT OnSwitchView(WPARAM wParam, LPARAM lParam);

@@ -5,6 +5,7 @@
 #include "framework/Framework.h"
 
 class CCaptionWnd;
+class CMainFrame;
 
 // Set up by static initialisation in the executable (the tests define their own).
 extern HANDLE g_hSingleInstanceMutex;
@@ -27,6 +28,7 @@ public:
     void ShowCaption(const CString& text);
     void HideCaption();
     void ShowDefaultCaption();
+    // Under Windows PE through wpeutil, elsewhere through OSSystem.
     void RebootSystem();
     void ShutdownSystem();
 
@@ -36,6 +38,9 @@ public:
     CString m_strAppTitle;
 
 protected:
+    // The main window as the frame, or null before it exists.
+    CMainFrame* GetMainFrame() const;
+
     afx_msg void OnAppAbout();
     DECLARE_MESSAGE_MAP()
 };

@@ -1,0 +1,224 @@
+// The application object: start-up, exit, the caption band and the machine's
+// restart and power-off.
+#include "app/ShellApp.h"
+
+#include <windows.h>
+#include <commctrl.h>
+#include <shellapi.h>
+#include <shlwapi.h>
+
+#include <new>
+
+#include "app/AboutDlg.h"
+#include "app/CaptionWnd.h"
+#include "app/MainFrame.h"
+#include "chooser/SplitterView.h"
+#include "contracts/OSSystem.h"
+#include "contracts/PluginManager.h"
+#include "document/ShellDoc.h"
+#include "res/resource.h"
+
+namespace
+{
+constexpr UINT kAlreadyExists = ERROR_ALREADY_EXISTS;
+
+// Starts Windows PE's wpeutil with one command. It is taken from the system
+// directory by its full path, never looked up in the current folder or PATH.
+void RunWpeutil(LPCWSTR command)
+{
+    wchar_t systemDirectory[MAX_PATH] = {};
+    UINT length = ::GetSystemDirectoryW(systemDirectory, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH)
+        return;
+    CString program(systemDirectory);
+    program += L"\\wpeutil.exe";
+    ::ShellExecuteW(nullptr, L"open", program, command, nullptr, SW_HIDE);
+}
+
+CString LoadResourceString(UINT id)
+{
+    CString text;
+    text.LoadString(id);
+    return text;
+}
+} // namespace
+
+BEGIN_MESSAGE_MAP(CShellApp, CWinApp)
+    ON_COMMAND(ID_APP_ABOUT, &CShellApp::OnAppAbout)
+    ON_COMMAND(ID_FILE_NEW, &CWinApp::OnFileNew)
+    ON_COMMAND(ID_FILE_OPEN, &CWinApp::OnFileOpen)
+END_MESSAGE_MAP()
+
+CShellApp::CShellApp()
+    : CWinApp(nullptr), m_pIniFilePath(nullptr), m_pCaptionWnd(nullptr)
+{
+}
+
+CShellApp::~CShellApp()
+{
+    delete m_pIniFilePath;
+    m_pIniFilePath = nullptr;
+}
+
+BOOL CShellApp::InitInstance()
+{
+    // A second copy on this machine ends at once, silently.
+    if (g_dwSingleInstanceError == kAlreadyExists)
+        return FALSE;
+
+    ::InitCommonControls();
+    CWinApp::InitInstance();
+    SetRegistryKey(L"Local AppWizard-Generated Applications");
+
+    wchar_t modulePath[MAX_PATH] = {};
+    ::GetModuleFileNameW(m_hInstance, modulePath, MAX_PATH);
+    ::PathRenameExtensionW(modulePath, L".ini");
+    delete m_pIniFilePath;
+    m_pIniFilePath = new CString(modulePath);
+
+    // With a registry key set, the framework keeps its profile in the registry
+    // under this name; no file is read or written at that path.
+    free(const_cast<LPTSTR>(m_pszProfileName));
+    m_pszProfileName = _wcsdup(*m_pIniFilePath);
+    LoadStdProfileSettings(4);
+
+    CSingleDocTemplate* pDocTemplate = new (std::nothrow) CSingleDocTemplate(
+        IDR_MAINFRAME, RUNTIME_CLASS(CShellDoc), RUNTIME_CLASS(CMainFrame), RUNTIME_CLASS(CSplitterView));
+    if (!pDocTemplate)
+        return FALSE;
+    AddDocTemplate(pDocTemplate);
+
+    CCommandLineInfo cmdInfo;
+    ParseCommandLine(cmdInfo);
+    if (!ProcessShellCommand(cmdInfo))
+        return FALSE;
+
+    CFrameWnd* pFrame = m_pMainWnd && m_pMainWnd->IsKindOf(RUNTIME_CLASS(CFrameWnd))
+        ? static_cast<CFrameWnd*>(m_pMainWnd) : nullptr;
+    CDocument* pActiveDoc = pFrame ? pFrame->GetActiveDocument() : nullptr;
+    if (!pActiveDoc || !pActiveDoc->IsKindOf(RUNTIME_CLASS(CShellDoc)))
+        return FALSE;
+    CShellDoc* pDoc = static_cast<CShellDoc*>(pActiveDoc);
+    PluginManager* pManager = pDoc->m_pPluginManager;
+    if (!pManager)
+        return FALSE;
+
+    m_strDefaultCaption = LoadResourceString(IDS_DEFAULT_CAPTION);
+
+    if (pManager->IsAPluginLoaded())
+    {
+        if (const PluginMetadata* pMetadata = pManager->GetLoadedPluginMetadata())
+        {
+            pDoc->m_strPluginID = pMetadata->GetID();
+            pDoc->ShowPluginView(true);
+        }
+    }
+    else
+    {
+        ShowDefaultCaption();
+    }
+
+    m_pMainWnd->CenterWindow();
+    m_pMainWnd->ShowWindow(SW_SHOW);
+    m_pMainWnd->UpdateWindow();
+
+    // A loaded plug-in names the window; without one, or when the library
+    // gives no metadata for it, the product name does.
+    const PluginMetadata* pLoaded = pManager->IsAPluginLoaded() ? pManager->GetLoadedPluginMetadata() : nullptr;
+    m_strAppTitle = pLoaded ? pLoaded->GetName() : LoadResourceString(IDS_PRODUCT_NAME);
+    m_pMainWnd->SetWindowText(m_strAppTitle);
+    return TRUE;
+}
+
+int CShellApp::ExitInstance()
+{
+    if (m_pCaptionWnd)
+    {
+        if (::IsWindow(m_pCaptionWnd->GetSafeHwnd()))
+            m_pCaptionWnd->DestroyWindow();
+        delete m_pCaptionWnd;
+        m_pCaptionWnd = nullptr;
+    }
+    return CWinApp::ExitInstance();
+}
+
+CString CShellApp::GetAppTitle() const
+{
+    return m_strAppTitle;
+}
+
+CMainFrame* CShellApp::GetMainFrame() const
+{
+    return m_pMainWnd && m_pMainWnd->IsKindOf(RUNTIME_CLASS(CMainFrame))
+        ? static_cast<CMainFrame*>(m_pMainWnd) : nullptr;
+}
+
+void CShellApp::ShowCaption(const CString& text)
+{
+    CMainFrame* pFrame = GetMainFrame();
+    if (!pFrame)
+        return;
+    CWnd* pView = pFrame->FindCurrentView();
+
+    if (!m_pCaptionWnd)
+        m_pCaptionWnd = new (std::nothrow) CCaptionWnd;
+    if (!m_pCaptionWnd)
+        return;
+    m_pCaptionWnd->SetText(text);
+
+    CRect client;
+    pFrame->GetClientRect(&client);
+    if (pView && ::IsWindow(pView->GetSafeHwnd()))
+        pView->MoveWindow(client.left, client.top + CAPTION_BAND_HEIGHT, client.Width(),
+                          client.Height() - CAPTION_BAND_HEIGHT, TRUE);
+
+    // An existing band keeps its window and place; the new text shows at its
+    // next repaint.
+    if (::IsWindow(m_pCaptionWnd->GetSafeHwnd()))
+        return;
+    CRect band(0, 0, client.Width(), CAPTION_BAND_HEIGHT);
+    m_pCaptionWnd->CreateBand(pFrame, band);
+}
+
+void CShellApp::HideCaption()
+{
+    if (!m_pCaptionWnd || !::IsWindow(m_pCaptionWnd->GetSafeHwnd()))
+        return;
+    m_pCaptionWnd->DestroyWindow();
+
+    CMainFrame* pFrame = GetMainFrame();
+    CWnd* pView = pFrame ? pFrame->FindCurrentView() : nullptr;
+    if (!pView || !::IsWindow(pView->GetSafeHwnd()))
+        return;
+    CRect client;
+    pFrame->GetClientRect(&client);
+    pView->MoveWindow(client.left, client.top, client.Width(), client.Height(), TRUE);
+}
+
+void CShellApp::ShowDefaultCaption()
+{
+    if (!m_strDefaultCaption.IsEmpty())
+        ShowCaption(m_strDefaultCaption);
+}
+
+void CShellApp::RebootSystem()
+{
+    if (OSSystem::IsPE())
+        RunWpeutil(L"Reboot");
+    else
+        OSSystem::Reboot();
+}
+
+void CShellApp::ShutdownSystem()
+{
+    if (OSSystem::IsPE())
+        RunWpeutil(L"Shutdown");
+    else
+        OSSystem::Shutdown();
+}
+
+void CShellApp::OnAppAbout()
+{
+    CAboutDlg aboutDlg;
+    aboutDlg.DoModal();
+}

@@ -1,0 +1,20 @@
+// The OS support library OSSystem.dll: tells whether the program runs inside
+// Windows PE, and restarts or powers off the machine.
+#pragma once
+
+#if defined(OSSYSTEM_BUILD)
+#define OSSYSTEM_API __declspec(dllexport)
+#else
+#define OSSYSTEM_API __declspec(dllimport)
+#endif
+
+class OSSYSTEM_API OSSystem
+{
+public:
+    // True when the machine runs Windows PE (the MiniNT control key exists).
+    static bool IsPE();
+    // Restart and power off, as planned maintenance. Both return at once; the
+    // system then ends every program.
+    static void Reboot();
+    static void Shutdown();
+};

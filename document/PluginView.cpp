@@ -1,0 +1,105 @@
+// The plug-in host view.
+#include "document/PluginView.h"
+
+#include "app/ShellApp.h"
+#include "contracts/MessageLibrary.h"
+#include "contracts/PluginManager.h"
+#include "document/ShellDoc.h"
+#include "res/resource.h"
+
+IMPLEMENT_DYNCREATE(CPluginView, CView)
+
+BEGIN_MESSAGE_MAP(CPluginView, CView)
+    ON_WM_PARENTNOTIFY()
+    ON_WM_SIZE()
+    ON_REGISTERED_MESSAGE(MessageLibrary::UWM_PLGWNDTOAPP_UPDCAPTION_MSG, &CPluginView::OnUpdateCaption)
+    ON_WM_SETFOCUS()
+END_MESSAGE_MAP()
+
+CPluginView::CPluginView()
+{
+}
+
+CPluginView::~CPluginView()
+{
+}
+
+CShellDoc* CPluginView::GetShellDocument() const
+{
+    return m_pDocument && m_pDocument->IsKindOf(RUNTIME_CLASS(CShellDoc)) ? static_cast<CShellDoc*>(m_pDocument) : nullptr;
+}
+
+HWND CPluginView::PluginWindow() const
+{
+    CShellDoc* pDoc = GetShellDocument();
+    if (!pDoc || !pDoc->m_pPluginManager)
+        return nullptr;
+    HWND hPluginWnd = pDoc->m_pPluginManager->GetLoadedPluginWindow();
+    return ::IsWindow(hPluginWnd) ? hPluginWnd : nullptr;
+}
+
+void CPluginView::FitPluginWindow()
+{
+    HWND hPluginWnd = PluginWindow();
+    if (!hPluginWnd)
+        return;
+    CRect client;
+    GetClientRect(&client);
+    ::MoveWindow(hPluginWnd, client.left, client.top, client.Width(), client.Height(), TRUE);
+    ::ShowWindow(hPluginWnd, SW_SHOW);
+}
+
+BOOL CPluginView::PreTranslateMessage(MSG* pMsg)
+{
+    // Tab, arrows, default and cancel buttons and mnemonics inside the plug-in window.
+    HWND hPluginWnd = PluginWindow();
+    if (hPluginWnd && ::IsDialogMessageW(hPluginWnd, pMsg))
+        return TRUE;
+    return CView::PreTranslateMessage(pMsg);
+}
+
+void CPluginView::OnInitialUpdate()
+{
+    CView::OnInitialUpdate();
+    ModifyStyle(0, WS_CLIPCHILDREN, 0);
+    if (CShellDoc* pDoc = GetShellDocument())
+        pDoc->LoadPluginIntoView(this);
+}
+
+void CPluginView::OnDraw(CDC*)
+{
+    // The plug-in window covers the whole view.
+}
+
+void CPluginView::OnParentNotify(UINT message, LPARAM lParam)
+{
+    CView::OnParentNotify(message, lParam);
+    // The whole parameter is WM_DESTROY only for a child with id 0: the plug-in window.
+    if (message != WM_DESTROY)
+        return;
+    GetShellApp()->HideCaption();
+    if (CShellDoc* pDoc = GetShellDocument())
+        pDoc->m_bAlreadyLoaded = false;
+    if (CWnd* pMainWnd = AfxGetMainWnd())
+        pMainWnd->PostMessage(WM_APP_SWITCHVIEW, 0, VIEW_CHOOSER);
+}
+
+void CPluginView::OnSize(UINT nType, int cx, int cy)
+{
+    CView::OnSize(nType, cx, cy);
+    FitPluginWindow();
+}
+
+LRESULT CPluginView::OnUpdateCaption(WPARAM, LPARAM)
+{
+    if (CShellDoc* pDoc = GetShellDocument())
+        pDoc->UpdateCaption(false);
+    return 0;
+}
+
+void CPluginView::OnSetFocus(CWnd* pOldWnd)
+{
+    CView::OnSetFocus(pOldWnd);
+    if (HWND hPluginWnd = PluginWindow())
+        ::SetFocus(hPluginWnd);
+}

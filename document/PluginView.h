@@ -1,0 +1,36 @@
+// The view that hosts the loaded plug-in's window: the window fills the view,
+// gets the focus and the dialog keys, and its end brings the chooser back.
+#pragma once
+
+#include "framework/Framework.h"
+
+class CShellDoc;
+
+class CPluginView : public CView
+{
+    DECLARE_DYNCREATE(CPluginView)
+
+protected:
+    CPluginView();
+
+public:
+    virtual ~CPluginView();
+
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    void OnInitialUpdate() override;
+    void OnDraw(CDC* pDC) override;
+
+    CShellDoc* GetShellDocument() const;
+
+protected:
+    // The loaded plug-in's window, asked of the manager each time; null when
+    // there is none or it no longer exists.
+    HWND PluginWindow() const;
+    void FitPluginWindow();
+
+    afx_msg void OnParentNotify(UINT message, LPARAM lParam);
+    afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg LRESULT OnUpdateCaption(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnSetFocus(CWnd* pOldWnd);
+    DECLARE_MESSAGE_MAP()
+};

@@ -1,0 +1,229 @@
+// The shell document: owns the plug-in manager and the selected plug-in id,
+// and carries out the steps from the chooser through the prerequisites to a
+// hosted plug-in.
+#include "document/ShellDoc.h"
+
+#include <new>
+
+#include "app/ShellApp.h"
+#include "chooser/RightView.h"
+#include "contracts/ErrorLibrary.h"
+#include "contracts/PluginManager.h"
+#include "prereq/RecPropPage.h"
+#include "prereq/ReqPropPage.h"
+#include "prereq/ReqPropSheet.h"
+#include "res/resource.h"
+
+namespace
+{
+CString LoadResourceString(UINT id)
+{
+    CString text;
+    text.LoadString(id);
+    return text;
+}
+
+CString FormatResourceString(UINT id, const CString& argument)
+{
+    CString text;
+    text.Format(LoadResourceString(id), argument.GetString());
+    return text;
+}
+
+void SendSwitchView(UINT nViewId)
+{
+    if (CWnd* pMainWnd = AfxGetMainWnd())
+        pMainWnd->SendMessage(WM_APP_SWITCHVIEW, 0, nViewId);
+}
+
+void PostSwitchView(UINT nViewId)
+{
+    if (CWnd* pMainWnd = AfxGetMainWnd())
+        pMainWnd->PostMessage(WM_APP_SWITCHVIEW, 0, nViewId);
+}
+} // namespace
+
+IMPLEMENT_DYNCREATE(CShellDoc, CDocument)
+
+BEGIN_MESSAGE_MAP(CShellDoc, CDocument)
+END_MESSAGE_MAP()
+
+CShellDoc::CShellDoc()
+    : m_pPluginManager(nullptr), m_bAlreadyLoaded(false),
+      m_pReqPropSheet(nullptr), m_pReqPropPage(nullptr), m_pRecPropPage(nullptr)
+{
+}
+
+CShellDoc::~CShellDoc()
+{
+    delete m_pPluginManager;
+    m_pPluginManager = nullptr;
+    delete m_pReqPropSheet; // deletes its pages
+    m_pReqPropSheet = nullptr;
+    m_pReqPropPage = nullptr;
+    m_pRecPropPage = nullptr;
+}
+
+BOOL CShellDoc::OnNewDocument()
+{
+    if (!CDocument::OnNewDocument())
+        return FALSE;
+    // New again (Ctrl+N) keeps the manager and everything it has loaded.
+    if (m_pPluginManager)
+        return TRUE;
+
+    m_pPluginManager = PluginManager::Instance();
+    if (!m_pPluginManager)
+    {
+        AfxMessageBox(IDS_NO_PLUGIN_MANAGER, MB_OK, 0);
+        return FALSE;
+    }
+
+    POSITION pos = GetFirstViewPosition();
+    CView* pFirstView = GetNextView(pos);
+    if (m_pPluginManager->Initialize(pFirstView) == ErrorLibrary::SUCCESSFUL)
+        return TRUE;
+
+    CString reason = m_pPluginManager->GetLastPluginFramworkError();
+    if (reason.IsEmpty())
+        AfxMessageBox(IDS_MANAGER_INIT_FAILED, MB_OK, 0);
+    else
+        AfxMessageBox(reason, MB_OK, 0);
+    return FALSE;
+}
+
+std::list<CString> CShellDoc::GetPluginOrder()
+{
+    return m_pPluginManager->GetPluginOrder();
+}
+
+RightView* CShellDoc::FindRightView()
+{
+    POSITION pos = GetFirstViewPosition();
+    while (pos)
+    {
+        CView* pView = GetNextView(pos);
+        if (pView && pView->IsKindOf(RUNTIME_CLASS(RightView)))
+            return static_cast<RightView*>(pView);
+    }
+    return nullptr;
+}
+
+void CShellDoc::ShowPluginDescription(const CString& name, const CString& description, const HICON& icon)
+{
+    RightView* pPane = FindRightView();
+    if (!pPane)
+        return;
+
+    auto showText = [pPane](int nControlId, const CString& text) {
+        pPane->SetDlgItemText(nControlId, text);
+        if (CWnd* pControl = pPane->GetDlgItem(nControlId))
+            pControl->ShowWindow(SW_SHOW);
+    };
+    showText(IDC_START_BUTTON, LoadResourceString(IDS_START));
+    showText(IDC_PLUGIN_NAME, name);
+    showText(IDC_DESCRIPTION, description);
+    showText(IDC_SUPPORT_NOTICE, LoadResourceString(IDS_SUPPORT_NOTICE));
+    if (CWnd* pIcon = pPane->GetDlgItem(IDC_PLUGIN_ICON))
+    {
+        pIcon->SendMessage(STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
+        pIcon->ShowWindow(SW_SHOW);
+    }
+
+    UpdateCaption(false);
+}
+
+void CShellDoc::BuildPrereqSheet(const std::list<CString>& recommended, const std::list<CString>& required)
+{
+    if (recommended.empty() && required.empty())
+        return;
+
+    m_pReqPropSheet = new (std::nothrow) CReqPropSheet(L"REQPROPSHEET", nullptr, 0);
+    if (!m_pReqPropSheet)
+        return;
+    // Recommendations come first, requirements second.
+    if (!recommended.empty())
+    {
+        m_pRecPropPage = new (std::nothrow) CRecPropPage;
+        if (m_pRecPropPage)
+            m_pReqPropSheet->AddPage(m_pRecPropPage);
+    }
+    if (!required.empty())
+    {
+        m_pReqPropPage = new (std::nothrow) CReqPropPage;
+        if (m_pReqPropPage)
+            m_pReqPropSheet->AddPage(m_pReqPropPage);
+    }
+    m_pReqPropSheet->SetWizardMode();
+
+    SendSwitchView(VIEW_PREREQ);
+
+    // After the switch, whose own caption step this replaces.
+    CString caption = FormatResourceString(IDS_BEFORE_PLUGIN, m_pPluginManager->GetPluginName(m_strPluginID));
+    CShellApp* pApp = GetShellApp();
+    pApp->HideCaption();
+    pApp->ShowCaption(caption);
+}
+
+void CShellDoc::ShowPluginView(bool bAlreadyLoaded)
+{
+    m_bAlreadyLoaded = bAlreadyLoaded;
+    if (bAlreadyLoaded)
+        SendSwitchView(VIEW_PLUGIN);
+    else
+        PostSwitchView(VIEW_PLUGIN);
+}
+
+void CShellDoc::LoadPluginIntoView(CView* pHostView)
+{
+    if (!m_bAlreadyLoaded
+        && m_pPluginManager->LoadPlugin(m_strPluginID, pHostView) != ErrorLibrary::SUCCESSFUL)
+    {
+        AfxMessageBox(FormatResourceString(IDS_COULD_NOT_LOAD, m_strPluginID), MB_OK, 0);
+        PostSwitchView(VIEW_CHOOSER);
+        return;
+    }
+
+    HWND hPluginWnd = m_pPluginManager->GetLoadedPluginWindow();
+    if (hPluginWnd)
+    {
+        CRect client;
+        pHostView->GetClientRect(&client);
+        ::MoveWindow(hPluginWnd, client.left, client.top, client.Width(), client.Height(), TRUE);
+        ::ShowWindow(hPluginWnd, SW_SHOW);
+    }
+
+    CString name = m_pPluginManager->GetPluginName(m_strPluginID);
+    if (!m_bAlreadyLoaded)
+    {
+        CString title;
+        title.Format(L"%s - %s", name.GetString(), GetShellApp()->GetAppTitle().GetString());
+        if (CWnd* pMainWnd = AfxGetMainWnd())
+            pMainWnd->SetWindowText(title);
+    }
+}
+
+void CShellDoc::UpdateCaption(bool bDefault)
+{
+    CShellApp* pApp = GetShellApp();
+    pApp->HideCaption();
+    if (bDefault)
+    {
+        pApp->ShowDefaultCaption();
+        return;
+    }
+    CString text = GetPluginCaptionText();
+    if (!text.IsEmpty())
+        pApp->ShowCaption(text);
+}
+
+CString CShellDoc::GetPluginCaptionText()
+{
+    CString text;
+    if (m_pPluginManager)
+    {
+        if (const PluginMetadata* pMetadata = m_pPluginManager->GetPluginMetadata(m_strPluginID))
+            text = pMetadata->GetCaptionText();
+    }
+    return text;
+}

@@ -1,0 +1,26 @@
+// Recording stand-in for OSSystem.dll, for the shell's tests. Built as its own
+// DLL (FakeOSSystem.dll) implementing contracts/OSSystem.h: IsPE answers what
+// the test set, Reboot and Shutdown only write down that they were called.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "contracts/OSSystem.h"
+
+#if defined(OSSYSTEM_BUILD)
+#define FAKEOSSYSTEM_API __declspec(dllexport)
+#else
+#define FAKEOSSYSTEM_API __declspec(dllimport)
+#endif
+
+namespace fakeossystem
+{
+// Back to the start state: not Windows PE, nothing recorded.
+FAKEOSSYSTEM_API void Reset();
+// What IsPE answers from now on.
+FAKEOSSYSTEM_API void SetIsPE(bool isPE);
+// The calls made so far, in order: "IsPE" (with its answer: "IsPE:true" or
+// "IsPE:false"), "Reboot", "Shutdown".
+FAKEOSSYSTEM_API std::vector<std::wstring> Calls();
+} // namespace fakeossystem
