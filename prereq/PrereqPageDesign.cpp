@@ -1,0 +1,197 @@
+#include "prereq/PrereqPageDesign.h"
+
+#include "contracts/PluginManager.h"
+#include "document/ShellDoc.h"
+#include "res/resource.h"
+
+namespace
+{
+constexpr int LABEL_FONT_SIZE = 10;
+
+// A description's first line; a description without a line feed, or whose
+// first character is one, is kept whole.
+CString FirstLine(const CString& description)
+{
+    const int lineFeed = description.Find(L'\n');
+    return lineFeed > 0 ? description.Left(lineFeed) : description;
+}
+
+CString LoadText(UINT nId)
+{
+    CString text;
+    text.LoadString(nId);
+    return text;
+}
+} // namespace
+
+CPrereqPageDesign::CPrereqPageDesign(CPropertyPage& page, UINT nHeaderStringId, ItemListSource itemListSource)
+    : m_page(page), m_nHeaderStringId(nHeaderStringId), m_itemListSource(itemListSource), m_nSelectedRow(0)
+{
+}
+
+void CPrereqPageDesign::DoDataExchange(CDataExchange* pDX)
+{
+    DDX_Control(pDX, IDC_REQ_HEADER, m_headerLabel);
+    for (int row = 0; row < ITEM_ROWS; ++row)
+    {
+        DDX_Control(pDX, IDC_REQ_NAME_0 + row, m_rowLabels[row].name);
+        DDX_Control(pDX, IDC_REQ_DESC_0 + row, m_rowLabels[row].description);
+    }
+    DDX_Control(pDX, IDC_REQ_SKIP_LABEL, m_skipLabel);
+    DDX_Radio(pDX, IDC_REQ_RADIO_0, m_nSelectedRow);
+}
+
+void CPrereqPageDesign::SetUp()
+{
+    // The sheet is not the frame's active view's yet while the first page is
+    // set up, so the document is reached through the page's parents.
+    CShellDoc* pDoc = DocumentOfView();
+
+    CZarnLabel* labels[] = {
+        &m_headerLabel,
+        &m_rowLabels[0].name, &m_rowLabels[0].description,
+        &m_rowLabels[1].name, &m_rowLabels[1].description,
+        &m_rowLabels[2].name, &m_rowLabels[2].description,
+        &m_rowLabels[3].name, &m_rowLabels[3].description,
+        &m_skipLabel,
+    };
+    for (CZarnLabel* pLabel : labels)
+    {
+        pLabel->SetFontSize(LABEL_FONT_SIZE);
+        pLabel->SetText(CString());
+    }
+
+    m_page.SetDlgItemText(IDC_REQ_HEADER, LoadText(m_nHeaderStringId));
+    ShowControl(IDC_REQ_HEADER);
+    m_page.SetDlgItemText(IDC_REQ_SKIP_LABEL, LoadText(IDS_SKIP));
+    ShowControl(IDC_REQ_SKIP_LABEL);
+    ShowControl(IDC_REQ_RADIO_SKIP);
+
+    PluginManager* pManager = pDoc != nullptr ? pDoc->m_pPluginManager : nullptr;
+    const CString selectedId = pDoc != nullptr ? pDoc->m_strPluginID : CString();
+
+    m_itemList.clear();
+    const PluginMetadata* pSelected = pManager != nullptr ? pManager->GetPluginMetadata(selectedId) : nullptr;
+    if (pSelected != nullptr)
+        m_itemList = (pSelected->*m_itemListSource)();
+    m_choices[0] = selectedId;
+
+    // The last id of the list comes first; ids the manager does not know
+    // give up their row to the next one.
+    int row = 0;
+    for (auto it = m_itemList.rbegin(); it != m_itemList.rend() && row < ITEM_ROWS; ++it)
+    {
+        const PluginMetadata* pItem = pManager->GetPluginMetadata(*it);
+        if (pItem == nullptr)
+            continue;
+        m_page.SetDlgItemText(IDC_REQ_NAME_0 + row, pItem->GetName());
+        ShowControl(IDC_REQ_NAME_0 + row);
+        m_page.SetDlgItemText(IDC_REQ_DESC_0 + row, FirstLine(pItem->GetDescription()));
+        ShowControl(IDC_REQ_DESC_0 + row);
+        ShowControl(IDC_REQ_RADIO_0 + row);
+        m_choices[IDC_REQ_RADIO_0 + row] = *it;
+        ++row;
+    }
+
+    // With no row to offer, row 0 would stand for an empty plug-in id: start
+    // on Skip, which stands for the started plug-in.
+    if (row == 0)
+        SelectRow(SKIP_ROW);
+}
+
+void CPrereqPageDesign::ApplyChoice(UINT row)
+{
+    CShellDoc* pDoc = ActiveDocument();
+    if (pDoc == nullptr)
+        return;
+
+    UINT key = 0;
+    if (row < static_cast<UINT>(ITEM_ROWS))
+        key = IDC_REQ_RADIO_0 + row;
+    else if (row != static_cast<UINT>(SKIP_ROW))
+    {
+        pDoc->m_strPluginID.Empty();
+        return;
+    }
+    pDoc->m_strPluginID = m_choices[key];
+}
+
+void CPrereqPageDesign::OnRowLabelClicked(UINT nLabelId)
+{
+    const int row = static_cast<int>(nLabelId) - IDC_REQ_NAME_0;
+    if (row < 0 || row > SKIP_ROW)
+        return;
+    // An unfilled row's name label stays on the page with no text; its
+    // radio is hidden and it offers nothing.
+    if (!IsControlShown(IDC_REQ_RADIO_0 + row))
+        return;
+    SelectRow(row);
+}
+
+void CPrereqPageDesign::Cancel()
+{
+    CWnd* pMainWnd = AfxGetMainWnd();
+    if (pMainWnd != nullptr)
+        ::PostMessage(pMainWnd->GetSafeHwnd(), WM_APP_SWITCHVIEW, 0, VIEW_CHOOSER);
+}
+
+int CPrereqPageDesign::SheetPageCount() const
+{
+    CWnd* pParent = m_page.GetParent();
+    if (pParent == nullptr || !pParent->IsKindOf(RUNTIME_CLASS(CPropertySheet)))
+        return 1;
+    return static_cast<CPropertySheet*>(pParent)->GetPageCount();
+}
+
+void CPrereqPageDesign::PostWizardButtons(DWORD dwFlags)
+{
+    CWnd* pSheet = m_page.GetParent();
+    if (pSheet != nullptr)
+        ::PostMessage(pSheet->GetSafeHwnd(), PSM_SETWIZBUTTONS, 0, dwFlags);
+}
+
+void CPrereqPageDesign::ShowPluginView()
+{
+    CShellDoc* pDoc = ActiveDocument();
+    if (pDoc != nullptr)
+        pDoc->ShowPluginView(false);
+}
+
+CShellDoc* CPrereqPageDesign::DocumentOfView() const
+{
+    CWnd* pSheet = m_page.GetParent();
+    CWnd* pView = pSheet != nullptr ? pSheet->GetParent() : nullptr;
+    if (pView == nullptr || !pView->IsKindOf(RUNTIME_CLASS(CView)))
+        return nullptr;
+    CDocument* pDoc = static_cast<CView*>(pView)->GetDocument();
+    if (pDoc == nullptr || !pDoc->IsKindOf(RUNTIME_CLASS(CShellDoc)))
+        return nullptr;
+    return static_cast<CShellDoc*>(pDoc);
+}
+
+CShellDoc* CPrereqPageDesign::ActiveDocument() const
+{
+    CFrameWnd* pFrame = m_page.GetParentFrame();
+    CDocument* pDoc = pFrame != nullptr ? pFrame->GetActiveDocument() : nullptr;
+    if (pDoc == nullptr || !pDoc->IsKindOf(RUNTIME_CLASS(CShellDoc)))
+        return nullptr;
+    return static_cast<CShellDoc*>(pDoc);
+}
+
+void CPrereqPageDesign::ShowControl(int nId)
+{
+    if (CWnd* pControl = m_page.GetDlgItem(nId))
+        pControl->ShowWindow(SW_SHOW);
+}
+
+bool CPrereqPageDesign::IsControlShown(int nId) const
+{
+    CWnd* pControl = m_page.GetDlgItem(nId);
+    return pControl != nullptr && (pControl->GetStyle() & WS_VISIBLE) != 0;
+}
+
+void CPrereqPageDesign::SelectRow(int row)
+{
+    m_nSelectedRow = row;
+    m_page.CheckRadioButton(IDC_REQ_RADIO_0, IDC_REQ_RADIO_SKIP, IDC_REQ_RADIO_0 + row);
+}

@@ -1,0 +1,73 @@
+#include "prereq/PrereqView.h"
+
+#include "document/ShellDoc.h"
+#include "prereq/ReqPropSheet.h"
+
+IMPLEMENT_DYNCREATE(CPrereqView, CView)
+
+BEGIN_MESSAGE_MAP(CPrereqView, CView)
+    ON_WM_SIZE()
+END_MESSAGE_MAP()
+
+CPrereqView::CPrereqView()
+{
+}
+
+CPrereqView::~CPrereqView()
+{
+    // The sheet belongs to the document until this view takes its deletion
+    // over; clearing the pointers keeps the document from deleting it again.
+    CShellDoc* pDoc = GetShellDocument();
+    if (pDoc == nullptr)
+        return;
+    if (pDoc->m_pReqPropSheet != nullptr)
+    {
+        delete pDoc->m_pReqPropSheet;
+        pDoc->m_pReqPropSheet = nullptr;
+    }
+    pDoc->m_pRecPropPage = nullptr;
+    pDoc->m_pReqPropPage = nullptr;
+}
+
+CShellDoc* CPrereqView::GetShellDocument() const
+{
+    if (m_pDocument == nullptr || !m_pDocument->IsKindOf(RUNTIME_CLASS(CShellDoc)))
+        return nullptr;
+    return static_cast<CShellDoc*>(m_pDocument);
+}
+
+void CPrereqView::OnInitialUpdate()
+{
+    CView::OnInitialUpdate();
+
+    CShellDoc* pDoc = GetShellDocument();
+    if (pDoc == nullptr || pDoc->m_pReqPropSheet == nullptr)
+        return;
+    CReqPropSheet* pSheet = pDoc->m_pReqPropSheet;
+    if (pSheet->GetSafeHwnd() != nullptr)
+        return;
+
+    // Creating the window creates the first page, whose set-up runs now.
+    if (!pSheet->Create(this, WS_CHILD | WS_VISIBLE, WS_EX_CONTROLPARENT | WS_EX_CLIENTEDGE))
+        return;
+
+    CRect rect;
+    GetClientRect(&rect);
+    pSheet->MoveWindow(rect.left, rect.top, rect.Width(), rect.Height(), TRUE);
+    pSheet->ShowWindow(SW_SHOW);
+}
+
+void CPrereqView::OnDraw(CDC* /*pDC*/)
+{
+    // The sheet covers the whole view.
+}
+
+void CPrereqView::OnSize(UINT nType, int cx, int cy)
+{
+    CView::OnSize(nType, cx, cy);
+
+    CShellDoc* pDoc = GetShellDocument();
+    if (pDoc == nullptr || pDoc->m_pReqPropSheet == nullptr || pDoc->m_pReqPropSheet->GetSafeHwnd() == nullptr)
+        return;
+    pDoc->m_pReqPropSheet->MoveWindow(0, 0, cx, cy, TRUE);
+}

@@ -1,0 +1,28 @@
+// The prerequisites screen: a host that gives the document's wizard sheet a
+// child window filling the view, and deletes the sheet when the view goes away.
+#pragma once
+
+#include "framework/Framework.h"
+
+class CShellDoc;
+
+class CPrereqView : public CView
+{
+    DECLARE_DYNCREATE(CPrereqView)
+
+protected:
+    CPrereqView();
+
+public:
+    virtual ~CPrereqView();
+
+    void OnInitialUpdate() override;
+    void OnDraw(CDC* pDC) override;
+
+    // The view's document as the shell's document, or null.
+    CShellDoc* GetShellDocument() const;
+
+protected:
+    afx_msg void OnSize(UINT nType, int cx, int cy);
+    DECLARE_MESSAGE_MAP()
+};
