@@ -1,0 +1,276 @@
+#include "chooser/LeftView.h"
+
+#include "contracts/PluginManager.h"
+#include "document/ShellDoc.h"
+#include "res/resource.h"
+
+IMPLEMENT_DYNCREATE(LeftView, CView)
+
+namespace
+{
+// Buttons are numbered from one above IDC_PLUGIN_BUTTON_BASE; ids from 0xE000
+// on belong to the framework's commands and strings, so the last button id
+// stays below them.
+constexpr UINT kLastPluginButtonId = 0xDFFF;
+constexpr int kRowHeight = 28;
+// Where a button is first created, before the pane lays its rows out.
+constexpr int kInitialButtonWidth = 200;
+constexpr int kInitialButtonHeight = 25;
+constexpr int kInitialButtonPitch = 40;
+const COLORREF kBackgroundColor = PALETTERGB(225, 225, 225);
+} // namespace
+
+BEGIN_MESSAGE_MAP(LeftView, CView)
+    ON_COMMAND_RANGE(IDC_PLUGIN_BUTTON_BASE, kLastPluginButtonId, &LeftView::OnPluginButton)
+    ON_CONTROL_RANGE(BN_SETFOCUS, IDC_PLUGIN_BUTTON_BASE, kLastPluginButtonId, &LeftView::OnPluginButtonFocus)
+    ON_WM_ERASEBKGND()
+    ON_WM_SIZE()
+    ON_WM_VSCROLL()
+    ON_WM_MOUSEWHEEL()
+END_MESSAGE_MAP()
+
+LeftView::LeftView() : m_bInitialized(false), m_nScrollPos(0)
+{
+}
+
+LeftView::~LeftView()
+{
+    for (CPluginButton* pButton : m_buttonList)
+        delete pButton;
+    m_buttonList.clear();
+}
+
+CShellDoc* LeftView::GetShellDocument() const
+{
+    CDocument* pDocument = m_pDocument;
+    if (pDocument == nullptr || !pDocument->IsKindOf(RUNTIME_CLASS(CShellDoc)))
+        return nullptr;
+    return static_cast<CShellDoc*>(pDocument);
+}
+
+void LeftView::OnInitialUpdate()
+{
+    // The chooser calls this directly and, at start-up, the frame's broadcast
+    // calls it again: the buttons are made only once.
+    if (m_bInitialized)
+        return;
+    m_bInitialized = true;
+    CView::OnInitialUpdate();
+
+    CShellDoc* pDoc = GetShellDocument();
+    if (pDoc == nullptr || pDoc->m_pPluginManager == nullptr)
+        return;
+    PluginManager* pManager = pDoc->m_pPluginManager;
+    const std::list<CString> pluginOrder = pDoc->GetPluginOrder();
+
+    UINT nID = IDC_PLUGIN_BUTTON_BASE;
+    int y = 0;
+    for (const CString& strPluginID : pluginOrder)
+    {
+        if (nID == kLastPluginButtonId)
+            break;
+        ++nID;
+        y += kInitialButtonPitch;
+
+        const CString strCaption = pManager->GetPluginName(strPluginID);
+        CPluginButton* pButton = new CPluginButton(strPluginID);
+        m_buttonList.push_back(pButton);
+
+        CRect rcClient;
+        GetClientRect(&rcClient);
+        const int left = (rcClient.Width() - kInitialButtonWidth) / 2;
+        const CRect rcButton(left, y - kInitialButtonHeight, left + kInitialButtonWidth, y);
+        // BS_NOTIFY: the pane hears when a button takes the focus, to scroll it into view.
+        pButton->Create(strCaption, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW | BS_NOTIFY, rcButton, this,
+                        nID);
+
+        // A plug-in without metadata gets a button without an icon.
+        if (const PluginMetadata* pMetadata = pManager->GetPluginMetadata(pButton->GetPluginID()))
+            pButton->m_hIcon = pMetadata->GetIcon();
+        pButton->m_nIconWidth = 16;
+        pButton->m_nIconHeight = 16;
+    }
+
+    // Lay the rows out now rather than wait for the next WM_SIZE, so that the
+    // scroll range is right from the start.
+    UpdateScrollRange();
+    LayoutButtons();
+}
+
+void LeftView::OnDraw(CDC*)
+{
+}
+
+CPluginButton* LeftView::FindButton(UINT nID) const
+{
+    for (CPluginButton* pButton : m_buttonList)
+    {
+        if (pButton->GetSafeHwnd() != nullptr && UINT(pButton->GetDlgCtrlID()) == nID)
+            return pButton;
+    }
+    return nullptr;
+}
+
+void LeftView::OnPluginButton(UINT nID)
+{
+    CShellDoc* pDoc = GetShellDocument();
+    CPluginButton* pButton = FindButton(nID);
+    if (pDoc == nullptr || pButton == nullptr)
+        return;
+
+    pDoc->m_strPluginID = pButton->GetPluginID();
+    PluginManager* pManager = pDoc->m_pPluginManager;
+    if (pManager == nullptr)
+        return;
+    // Without metadata the click only selects the plug-in, as Start then does nothing.
+    const PluginMetadata* pMetadata = pManager->GetPluginMetadata(pDoc->m_strPluginID);
+    if (pMetadata == nullptr)
+        return;
+    const CString strName = pMetadata->GetName();
+    const CString strDescription = pMetadata->GetDescription();
+    const HICON hIcon = pMetadata->GetIcon();
+    pDoc->ShowPluginDescription(strName, strDescription, hIcon);
+}
+
+void LeftView::OnPluginButtonFocus(UINT nID)
+{
+    int nRowTop = 0;
+    for (CPluginButton* pButton : m_buttonList)
+    {
+        if (pButton->GetSafeHwnd() != nullptr && UINT(pButton->GetDlgCtrlID()) == nID)
+        {
+            const int nRowBottom = nRowTop + kRowHeight;
+            if (nRowTop < m_nScrollPos)
+                ScrollTo(nRowTop);
+            else if (nRowBottom > m_nScrollPos + PageHeight())
+                ScrollTo(nRowBottom - PageHeight());
+            return;
+        }
+        nRowTop += kRowHeight;
+    }
+}
+
+BOOL LeftView::OnEraseBkgnd(CDC* pDC)
+{
+    CBrush brush;
+    brush.CreateSolidBrush(kBackgroundColor);
+    CBrush* pOldBrush = pDC->SelectObject(&brush);
+    CRect rcClip;
+    pDC->GetClipBox(&rcClip);
+    pDC->PatBlt(rcClip.left, rcClip.top, rcClip.Width(), rcClip.Height(), PATCOPY);
+    pDC->SelectObject(pOldBrush);
+    brush.DeleteObject();
+    return TRUE;
+}
+
+void LeftView::OnSize(UINT nType, int cx, int cy)
+{
+    CView::OnSize(nType, cx, cy);
+    UpdateScrollRange();
+    LayoutButtons();
+}
+
+int LeftView::ContentHeight() const
+{
+    return kRowHeight * int(m_buttonList.size());
+}
+
+int LeftView::PageHeight() const
+{
+    CRect rcClient;
+    GetClientRect(&rcClient);
+    return rcClient.Height();
+}
+
+void LeftView::UpdateScrollRange()
+{
+    const int nMaxPos = ContentHeight() > PageHeight() ? ContentHeight() - PageHeight() : 0;
+    if (m_nScrollPos > nMaxPos)
+        m_nScrollPos = nMaxPos;
+
+    SCROLLINFO si = {};
+    si.cbSize = sizeof(si);
+    si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    si.nMin = 0;
+    si.nMax = ContentHeight() > 0 ? ContentHeight() - 1 : 0;
+    si.nPage = UINT(PageHeight() > 0 ? PageHeight() : 0);
+    si.nPos = m_nScrollPos;
+    // Showing or hiding the bar changes the client width and sends WM_SIZE
+    // again; that nested call lays the rows out for the new width.
+    SetScrollInfo(SB_VERT, &si, TRUE);
+}
+
+void LeftView::LayoutButtons()
+{
+    CRect rcClient;
+    GetClientRect(&rcClient);
+    int nRowTop = -m_nScrollPos;
+    for (CPluginButton* pButton : m_buttonList)
+    {
+        if (pButton->GetSafeHwnd() != nullptr)
+            pButton->MoveWindow(rcClient.left, nRowTop, rcClient.Width(), kRowHeight, TRUE);
+        nRowTop += kRowHeight;
+    }
+}
+
+void LeftView::ScrollTo(int nPos)
+{
+    const int nMaxPos = ContentHeight() > PageHeight() ? ContentHeight() - PageHeight() : 0;
+    if (nPos > nMaxPos)
+        nPos = nMaxPos;
+    if (nPos < 0)
+        nPos = 0;
+    if (nPos == m_nScrollPos)
+        return;
+    m_nScrollPos = nPos;
+    SetScrollPos(SB_VERT, m_nScrollPos, TRUE);
+    LayoutButtons();
+}
+
+void LeftView::OnVScroll(UINT nSBCode, UINT, CScrollBar*)
+{
+    switch (nSBCode)
+    {
+    case SB_LINEUP:
+        ScrollTo(m_nScrollPos - kRowHeight);
+        break;
+    case SB_LINEDOWN:
+        ScrollTo(m_nScrollPos + kRowHeight);
+        break;
+    case SB_PAGEUP:
+        ScrollTo(m_nScrollPos - PageHeight());
+        break;
+    case SB_PAGEDOWN:
+        ScrollTo(m_nScrollPos + PageHeight());
+        break;
+    case SB_TOP:
+        ScrollTo(0);
+        break;
+    case SB_BOTTOM:
+        ScrollTo(ContentHeight());
+        break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION:
+    {
+        // The 32-bit track position; the message's own is only 16 bits wide.
+        SCROLLINFO si = {};
+        si.cbSize = sizeof(si);
+        if (GetScrollInfo(SB_VERT, &si, SIF_TRACKPOS))
+            ScrollTo(si.nTrackPos);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+BOOL LeftView::OnMouseWheel(UINT, short zDelta, CPoint)
+{
+    UINT nLinesPerNotch = 3;
+    ::SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &nLinesPerNotch, 0);
+    if (nLinesPerNotch == WHEEL_PAGESCROLL)
+        ScrollTo(m_nScrollPos - ::MulDiv(zDelta, PageHeight(), WHEEL_DELTA));
+    else
+        ScrollTo(m_nScrollPos - ::MulDiv(zDelta, int(nLinesPerNotch) * kRowHeight, WHEEL_DELTA));
+    return TRUE;
+}

@@ -1,0 +1,55 @@
+// The program list: the chooser's left pane. One CPluginButton per plug-in,
+// in the plug-in manager's order, stacked as full-width rows on a light grey
+// background. A click makes that plug-in the document's selected plug-in and
+// has the document fill the description pane. When the rows do not fit, the
+// pane scrolls (scroll bar, mouse wheel, and a button that takes the focus is
+// scrolled into view).
+#pragma once
+
+#include <list>
+
+#include "chooser/PluginButton.h"
+#include "framework/Framework.h"
+
+class CShellDoc;
+
+class LeftView : public CView
+{
+    DECLARE_DYNCREATE(LeftView)
+
+public:
+    LeftView();
+    // Deletes the button objects; their windows went with the pane's window.
+    virtual ~LeftView();
+
+    // Makes the buttons, once; later calls do nothing.
+    void OnInitialUpdate() override;
+
+    std::list<CPluginButton*> m_buttonList; // in plug-in order; owned
+    bool m_bInitialized;                    // the buttons have been made
+
+protected:
+    // Empty: OnEraseBkgnd paints the background and the buttons paint themselves.
+    void OnDraw(CDC* pDC) override;
+
+    afx_msg void OnPluginButton(UINT nID);
+    afx_msg void OnPluginButtonFocus(UINT nID);
+    afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+    afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+    afx_msg BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    CShellDoc* GetShellDocument() const;
+    CPluginButton* FindButton(UINT nID) const;
+    int ContentHeight() const;
+    int PageHeight() const;
+    // Sets the scroll bar's range and page for the current size and keeps the
+    // position within it; the bar shows only while the rows do not fit.
+    void UpdateScrollRange();
+    void LayoutButtons();
+    void ScrollTo(int nPos);
+
+    int m_nScrollPos; // pixels of the rows scrolled above the pane's top
+};

@@ -1,0 +1,122 @@
+#include "contracts/IconButton.h"
+
+IMPLEMENT_DYNAMIC(CIconButton, CButton)
+
+namespace
+{
+const int kBorder = 3;  // pixels of edge between the face's outline and its content
+const int kPadding = 4; // pixels before the icon and between the icon and the text
+const wchar_t kFontFace[] = L"MS Shell Dlg";
+
+// Draws the icon at the size it is given into the bitmap that DrawState then
+// turns into the embossed look of a disabled image.
+BOOL CALLBACK DrawIconAtSize(HDC hdc, LPARAM lData, WPARAM, int cx, int cy)
+{
+    return ::DrawIconEx(hdc, 0, 0, reinterpret_cast<HICON>(lData), cx, cy, 0, nullptr, DI_NORMAL);
+}
+} // namespace
+
+CIconButton::CIconButton()
+    : m_nFontSize(0),
+      m_nFontWidth(0),
+      m_nFontWeight(FW_NORMAL),
+      m_nIconWidth(0),
+      m_nIconHeight(0),
+      m_hIcon(nullptr)
+{
+}
+
+// m_font deletes its handle when the member is destroyed.
+CIconButton::~CIconButton() = default;
+
+void CIconButton::NewFont()
+{
+    LOGFONT lf = {};
+    lf.lfHeight = -m_nFontSize; // negative: character height rather than cell height
+    lf.lfWidth = m_nFontWidth;
+    lf.lfWeight = m_nFontWeight;
+    lf.lfCharSet = DEFAULT_CHARSET;
+    lf.lfOutPrecision = OUT_DEFAULT_PRECIS;
+    lf.lfClipPrecision = CLIP_DEFAULT_PRECIS;
+    lf.lfQuality = DEFAULT_QUALITY;
+    lf.lfPitchAndFamily = DEFAULT_PITCH | FF_SWISS;
+    lstrcpynW(lf.lfFaceName, kFontFace, LF_FACESIZE);
+
+    m_font.DeleteObject();
+    m_font.CreateFontIndirect(&lf);
+    if (GetSafeHwnd() != nullptr)
+        Invalidate();
+}
+
+void CIconButton::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
+{
+    CDC dc;
+    dc.Attach(lpDrawItemStruct->hDC);
+    const int nSavedDC = dc.SaveDC();
+
+    const CRect rcItem(lpDrawItemStruct->rcItem);
+    const UINT nState = lpDrawItemStruct->itemState;
+    DrawFace(dc, rcItem, nState);
+
+    CRect rcContent(rcItem);
+    rcContent.DeflateRect(kBorder, kBorder);
+    if (nState & ODS_SELECTED)
+        rcContent.OffsetRect(1, 1); // the content sinks with the face
+    DrawContent(dc, rcContent, nState);
+
+    if (nState & ODS_FOCUS)
+    {
+        CRect rcFocus(rcItem);
+        rcFocus.DeflateRect(kBorder, kBorder);
+        dc.DrawFocusRect(rcFocus);
+    }
+
+    dc.RestoreDC(nSavedDC);
+    dc.Detach();
+}
+
+void CIconButton::DrawFace(CDC& dc, const CRect& rcItem, UINT nState)
+{
+    dc.FillSolidRect(rcItem, ::GetSysColor(COLOR_BTNFACE));
+    CRect rcEdge(rcItem);
+    if (nState & ODS_DISABLED)
+        dc.DrawEdge(rcEdge, EDGE_ETCHED, BF_RECT);
+    else if (nState & ODS_SELECTED)
+        dc.DrawEdge(rcEdge, EDGE_SUNKEN, BF_RECT);
+    else
+        dc.DrawEdge(rcEdge, EDGE_RAISED, BF_RECT);
+}
+
+void CIconButton::DrawContent(CDC& dc, CRect rcContent, UINT nState)
+{
+    const bool bDisabled = (nState & ODS_DISABLED) != 0;
+    const int xIcon = rcContent.left + kPadding;
+    if (m_hIcon != nullptr && m_nIconWidth > 0 && m_nIconHeight > 0)
+    {
+        const int yIcon = rcContent.top + (rcContent.Height() - m_nIconHeight) / 2;
+        if (bDisabled)
+            ::DrawStateW(dc, nullptr, DrawIconAtSize, reinterpret_cast<LPARAM>(m_hIcon), 0, xIcon, yIcon,
+                         m_nIconWidth, m_nIconHeight, DST_COMPLEX | DSS_DISABLED);
+        else
+            ::DrawIconEx(dc, xIcon, yIcon, m_hIcon, m_nIconWidth, m_nIconHeight, 0, nullptr, DI_NORMAL);
+    }
+
+    // The text starts after the icon's place, so that captions line up
+    // whether or not a button has an icon.
+    CRect rcText(rcContent);
+    rcText.left = xIcon + m_nIconWidth + kPadding;
+    if (rcText.left >= rcText.right)
+        return;
+
+    CString strText;
+    GetWindowText(strText);
+    HGDIOBJ hFont = m_font.GetSafeHandle();
+    if (hFont == nullptr)
+        hFont = ::GetStockObject(DEFAULT_GUI_FONT);
+    HGDIOBJ hOldFont = ::SelectObject(dc, hFont);
+    dc.SetBkMode(TRANSPARENT);
+    dc.SetTextColor(::GetSysColor(bDisabled ? COLOR_GRAYTEXT : COLOR_BTNTEXT));
+    // Captions are names, shown as they stand: an '&' is not a mnemonic.
+    dc.DrawText(strText, rcText, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
+    ::SelectObject(dc, hOldFont);
+}
