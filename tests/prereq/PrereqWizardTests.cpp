@@ -221,15 +221,15 @@ TEST_P(PrereqSheetTest, IsAWizardChildOfTheViewWithItsFirstPageSetUp)
     CWnd* view = m_shell->CurrentView();
     ASSERT_NE(nullptr, view);
     EXPECT_TRUE(view->IsKindOf(RUNTIME_CLASS(CPrereqView)));
-    EXPECT_EQ(VIEW_PREREQ, m_shell->Frame()->m_nCurrentViewId);
+    EXPECT_EQ(UINT(VIEW_PREREQ), m_shell->Frame()->m_nCurrentViewId);
 
     CReqPropSheet* sheet = Doc()->m_pReqPropSheet;
     EXPECT_NE(0u, sheet->m_psh.dwFlags & PSH_WIZARD);
     EXPECT_EQ(view->GetSafeHwnd(), ::GetParent(Sheet()));
     const LONG style = ::GetWindowLongW(Sheet(), GWL_STYLE);
-    EXPECT_EQ(static_cast<LONG>(WS_CHILD | WS_VISIBLE), style & (WS_CHILD | WS_VISIBLE | WS_CAPTION | WS_POPUP));
+    EXPECT_EQ(DWORD(WS_CHILD | WS_VISIBLE), DWORD(style) & (WS_CHILD | WS_VISIBLE | WS_CAPTION | WS_POPUP));
     const LONG exStyle = ::GetWindowLongW(Sheet(), GWL_EXSTYLE);
-    EXPECT_EQ(static_cast<LONG>(WS_EX_CONTROLPARENT | WS_EX_CLIENTEDGE), exStyle & (WS_EX_CONTROLPARENT | WS_EX_CLIENTEDGE));
+    EXPECT_EQ(DWORD(WS_EX_CONTROLPARENT | WS_EX_CLIENTEDGE), DWORD(exStyle) & (WS_EX_CONTROLPARENT | WS_EX_CLIENTEDGE));
     EXPECT_TRUE(::IsWindowVisible(Sheet()));
 
     // Recommendations first, requirements second; the pages are the sheet's.
@@ -255,7 +255,9 @@ TEST_P(PrereqSheetTest, IsAWizardChildOfTheViewWithItsFirstPageSetUp)
               ControlText(first, IDC_REQ_HEADER));
     EXPECT_TRUE(IsShown(first, IDC_REQ_HEADER));
     if (c.pages == 2)
+    {
         EXPECT_EQ(nullptr, ReqPage());
+    }
 
     // Wizard buttons: Next alone on the first page, whichever it is.
     ExpectButtons(false, c.name);
@@ -333,7 +335,7 @@ TEST_F(PrereqWizardTest, LeavingTheWizardDeletesTheSheetAndBothPagesOnce)
     deletewatch::Watch(reqPage);
 
     PressCancel();
-    EXPECT_EQ(VIEW_CHOOSER, m_shell->Frame()->m_nCurrentViewId);
+    EXPECT_EQ(UINT(VIEW_CHOOSER), m_shell->Frame()->m_nCurrentViewId);
     EXPECT_EQ(nullptr, Doc()->m_pReqPropSheet);
     EXPECT_EQ(nullptr, Doc()->m_pRecPropPage);
     EXPECT_EQ(nullptr, Doc()->m_pReqPropPage);
@@ -381,7 +383,9 @@ TEST_P(PrereqRowsTest, ShowLastKnownIdsFirst)
         // Name labels stay on the page, empty when their row is not filled.
         EXPECT_TRUE(IsShown(page, IDC_REQ_NAME_0 + row)) << "name of row " << row;
         if (!filled)
+        {
             EXPECT_EQ(L"", ControlText(page, IDC_REQ_DESC_0 + row)) << "description of row " << row;
+        }
     }
     EXPECT_EQ(L"Skip", ControlText(page, IDC_REQ_SKIP_LABEL));
     EXPECT_TRUE(IsShown(page, IDC_REQ_SKIP_LABEL));
@@ -444,7 +448,7 @@ TEST_P(PrereqNextTest, LoadsThePluginBehindTheRow)
         Click(CurrentPage(), IDC_REQ_RADIO_0 + c.rowToClick);
 
     PressNext();
-    EXPECT_EQ(VIEW_PLUGIN, m_shell->Frame()->m_nCurrentViewId);
+    EXPECT_EQ(UINT(VIEW_PLUGIN), m_shell->Frame()->m_nCurrentViewId);
     EXPECT_EQ(1, fakeplugins::LoadPluginCalls());
     EXPECT_EQ(CString(c.loaded), fakeplugins::LastLoadedId());
     EXPECT_EQ(CString(c.loaded), Doc()->m_strPluginID);
@@ -537,7 +541,7 @@ TEST_P(PrereqCancelTest, BringsTheChooserBackAndKeepsTheSelectedId)
     Click(CurrentPage(), IDC_REQ_RADIO_0);
 
     PressCancel();
-    EXPECT_EQ(VIEW_CHOOSER, m_shell->Frame()->m_nCurrentViewId);
+    EXPECT_EQ(UINT(VIEW_CHOOSER), m_shell->Frame()->m_nCurrentViewId);
     CWnd* view = m_shell->CurrentView();
     ASSERT_NE(nullptr, view);
     EXPECT_FALSE(view->IsKindOf(RUNTIME_CLASS(CPrereqView)));
@@ -576,7 +580,7 @@ TEST_F(PrereqWizardTest, LabelClickSelectsItsRowAndWritesNothing)
 
     EXPECT_EQ(CString(STARTED), Doc()->m_strPluginID);
     EXPECT_EQ(0, fakeplugins::LoadPluginCalls());
-    EXPECT_EQ(VIEW_PREREQ, m_shell->Frame()->m_nCurrentViewId);
+    EXPECT_EQ(UINT(VIEW_PREREQ), m_shell->Frame()->m_nCurrentViewId);
 
     // The clicked row is what Next applies.
     PressNext();
@@ -589,7 +593,7 @@ TEST_F(PrereqWizardTest, CancelAfterALabelClickKeepsTheSelectedId)
     ClickLabel(CurrentPage(), IDC_REQ_NAME_0 + 1);
     EXPECT_EQ(1, CheckedRow(CurrentPage()));
     PressCancel();
-    EXPECT_EQ(VIEW_CHOOSER, m_shell->Frame()->m_nCurrentViewId);
+    EXPECT_EQ(UINT(VIEW_CHOOSER), m_shell->Frame()->m_nCurrentViewId);
     EXPECT_EQ(CString(STARTED), Doc()->m_strPluginID);
     EXPECT_EQ(0, fakeplugins::LoadPluginCalls());
 }
