@@ -19,6 +19,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include "app/MainFrame.h"
 #include "app/ShellApp.h"
 #include "document/ShellDoc.h"
@@ -76,6 +78,7 @@ public:
 private:
     bool PumpOne();
 
+    std::wstring m_commandLine;
     CShellApp* m_pApp;
     bool m_bStarted;
     bool m_bQuitReceived;

@@ -1,0 +1,335 @@
+// The main frame: view switching, message forwarding to the plug-in, the
+// Close guard, the Close command's state, AutoPlay, reboot and shutdown.
+#include "tests/shell/ShellTestSupport.h"
+
+#include <set>
+
+#include "chooser/SplitterView.h"
+#include "contracts/MessageLibrary.h"
+#include "document/PluginView.h"
+#include "res/resource.h"
+
+using namespace shelltest;
+
+namespace
+{
+using FrameTest = ShellTest;
+
+// The state a switch or a message finds the frame in.
+void ShowLoadedPlugin(ShellHarness& shell)
+{
+    fakeplugins::AddPlugin(Plugin(L"disk", L"Disk Check"), L"Disk");
+    UseRecordingPluginWindows();
+    ASSERT_TRUE(shell.Start());
+    StartPlugin(shell, L"disk");
+    ASSERT_EQ(static_cast<UINT>(VIEW_PLUGIN), shell.Frame()->m_nCurrentViewId);
+}
+
+HWND LoadedPluginWindow(ShellHarness& shell)
+{
+    return shell.Document()->m_pPluginManager->GetLoadedPluginWindow();
+}
+
+bool IsCloseGrayed(HWND frame)
+{
+    UINT state = ::GetMenuState(::GetSystemMenu(frame, FALSE), SC_CLOSE, MF_BYCOMMAND);
+    return state != static_cast<UINT>(-1) && (state & MF_GRAYED) != 0;
+}
+
+// Installs the recording wpeutil stand-in in the system directory, and the
+// same program as a decoy beside the test program and in the current
+// directory: a wpeutil looked up by name would be found there first.
+class WpeutilStandIn
+{
+public:
+    WpeutilStandIn()
+    {
+        wchar_t directory[MAX_PATH];
+        ::GetSystemDirectoryW(directory, MAX_PATH);
+        m_systemCopy = std::wstring(directory) + L"\\wpeutil.exe";
+        ::GetCurrentDirectoryW(MAX_PATH, directory);
+        m_copies = {m_systemCopy, testsupport::ModuleFolder() + L"\\wpeutil.exe", std::wstring(directory) + L"\\wpeutil.exe"};
+        std::wstring recorder = testsupport::ModuleFolder() + L"\\WpeutilRecorder.exe";
+        for (const std::wstring& copy : m_copies)
+            m_installed = ::CopyFileW(recorder.c_str(), copy.c_str(), FALSE) && m_installed;
+
+        wchar_t temp[MAX_PATH];
+        ::GetTempPathW(MAX_PATH, temp);
+        m_log = std::wstring(temp) + L"tessmoor-wpeutil-" + std::to_wstring(::GetCurrentProcessId()) + L".log";
+        ::DeleteFileW(m_log.c_str());
+        ::SetEnvironmentVariableW(L"TESSMOOR_WPEUTIL_LOG", m_log.c_str());
+    }
+    ~WpeutilStandIn()
+    {
+        for (const std::wstring& copy : m_copies)
+            ::DeleteFileW(copy.c_str());
+        ::DeleteFileW(m_log.c_str());
+        ::SetEnvironmentVariableW(L"TESSMOOR_WPEUTIL_LOG", nullptr);
+    }
+    WpeutilStandIn(const WpeutilStandIn&) = delete;
+    WpeutilStandIn& operator=(const WpeutilStandIn&) = delete;
+
+    bool Installed() const { return m_installed; }
+    const std::wstring& SystemCopy() const { return m_systemCopy; }
+
+    // The lines written so far, waiting up to 20 seconds for the first one.
+    std::vector<std::wstring> WaitForRuns() const
+    {
+        for (int attempt = 0; attempt < 200 && ::GetFileAttributesW(m_log.c_str()) == INVALID_FILE_ATTRIBUTES; ++attempt)
+            testsupport::PumpMessages(100);
+        testsupport::PumpMessages(300); // a second run would have written by now
+        std::vector<std::wstring> lines;
+        HANDLE file = ::CreateFileW(m_log.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, 0, nullptr);
+        if (file == INVALID_HANDLE_VALUE)
+            return lines;
+        std::wstring text(4096, L'\0');
+        DWORD read = 0;
+        ::ReadFile(file, &text[0], static_cast<DWORD>(text.size() * sizeof(wchar_t)), &read, nullptr);
+        ::CloseHandle(file);
+        text.resize(read / sizeof(wchar_t));
+        for (size_t start = 0, end; (end = text.find(L'\n', start)) != std::wstring::npos; start = end + 1)
+            lines.push_back(text.substr(start, end - start));
+        return lines;
+    }
+
+private:
+    std::wstring m_systemCopy;
+    std::vector<std::wstring> m_copies;
+    std::wstring m_log;
+    bool m_installed = true;
+};
+} // namespace
+
+TEST_F(FrameTest, SwitchIgnoresTheCurrentViewAndUnknownIds)
+{
+    ShellHarness shell;
+    ASSERT_NO_FATAL_FAILURE(ShowLoadedPlugin(shell));
+    HWND view = shell.CurrentViewHwnd();
+    for (UINT id : {static_cast<UINT>(VIEW_PLUGIN), 0u, 103u, 108u, 0xFFFFu})
+    {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(0, shell.SendSwitchView(id));
+        EXPECT_EQ(view, shell.CurrentViewHwnd());
+        EXPECT_EQ(static_cast<UINT>(VIEW_PLUGIN), shell.Frame()->m_nCurrentViewId);
+    }
+    EXPECT_EQ(1, fakeplugins::LoadPluginCalls());
+}
+
+TEST_F(FrameTest, ChooserRequestedOverTheStartupChooserBuildsAFreshOne)
+{
+    ShellHarness shell;
+    ASSERT_TRUE(shell.Start());
+    HWND startupChooser = shell.CurrentViewHwnd();
+    shell.SendSwitchView(VIEW_CHOOSER);
+    HWND chooser = shell.CurrentViewHwnd();
+    EXPECT_NE(startupChooser, chooser);
+    EXPECT_FALSE(::IsWindow(startupChooser));
+    EXPECT_TRUE(shell.CurrentView()->IsKindOf(RUNTIME_CLASS(CSplitterView)));
+    EXPECT_EQ(shell.Frame()->m_pCurrentView, shell.CurrentView());
+    EXPECT_EQ(L"Choose a program", std::wstring(shell.App().m_pCaptionWnd->GetText().GetString()));
+    EXPECT_EQ(1, CountBands(shell.FrameHwnd()));
+    EXPECT_EQ(CAPTION_BAND_HEIGHT, RectInParent(chooser).top);
+
+    shell.SendSwitchView(VIEW_CHOOSER);
+    EXPECT_EQ(chooser, shell.CurrentViewHwnd());
+}
+
+TEST_F(FrameTest, LoadedPluginWindowMovesToTheNewViewAndSurvivesTheOld)
+{
+    ShellHarness shell;
+    ASSERT_NO_FATAL_FAILURE(ShowLoadedPlugin(shell));
+    HWND pluginView = shell.CurrentViewHwnd();
+    HWND plugin = LoadedPluginWindow(shell);
+    PluginMessages().clear();
+
+    shell.SendSwitchView(VIEW_CHOOSER);
+    EXPECT_FALSE(::IsWindow(pluginView));
+    ASSERT_TRUE(::IsWindow(plugin));
+    EXPECT_EQ(shell.CurrentViewHwnd(), ::GetParent(plugin));
+    EXPECT_EQ(0, CountOf(PluginMessages(), WM_DESTROY));
+
+    // And back: placed again without a second load.
+    shell.SendSwitchView(VIEW_PLUGIN);
+    EXPECT_EQ(shell.CurrentViewHwnd(), ::GetParent(plugin));
+    EXPECT_EQ(1, fakeplugins::LoadPluginCalls());
+}
+
+TEST_F(FrameTest, DocumentSurvivesSwitchesAndGoesWithTheClosedFrame)
+{
+    ShellHarness shell;
+    ASSERT_TRUE(shell.Start());
+    EXPECT_TRUE(shell.Document()->m_bAutoDelete);
+    shell.SendSwitchView(VIEW_CHOOSER);
+    ASSERT_NE(nullptr, shell.Document());
+    EXPECT_FALSE(shell.Document()->m_bAutoDelete);
+    EXPECT_EQ(1, fakeplugins::ManagersAlive());
+
+    ::PostMessageW(shell.FrameHwnd(), WM_CLOSE, 0, 0);
+    shell.Pump();
+    EXPECT_EQ(nullptr, shell.Frame());
+    EXPECT_TRUE(shell.QuitReceived());
+    EXPECT_EQ(0, fakeplugins::ManagersAlive());
+}
+
+TEST_F(FrameTest, QueryCancelAutoPlayIsAnsweredTrueInEveryState)
+{
+    enum class State { Chooser, PluginLoaded, PluginRunning, PluginAsksForIt };
+    for (State state : {State::Chooser, State::PluginLoaded, State::PluginRunning, State::PluginAsksForIt})
+    {
+        SCOPED_TRACE(static_cast<int>(state));
+        SetUp();
+        ShellHarness shell;
+        if (state == State::Chooser)
+            ASSERT_TRUE(shell.Start());
+        else
+            ASSERT_NO_FATAL_FAILURE(ShowLoadedPlugin(shell));
+        fakeplugins::SetRunning(state == State::PluginRunning);
+        if (state == State::PluginAsksForIt)
+        {
+            fakeplugins::SetMessages({g_uQueryCancelAutoPlay});
+            AnsweredMessages() = {g_uQueryCancelAutoPlay};
+        }
+        PluginMessages().clear();
+        EXPECT_EQ(1, ::SendMessageW(shell.FrameHwnd(), g_uQueryCancelAutoPlay, 0, 0));
+        EXPECT_EQ(0, CountOf(PluginMessages(), g_uQueryCancelAutoPlay));
+    }
+}
+
+TEST_F(FrameTest, CloseIsRefusedWhileThePluginRuns)
+{
+    ShellHarness shell;
+    ASSERT_NO_FATAL_FAILURE(ShowLoadedPlugin(shell));
+    fakeplugins::SetRunning(true);
+    EXPECT_EQ(0, ::SendMessageW(shell.FrameHwnd(), WM_CLOSE, 0, 0));
+    shell.Pump();
+    ASSERT_NE(nullptr, shell.Frame());
+    EXPECT_TRUE(::IsWindowVisible(shell.FrameHwnd()));
+
+    fakeplugins::SetRunning(false);
+    ::SendMessageW(shell.FrameHwnd(), WM_CLOSE, 0, 0);
+    shell.Pump();
+    EXPECT_EQ(nullptr, shell.Frame());
+    EXPECT_EQ(0, fakeplugins::ManagersAlive());
+}
+
+TEST_F(FrameTest, CloseInThePluginsMessageSetIsTheirsToAnswer)
+{
+    ShellHarness shell;
+    ASSERT_NO_FATAL_FAILURE(ShowLoadedPlugin(shell));
+    fakeplugins::SetMessages({WM_CLOSE});
+    AnsweredMessages() = {WM_CLOSE};
+    PluginMessages().clear();
+    EXPECT_EQ(kPluginAnswer, ::SendMessageW(shell.FrameHwnd(), WM_CLOSE, 0, 0));
+    shell.Pump();
+    EXPECT_NE(nullptr, shell.Frame());
+    EXPECT_EQ(1, CountOf(PluginMessages(), WM_CLOSE));
+}
+
+TEST_F(FrameTest, MessagesInThePluginsSetGoToThePluginWindowOnly)
+{
+    ShellHarness shell;
+    ASSERT_NO_FATAL_FAILURE(ShowLoadedPlugin(shell));
+    const UINT wanted = WM_APP + 7;
+    const UINT notWanted = WM_APP + 8;
+    const UINT disableClose = MessageLibrary::UWM_PLGWNDTOAPP_DISABLECLOSE_MSG;
+    fakeplugins::SetMessages({wanted, disableClose, static_cast<UINT>(WM_APP_SWITCHVIEW)});
+    AnsweredMessages() = {wanted};
+    HWND frame = shell.FrameHwnd();
+    HWND view = shell.CurrentViewHwnd();
+    PluginMessages().clear();
+
+    EXPECT_EQ(kPluginAnswer, ::SendMessageW(frame, wanted, 1, 2));
+    EXPECT_EQ(0, ::SendMessageW(frame, notWanted, 1, 2));
+    ::SendMessageW(frame, disableClose, 0, 0);
+    ::SendMessageW(frame, WM_APP_SWITCHVIEW, 0, VIEW_CHOOSER);
+
+    EXPECT_EQ(1, CountOf(PluginMessages(), wanted));
+    EXPECT_EQ(0, CountOf(PluginMessages(), notWanted));
+    EXPECT_EQ(1, CountOf(PluginMessages(), disableClose));
+    EXPECT_EQ(1, CountOf(PluginMessages(), WM_APP_SWITCHVIEW));
+    // The frame's own handlers did not run.
+    EXPECT_FALSE(IsCloseGrayed(frame));
+    EXPECT_EQ(view, shell.CurrentViewHwnd());
+
+    // The set is asked afresh for each message.
+    fakeplugins::SetMessages({});
+    PluginMessages().clear();
+    ::SendMessageW(frame, wanted, 1, 2);
+    EXPECT_EQ(0, CountOf(PluginMessages(), wanted));
+}
+
+TEST_F(FrameTest, PluginGraysAndEnablesClose)
+{
+    ShellHarness shell;
+    ASSERT_NO_FATAL_FAILURE(ShowLoadedPlugin(shell));
+    HWND frame = shell.FrameHwnd();
+    ASSERT_FALSE(IsCloseGrayed(frame));
+    EXPECT_EQ(0, ::SendMessageW(frame, MessageLibrary::UWM_PLGWNDTOAPP_DISABLECLOSE_MSG, 0, 0));
+    EXPECT_TRUE(IsCloseGrayed(frame));
+    EXPECT_EQ(0, ::SendMessageW(frame, MessageLibrary::UWM_PLGWNDTOAPP_ENABLECLOSE_MSG, 0, 0));
+    EXPECT_FALSE(IsCloseGrayed(frame));
+}
+
+TEST_F(FrameTest, RebootAndShutdownOutsideWindowsPEGoThroughOSSystem)
+{
+    struct Case
+    {
+        UINT message;
+        const wchar_t* call;
+    };
+    const Case cases[] = {
+        {MessageLibrary::UWM_MGRTOAPPWIN_REBOOT_MSG, L"Reboot"},
+        {MessageLibrary::UWM_MGRTOAPPWIN_SHUTDOWN_MSG, L"Shutdown"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.call);
+        SetUp();
+        ShellHarness shell;
+        ASSERT_TRUE(shell.Start());
+        EXPECT_EQ(0, ::SendMessageW(shell.FrameHwnd(), c.message, 0, 0));
+        EXPECT_EQ((std::vector<std::wstring>{L"IsPE:false", c.call}), fakeossystem::Calls());
+        EXPECT_NE(nullptr, shell.Frame()); // the program does not close itself
+    }
+}
+
+TEST_F(FrameTest, RebootAndShutdownUnderWindowsPERunWpeutilFromTheSystemDirectory)
+{
+    struct Case
+    {
+        UINT message;
+        const wchar_t* argument;
+    };
+    const Case cases[] = {
+        {MessageLibrary::UWM_MGRTOAPPWIN_REBOOT_MSG, L"Reboot"},
+        {MessageLibrary::UWM_MGRTOAPPWIN_SHUTDOWN_MSG, L"Shutdown"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.argument);
+        SetUp();
+        WpeutilStandIn wpeutil;
+        ASSERT_TRUE(wpeutil.Installed());
+        fakeossystem::SetIsPE(true);
+        ShellHarness shell;
+        ASSERT_TRUE(shell.Start());
+        EXPECT_EQ(0, ::SendMessageW(shell.FrameHwnd(), c.message, 0, 0));
+        EXPECT_EQ(std::vector<std::wstring>{L"IsPE:true"}, fakeossystem::Calls());
+
+        std::vector<std::wstring> runs = wpeutil.WaitForRuns();
+        ASSERT_EQ(1u, runs.size());
+        std::wstring expected = wpeutil.SystemCopy() + L"|" + c.argument;
+        EXPECT_EQ(0, lstrcmpiW(expected.c_str(), runs[0].c_str())) << "ran: " << testing::PrintToString(runs[0]);
+    }
+}
+
+TEST_F(FrameTest, FindCurrentViewGivesTheChooserNotItsPanes)
+{
+    ShellHarness shell;
+    ASSERT_TRUE(shell.Start());
+    CWnd* found = shell.Frame()->FindCurrentView();
+    ASSERT_NE(nullptr, found);
+    EXPECT_TRUE(found->IsKindOf(RUNTIME_CLASS(CSplitterView)));
+    EXPECT_EQ(shell.FrameHwnd(), ::GetParent(found->GetSafeHwnd()));
+}

@@ -1,0 +1,469 @@
+// What the user sees of the caption band and the hosted plug-in: the band's
+// place, text and paint; the host view's placement, focus, dialog keys,
+// caption refresh and the return to the chooser.
+#include "tests/shell/ShellTestSupport.h"
+
+#include "app/CaptionWnd.h"
+#include "chooser/SplitterView.h"
+#include "contracts/ErrorLibrary.h"
+#include "contracts/MessageLibrary.h"
+#include "document/PluginView.h"
+#include "res/resource.h"
+
+using namespace shelltest;
+
+namespace
+{
+using CaptionBandTest = ShellTest;
+using HostViewTest = ShellTest;
+
+const COLORREF kLightBlue = RGB(150, 184, 219);
+const COLORREF kWhite = RGB(255, 255, 255);
+
+std::wstring BandText(ShellHarness& shell)
+{
+    return shell.App().m_pCaptionWnd ? std::wstring(shell.App().m_pCaptionWnd->GetText().GetString()) : L"";
+}
+
+// The band as painted on screen, read back pixel by pixel.
+struct Picture
+{
+    int width = 0;
+    int height = 0;
+    std::vector<COLORREF> pixels;
+    COLORREF At(int x, int y) const { return pixels[y * width + x]; }
+};
+
+Picture Paint(HWND window)
+{
+    ::SetWindowPos(::GetAncestor(window, GA_ROOT), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    testsupport::PumpMessages(100);
+    Picture picture;
+    RECT client;
+    ::GetClientRect(window, &client);
+    picture.width = client.right;
+    picture.height = client.bottom;
+    HDC dc = ::GetDC(window);
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+            picture.pixels.push_back(::GetPixel(dc, x, y));
+    ::ReleaseDC(window, dc);
+    return picture;
+}
+
+// The smallest rectangle holding every pixel of the colour; empty when none.
+RECT BoundsOf(const Picture& picture, COLORREF colour)
+{
+    RECT bounds = {picture.width, picture.height, 0, 0};
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+            if (picture.At(x, y) == colour)
+            {
+                bounds.left = std::min<LONG>(bounds.left, x);
+                bounds.top = std::min<LONG>(bounds.top, y);
+                bounds.right = std::max<LONG>(bounds.right, x + 1);
+                bounds.bottom = std::max<LONG>(bounds.bottom, y + 1);
+            }
+    return bounds;
+}
+
+int CountOfColour(const Picture& picture, COLORREF colour)
+{
+    return static_cast<int>(std::count(picture.pixels.begin(), picture.pixels.end(), colour));
+}
+} // namespace
+
+TEST_F(CaptionBandTest, BandIsAWhiteStripAtTheTopWithTheViewBelowIt)
+{
+    ShellHarness shell;
+    ASSERT_TRUE(shell.Start());
+    HWND frame = shell.FrameHwnd();
+    HWND band = FindBand(frame);
+    ASSERT_NE(nullptr, band);
+    RECT client;
+    ::GetClientRect(frame, &client);
+
+    RECT bandRect = RectInParent(band);
+    EXPECT_EQ(0, bandRect.left);
+    EXPECT_EQ(0, bandRect.top);
+    EXPECT_EQ(client.right, bandRect.right);
+    EXPECT_EQ(CAPTION_BAND_HEIGHT, bandRect.bottom);
+    EXPECT_EQ(0, ::GetDlgCtrlID(band));
+    EXPECT_TRUE(::IsWindowVisible(band));
+    EXPECT_EQ(0, ::GetWindowLongW(band, GWL_EXSTYLE));
+    EXPECT_EQ(static_cast<ULONG_PTR>(CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS), ::GetClassLongPtrW(band, GCL_STYLE));
+    EXPECT_EQ(reinterpret_cast<ULONG_PTR>(::LoadCursorW(nullptr, IDC_ARROW)), ::GetClassLongPtrW(band, GCLP_HCURSOR));
+
+    RECT viewRect = RectInParent(shell.CurrentViewHwnd());
+    EXPECT_EQ(CAPTION_BAND_HEIGHT, viewRect.top);
+    EXPECT_EQ(client.bottom, viewRect.bottom);
+    EXPECT_EQ(client.right, viewRect.right);
+
+    // Hidden and shown again: a new window on the same white brush.
+    HBRUSH brush = reinterpret_cast<HBRUSH>(::GetClassLongPtrW(band, GCLP_HBRBACKGROUND));
+    LOGBRUSH logBrush = {};
+    ASSERT_NE(0, ::GetObjectW(brush, sizeof(logBrush), &logBrush));
+    EXPECT_EQ(static_cast<UINT>(BS_SOLID), logBrush.lbStyle);
+    EXPECT_EQ(kWhite, logBrush.lbColor);
+    shell.App().HideCaption();
+    EXPECT_EQ(nullptr, FindBand(frame));
+    EXPECT_EQ(0, RectInParent(shell.CurrentViewHwnd()).top);
+    shell.App().ShowCaption(L"Again");
+    HWND secondBand = FindBand(frame);
+    ASSERT_NE(nullptr, secondBand);
+    EXPECT_EQ(reinterpret_cast<ULONG_PTR>(brush), ::GetClassLongPtrW(secondBand, GCLP_HBRBACKGROUND));
+}
+
+TEST_F(CaptionBandTest, ShowingWhileTheBandExistsReplacesTheTextAndPlacesTheViewAgain)
+{
+    ShellHarness shell;
+    ASSERT_TRUE(shell.Start());
+    HWND frame = shell.FrameHwnd();
+    HWND band = FindBand(frame);
+    HWND view = shell.CurrentViewHwnd();
+    ::MoveWindow(view, 0, 0, 300, 200, TRUE);
+
+    shell.App().ShowCaption(L"Second text");
+    EXPECT_EQ(band, FindBand(frame));
+    EXPECT_EQ(1, CountBands(frame));
+    EXPECT_EQ(L"Second text", BandText(shell));
+    RECT client;
+    ::GetClientRect(frame, &client);
+    RECT viewRect = RectInParent(view);
+    RECT expected = {0, CAPTION_BAND_HEIGHT, client.right, client.bottom};
+    EXPECT_TRUE(::EqualRect(&expected, &viewRect));
+}
+
+TEST_F(CaptionBandTest, HidingWithoutABandMovesNothing)
+{
+    ShellHarness shell;
+    ASSERT_TRUE(shell.Start());
+    HWND view = shell.CurrentViewHwnd();
+    shell.App().HideCaption();
+    ::MoveWindow(view, 0, CAPTION_BAND_HEIGHT, 400, 300, TRUE);
+    shell.App().HideCaption();
+    RECT viewRect = RectInParent(view);
+    RECT expected = {0, CAPTION_BAND_HEIGHT, 400, CAPTION_BAND_HEIGHT + 300};
+    EXPECT_TRUE(::EqualRect(&expected, &viewRect));
+}
+
+TEST_F(CaptionBandTest, HidingAfterASwitchLeavesTheViewCoveringTheClientArea)
+{
+    fakeplugins::AddPlugin(Plugin(L"disk", L"Disk Check", L"Checking"), L"Disk");
+    ShellHarness shell;
+    ASSERT_TRUE(shell.Start());
+    HWND frame = shell.FrameHwnd();
+    // The switch's layout puts the new view over the whole client area, under
+    // the band that still exists; the caption step then hides and shows it.
+    StartPlugin(shell, L"disk");
+    RECT client;
+    ::GetClientRect(frame, &client);
+    ::MoveWindow(shell.CurrentViewHwnd(), 0, 0, client.right, client.bottom, TRUE);
+    shell.App().HideCaption();
+    RECT viewRect = RectInParent(shell.CurrentViewHwnd());
+    EXPECT_TRUE(::EqualRect(&client, &viewRect));
+    EXPECT_EQ(nullptr, FindBand(frame));
+}
+
+TEST_F(CaptionBandTest, EmptyDefaultCaptionShowsNothingWhileEmptyTextShowsAnEmptyBand)
+{
+    ShellHarness shell;
+    ASSERT_TRUE(shell.Start());
+    HWND frame = shell.FrameHwnd();
+    shell.App().HideCaption();
+    shell.App().m_strDefaultCaption.Empty();
+    shell.App().ShowDefaultCaption();
+    EXPECT_EQ(nullptr, FindBand(frame));
+    EXPECT_EQ(0, RectInParent(shell.CurrentViewHwnd()).top);
+
+    shell.App().ShowCaption(L"");
+    HWND band = FindBand(frame);
+    ASSERT_NE(nullptr, band);
+    EXPECT_EQ(CAPTION_BAND_HEIGHT, RectInParent(shell.CurrentViewHwnd()).top);
+    Picture picture = Paint(band);
+    EXPECT_EQ(picture.width * picture.height, CountOfColour(picture, kWhite));
+}
+
+TEST_F(CaptionBandTest, TextIsPaintedLightBlueOnWhiteIndentedAndCentred)
+{
+    ShellHarness shell;
+    ASSERT_TRUE(shell.Start());
+    HWND band = FindBand(shell.FrameHwnd());
+    ASSERT_NE(nullptr, band);
+    Picture picture = Paint(band);
+    RECT text = BoundsOf(picture, kLightBlue);
+    ASSERT_LT(text.left, text.right) << "no light-blue pixel";
+    EXPECT_GE(text.left, 10);
+    EXPECT_LE(text.left, 14);
+    EXPECT_NEAR(CAPTION_BAND_HEIGHT / 2, (text.top + text.bottom) / 2, 3);
+    EXPECT_GE(text.bottom - text.top, 10); // a 21-pixel bold font
+    EXPECT_EQ(kWhite, picture.At(2, 2));
+    EXPECT_EQ(kWhite, picture.At(picture.width - 2, picture.height - 2));
+    // Bold text that is light blue through and through: only the two colours
+    // and the edges blended between them.
+    EXPECT_GT(CountOfColour(picture, kLightBlue) + CountOfColour(picture, kWhite), picture.width * picture.height * 9 / 10);
+}
+
+TEST_F(CaptionBandTest, TextWiderThanTheBandIsCutAtItsRightEdge)
+{
+    ShellHarness shell;
+    ASSERT_TRUE(shell.Start());
+    shell.App().HideCaption();
+    shell.App().ShowCaption(CString(L'W', 200));
+    HWND band = FindBand(shell.FrameHwnd());
+    ASSERT_NE(nullptr, band);
+    Picture picture = Paint(band);
+    RECT text = BoundsOf(picture, kLightBlue);
+    EXPECT_GT(text.right, picture.width - 30); // reaches the right edge, on one line
+    EXPECT_NEAR(CAPTION_BAND_HEIGHT / 2, (text.top + text.bottom) / 2, 3);
+}
+
+TEST_F(CaptionBandTest, EachPaintFreesTheFontItMade)
+{
+    ShellHarness shell;
+    ASSERT_TRUE(shell.Start());
+    HWND band = FindBand(shell.FrameHwnd());
+    ASSERT_NE(nullptr, band);
+    Paint(band);
+    AFX_GDI_OBJECT_COUNTS before = AfxGetGdiObjectCounts();
+    Paint(band);
+    Paint(band);
+    AFX_GDI_OBJECT_COUNTS after = AfxGetGdiObjectCounts();
+    EXPECT_GE(after.created - before.created, 2); // a font for each paint
+    EXPECT_EQ(before.alive, after.alive);
+}
+
+TEST_F(HostViewTest, StartedPluginFillsItsViewAndNamesTheWindow)
+{
+    fakeplugins::AddPlugin(Plugin(L"disk", L"Disk Check Tool", L"Checking the disk"), L"Disk");
+    UseRecordingPluginWindows();
+    ShellHarness shell;
+    ASSERT_TRUE(shell.Start());
+    shell.Document()->m_strPluginID = L"disk";
+    shell.Document()->ShowPluginView(false);
+    // Posted: nothing has switched yet.
+    EXPECT_TRUE(shell.CurrentView()->IsKindOf(RUNTIME_CLASS(CSplitterView)));
+    shell.Pump();
+
+    CWnd* view = shell.CurrentView();
+    ASSERT_TRUE(view->IsKindOf(RUNTIME_CLASS(CPluginView)));
+    EXPECT_EQ(1, fakeplugins::LoadPluginCalls());
+    EXPECT_EQ(L"disk", std::wstring(fakeplugins::LastLoadedId().GetString()));
+    EXPECT_EQ(view, fakeplugins::LastLoadHost());
+    EXPECT_NE(0, ::GetWindowLongW(view->GetSafeHwnd(), GWL_STYLE) & WS_CLIPCHILDREN);
+
+    HWND plugin = shell.Document()->m_pPluginManager->GetLoadedPluginWindow();
+    EXPECT_EQ(view->GetSafeHwnd(), ::GetParent(plugin));
+    RECT client;
+    ::GetClientRect(view->GetSafeHwnd(), &client);
+    RECT placed = RectInParent(plugin);
+    EXPECT_TRUE(::EqualRect(&client, &placed));
+    EXPECT_EQ(L"Disk - Tessmoor", testsupport::WindowText(shell.FrameHwnd()));
+    EXPECT_EQ(L"Checking the disk", BandText(shell));
+    EXPECT_EQ(CAPTION_BAND_HEIGHT, RectInParent(view->GetSafeHwnd()).top);
+}
+
+TEST_F(HostViewTest, CaptionStepAfterTheSwitchFollowsThePlugin)
+{
+    struct Case
+    {
+        const wchar_t* caption;
+        bool onlyOnFirstPage;
+        bool metadataNull;
+        const wchar_t* band; // null: no band
+    };
+    const Case cases[] = {
+        {L"Checking", false, false, L"Checking"},
+        {L"Checking", true, false, nullptr},
+        {L"", false, false, nullptr},
+        // Without metadata the first-page rule does not apply.
+        {L"Checking", true, true, L"Checking"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "caption \"" << c.caption << "\" first page " << c.onlyOnFirstPage
+                                        << " no metadata " << c.metadataNull);
+        SetUp();
+        fakeplugins::AddPlugin(Plugin(L"disk", L"Disk Check", c.caption, c.onlyOnFirstPage), L"Disk");
+        fakeplugins::SetLoadedMetadataNull(c.metadataNull);
+        ShellHarness shell;
+        ASSERT_TRUE(shell.Start());
+        StartPlugin(shell, L"disk");
+        ASSERT_TRUE(shell.CurrentView()->IsKindOf(RUNTIME_CLASS(CPluginView)));
+        HWND band = FindBand(shell.FrameHwnd());
+        if (c.band)
+        {
+            ASSERT_NE(nullptr, band);
+            EXPECT_EQ(c.band, BandText(shell));
+        }
+        else
+        {
+            EXPECT_EQ(nullptr, band);
+            EXPECT_EQ(0, RectInParent(shell.CurrentViewHwnd()).top);
+        }
+    }
+}
+
+TEST_F(HostViewTest, FailedLoadIsReportedWithTheIdAndBringsTheChooserBack)
+{
+    fakeplugins::AddPlugin(Plugin(L"disk", L"Disk Check Tool"), L"Disk");
+    fakeplugins::SetLoadResult(ErrorLibrary::LOAD_FAILED);
+    ShellHarness shell;
+    ASSERT_TRUE(shell.Start());
+    HWND frame = shell.FrameHwnd();
+    ::SetWindowTextW(frame, L"Title before");
+    shell.Document()->m_strPluginID = L"disk";
+    {
+        testsupport::MessageBoxCatcher boxes;
+        shell.Document()->LoadPluginIntoView(static_cast<CView*>(shell.CurrentView()));
+        ASSERT_EQ(1u, boxes.Boxes().size());
+        EXPECT_EQ(L"Could not load disk", boxes.Boxes()[0].text);
+        EXPECT_EQ(L"Shell", boxes.Boxes()[0].caption);
+    }
+    EXPECT_EQ(L"Title before", testsupport::WindowText(frame));
+    EXPECT_EQ(std::vector<LPARAM>{VIEW_CHOOSER}, TakeQueuedSwitchRequests());
+
+    // The whole way: Start, the failure, the chooser again under the product name.
+    testsupport::MessageBoxCatcher boxes;
+    StartPlugin(shell, L"disk");
+    shell.Pump();
+    EXPECT_EQ(1u, boxes.Boxes().size());
+    EXPECT_EQ(static_cast<UINT>(VIEW_CHOOSER), shell.Frame()->m_nCurrentViewId);
+    EXPECT_TRUE(shell.CurrentView()->IsKindOf(RUNTIME_CLASS(CSplitterView)));
+    EXPECT_EQ(L"Tessmoor", testsupport::WindowText(frame));
+}
+
+TEST_F(HostViewTest, OtherChildNotificationsChangeNothing)
+{
+    fakeplugins::AddPlugin(Plugin(L"disk", L"Disk Check", L"Checking"), L"Disk");
+    ShellHarness shell;
+    ASSERT_TRUE(shell.Start());
+    StartPlugin(shell, L"disk");
+    HWND view = shell.CurrentViewHwnd();
+    HWND band = FindBand(shell.FrameHwnd());
+    ASSERT_NE(nullptr, band);
+    shell.Document()->m_bAlreadyLoaded = true;
+
+    // A child with id 5 that comes and goes, and the notifications as such.
+    HWND child = ::CreateWindowExW(0, L"Static", L"", WS_CHILD, 0, 0, 10, 10, view,
+                                   reinterpret_cast<HMENU>(5), ::GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(nullptr, child);
+    ::DestroyWindow(child);
+    ::SendMessageW(view, WM_PARENTNOTIFY, MAKEWPARAM(WM_CREATE, 0), 0);
+    ::SendMessageW(view, WM_PARENTNOTIFY, MAKEWPARAM(WM_DESTROY, 7), 0);
+
+    EXPECT_TRUE(TakeQueuedSwitchRequests().empty());
+    EXPECT_EQ(band, FindBand(shell.FrameHwnd()));
+    EXPECT_TRUE(shell.Document()->m_bAlreadyLoaded);
+    shell.Pump();
+    EXPECT_EQ(view, shell.CurrentViewHwnd());
+}
+
+TEST_F(HostViewTest, PluginWindowsEndBringsTheChooserBackOnce)
+{
+    fakeplugins::AddPlugin(Plugin(L"disk", L"Disk Check", L"Checking"), L"Disk");
+    fakeplugins::SetAutostart(L"disk");
+    ShellHarness shell;
+    ASSERT_TRUE(shell.Start());
+    ASSERT_TRUE(shell.Document()->m_bAlreadyLoaded);
+    HWND frame = shell.FrameHwnd();
+    ASSERT_NE(nullptr, FindBand(frame));
+
+    ::DestroyWindow(shell.Document()->m_pPluginManager->GetLoadedPluginWindow());
+    EXPECT_EQ(nullptr, FindBand(frame));
+    EXPECT_FALSE(shell.Document()->m_bAlreadyLoaded);
+    std::vector<LPARAM> requests = TakeQueuedSwitchRequests();
+    EXPECT_EQ(std::vector<LPARAM>{VIEW_CHOOSER}, requests);
+
+    for (LPARAM request : requests)
+        shell.PostSwitchView(static_cast<UINT>(request));
+    shell.Pump();
+    EXPECT_TRUE(shell.CurrentView()->IsKindOf(RUNTIME_CLASS(CSplitterView)));
+    EXPECT_EQ(L"Choose a program", BandText(shell));
+    EXPECT_EQ(L"Disk Check", testsupport::WindowText(frame)); // the application title
+}
+
+TEST_F(HostViewTest, ResizingTheViewResizesAndShowsThePluginWindow)
+{
+    fakeplugins::AddPlugin(Plugin(L"disk", L"Disk Check"), L"Disk");
+    ShellHarness shell;
+    ASSERT_TRUE(shell.Start());
+    StartPlugin(shell, L"disk");
+    HWND frame = shell.FrameHwnd();
+    HWND view = shell.CurrentViewHwnd();
+    HWND plugin = shell.Document()->m_pPluginManager->GetLoadedPluginWindow();
+    ::ShowWindow(plugin, SW_HIDE);
+
+    ::SetWindowPos(frame, nullptr, 0, 0, 640, 480, SWP_NOMOVE | SWP_NOZORDER);
+    shell.Pump();
+    RECT client;
+    ::GetClientRect(view, &client);
+    RECT frameClient;
+    ::GetClientRect(frame, &frameClient);
+    EXPECT_EQ(frameClient.right, client.right); // the view followed the frame
+    RECT placed = RectInParent(plugin);
+    EXPECT_TRUE(::EqualRect(&client, &placed));
+    EXPECT_TRUE(::IsWindowVisible(plugin));
+}
+
+TEST_F(HostViewTest, FocusAndTabReachThePluginsControls)
+{
+    fakeplugins::AddPlugin(Plugin(L"disk", L"Disk Check"), L"Disk");
+    UseRecordingPluginWindows(true);
+    ShellHarness shell;
+    ASSERT_TRUE(shell.Start());
+    StartPlugin(shell, L"disk");
+    HWND frame = shell.FrameHwnd();
+    ::SetForegroundWindow(frame);
+    shell.Pump();
+    HWND plugin = shell.Document()->m_pPluginManager->GetLoadedPluginWindow();
+    HWND first = ::GetDlgItem(plugin, 11);
+    HWND second = ::GetDlgItem(plugin, 12);
+
+    ::SetFocus(shell.CurrentViewHwnd());
+    EXPECT_EQ(plugin, ::GetFocus());
+
+    ::SetFocus(first);
+    ASSERT_EQ(first, ::GetFocus());
+    shell.PressKey(VK_TAB);
+    EXPECT_EQ(second, ::GetFocus());
+    shell.PressKey(VK_TAB, false, true);
+    EXPECT_EQ(first, ::GetFocus());
+}
+
+TEST_F(HostViewTest, CaptionRefreshShowsOrHidesTheBand)
+{
+    fakeplugins::AddPlugin(Plugin(L"first", L"First Page Only", L"Step one", true), L"First");
+    fakeplugins::AddPlugin(Plugin(L"plain", L"No Caption"), L"Plain");
+    ShellHarness shell;
+    ASSERT_TRUE(shell.Start());
+    HWND frame = shell.FrameHwnd();
+
+    StartPlugin(shell, L"first");
+    ASSERT_EQ(nullptr, FindBand(frame));
+    EXPECT_EQ(0, ::SendMessageW(shell.CurrentViewHwnd(), MessageLibrary::UWM_PLGWNDTOAPP_UPDCAPTION_MSG, 0, 0));
+    ASSERT_NE(nullptr, FindBand(frame));
+    EXPECT_EQ(L"Step one", BandText(shell));
+
+    // A plug-in without caption text: the refresh removes a band shown before.
+    shell.Document()->m_strPluginID = L"plain";
+    shell.App().ShowCaption(L"Left over");
+    ::SendMessageW(shell.CurrentViewHwnd(), MessageLibrary::UWM_PLGWNDTOAPP_UPDCAPTION_MSG, 0, 0);
+    EXPECT_EQ(nullptr, FindBand(frame));
+    EXPECT_EQ(0, RectInParent(shell.CurrentViewHwnd()).top);
+}
+
+TEST_F(HostViewTest, DescriptionWithoutTheDescriptionPaneDoesNothing)
+{
+    fakeplugins::AddPlugin(Plugin(L"disk", L"Disk Check", L"Checking"), L"Disk");
+    ShellHarness shell;
+    ASSERT_TRUE(shell.Start());
+    StartPlugin(shell, L"disk");
+    shell.App().HideCaption();
+    shell.App().ShowCaption(L"Kept");
+    HWND band = FindBand(shell.FrameHwnd());
+    shell.Document()->ShowPluginDescription(L"Name", L"Description", nullptr);
+    EXPECT_EQ(band, FindBand(shell.FrameHwnd()));
+    EXPECT_EQ(L"Kept", BandText(shell));
+}

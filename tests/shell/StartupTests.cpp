@@ -1,0 +1,254 @@
+// Start-up of the shell: the single-instance rule, the first screen, a plug-in
+// already loaded by the library, a manager that fails, the New and Open keys.
+#include "tests/shell/ShellTestSupport.h"
+
+#include <shlwapi.h>
+
+#include "chooser/SplitterView.h"
+#include "contracts/ErrorLibrary.h"
+#include "document/PluginView.h"
+#include "res/resource.h"
+
+using namespace shelltest;
+
+namespace
+{
+using StartupTest = ShellTest;
+
+// Records the commands that reach the main window while it lives.
+class CommandRecorder
+{
+public:
+    explicit CommandRecorder(HWND frame)
+    {
+        s_frame = frame;
+        s_commands.clear();
+        m_hook = ::SetWindowsHookExW(WH_CALLWNDPROC, Hook, nullptr, ::GetCurrentThreadId());
+    }
+    ~CommandRecorder() { ::UnhookWindowsHookEx(m_hook); }
+    CommandRecorder(const CommandRecorder&) = delete;
+    CommandRecorder& operator=(const CommandRecorder&) = delete;
+
+    static const std::vector<WPARAM>& Commands() { return s_commands; }
+
+private:
+    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam)
+    {
+        const CWPSTRUCT* call = reinterpret_cast<const CWPSTRUCT*>(lParam);
+        if (code == HC_ACTION && call->hwnd == s_frame && call->message == WM_COMMAND)
+            s_commands.push_back(call->wParam);
+        return ::CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+
+    static HWND s_frame;
+    static std::vector<WPARAM> s_commands;
+    HHOOK m_hook;
+};
+HWND CommandRecorder::s_frame = nullptr;
+std::vector<WPARAM> CommandRecorder::s_commands;
+} // namespace
+
+TEST_F(StartupTest, SecondCopyEndsAtOnceAndShowsNothing)
+{
+    g_dwSingleInstanceError = ERROR_ALREADY_EXISTS;
+    fakeplugins::AddPlugin(L"disk", L"Disk Check");
+    testsupport::MessageBoxCatcher boxes;
+    int windowsBefore = testsupport::CountProcessWindows();
+    {
+        ShellHarness shell;
+        EXPECT_FALSE(shell.Start());
+        EXPECT_EQ(nullptr, shell.App().m_pMainWnd);
+        EXPECT_EQ(windowsBefore, testsupport::CountProcessWindows());
+    }
+    EXPECT_EQ(0, fakeplugins::InstanceCalls());
+    EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+TEST_F(StartupTest, NormalStartShowsTheChooserInACentredFixedWindow)
+{
+    fakeplugins::AddPlugin(L"disk", L"Disk Check");
+    ShellHarness shell;
+    ASSERT_TRUE(shell.Start());
+    HWND frame = shell.FrameHwnd();
+
+    EXPECT_TRUE(::IsWindowVisible(frame));
+    EXPECT_EQ(L"Tessmoor", testsupport::WindowText(frame));
+    EXPECT_EQ(L"Tessmoor", std::wstring(shell.App().GetAppTitle().GetString()));
+    RECT window;
+    ::GetWindowRect(frame, &window);
+    EXPECT_EQ(800, window.right - window.left);
+    EXPECT_EQ(600, window.bottom - window.top);
+    RECT workArea;
+    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &workArea, 0);
+    EXPECT_NEAR((workArea.left + workArea.right) / 2, (window.left + window.right) / 2, 1);
+    EXPECT_NEAR((workArea.top + workArea.bottom) / 2, (window.top + window.bottom) / 2, 1);
+
+    EXPECT_EQ(nullptr, ::GetMenu(frame));
+    LONG style = ::GetWindowLongW(frame, GWL_STYLE);
+    EXPECT_EQ(0, style & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | FWS_ADDTOTITLE));
+    EXPECT_EQ(WS_CAPTION | WS_SYSMENU, style & (WS_CAPTION | WS_SYSMENU));
+
+    // The manager was initialised with the chooser that is on screen.
+    CWnd* chooser = shell.CurrentView();
+    ASSERT_NE(nullptr, chooser);
+    EXPECT_TRUE(chooser->IsKindOf(RUNTIME_CLASS(CSplitterView)));
+    EXPECT_EQ(chooser, fakeplugins::LastInitializeWindow());
+    EXPECT_EQ(1, fakeplugins::InitializeCalls());
+    EXPECT_EQ(0u, shell.Frame()->m_nCurrentViewId);
+
+    HWND band = FindBand(frame);
+    ASSERT_NE(nullptr, band);
+    EXPECT_EQ(L"Choose a program", std::wstring(shell.App().m_pCaptionWnd->GetText().GetString()));
+    EXPECT_EQ(CAPTION_BAND_HEIGHT, RectInParent(chooser->GetSafeHwnd()).top);
+}
+
+TEST_F(StartupTest, ProfileLivesInTheRegistryUnderTheExecutablesIniName)
+{
+    ShellHarness shell;
+    ASSERT_TRUE(shell.Start());
+    wchar_t expected[MAX_PATH];
+    ::GetModuleFileNameW(nullptr, expected, MAX_PATH);
+    ::PathRenameExtensionW(expected, L".ini");
+    ASSERT_NE(nullptr, shell.App().m_pIniFilePath);
+    EXPECT_STREQ(expected, shell.App().m_pIniFilePath->GetString());
+    EXPECT_STREQ(expected, shell.App().m_pszProfileName);
+    EXPECT_STREQ(L"Local AppWizard-Generated Applications", shell.App().m_pszRegistryKey);
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW(expected));
+}
+
+TEST_F(StartupTest, PluginLoadedByTheLibraryIsShownAtOnceUnderItsName)
+{
+    struct Case
+    {
+        const wchar_t* caption;
+        bool onlyOnFirstPage;
+        const wchar_t* band; // null: no band
+    };
+    const Case cases[] = {
+        {L"Checking the disk", false, L"Checking the disk"},
+        {L"Checking the disk", true, nullptr},
+        {L"", false, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "caption \"" << c.caption << "\" only first page " << c.onlyOnFirstPage);
+        SetUp();
+        fakeplugins::AddPlugin(Plugin(L"disk", L"Disk Check Tool", c.caption, c.onlyOnFirstPage), L"Disk");
+        fakeplugins::SetAutostart(L"disk");
+        ShellHarness shell;
+        ASSERT_TRUE(shell.Start());
+        HWND frame = shell.FrameHwnd();
+
+        EXPECT_EQ(L"Disk Check Tool", testsupport::WindowText(frame));
+        EXPECT_EQ(static_cast<UINT>(VIEW_PLUGIN), shell.Frame()->m_nCurrentViewId);
+        CWnd* view = shell.CurrentView();
+        ASSERT_NE(nullptr, view);
+        EXPECT_TRUE(view->IsKindOf(RUNTIME_CLASS(CPluginView)));
+        EXPECT_EQ(0, fakeplugins::LoadPluginCalls());
+        EXPECT_TRUE(shell.Document()->m_bAlreadyLoaded);
+        EXPECT_EQ(L"disk", std::wstring(shell.Document()->m_strPluginID.GetString()));
+
+        HWND plugin = shell.Document()->m_pPluginManager->GetLoadedPluginWindow();
+        ASSERT_TRUE(::IsWindow(plugin));
+        EXPECT_EQ(view->GetSafeHwnd(), ::GetParent(plugin));
+        RECT client;
+        ::GetClientRect(view->GetSafeHwnd(), &client);
+        RECT placed = RectInParent(plugin);
+        EXPECT_TRUE(::EqualRect(&client, &placed));
+        EXPECT_TRUE(::IsWindowVisible(plugin));
+
+        HWND band = FindBand(frame);
+        if (c.band)
+        {
+            ASSERT_NE(nullptr, band);
+            EXPECT_EQ(c.band, std::wstring(shell.App().m_pCaptionWnd->GetText().GetString()));
+        }
+        else
+        {
+            EXPECT_EQ(nullptr, band);
+        }
+    }
+}
+
+TEST_F(StartupTest, PluginLoadedWithoutMetadataLeavesTheChooserAndTheProductName)
+{
+    fakeplugins::AddPlugin(L"disk", L"Disk Check");
+    fakeplugins::SetAutostart(L"disk");
+    fakeplugins::SetLoadedMetadataNull(true);
+    ShellHarness shell;
+    ASSERT_TRUE(shell.Start());
+    EXPECT_EQ(L"Tessmoor", testsupport::WindowText(shell.FrameHwnd()));
+    EXPECT_TRUE(shell.CurrentView()->IsKindOf(RUNTIME_CLASS(CSplitterView)));
+    EXPECT_EQ(0u, shell.Frame()->m_nCurrentViewId);
+    EXPECT_FALSE(shell.Document()->m_bAlreadyLoaded);
+}
+
+TEST_F(StartupTest, ManagerThatCannotBeMadeOrInitialisedIsReportedAndEndsTheStart)
+{
+    struct Case
+    {
+        const char* name;
+        bool instanceFails;
+        int initializeResult;
+        const wchar_t* lastError;
+        const wchar_t* shown;
+    };
+    const Case cases[] = {
+        {"no manager", true, ErrorLibrary::SUCCESSFUL, L"", L"Could not instantiate plugin manager"},
+        {"failure with its reason", false, ErrorLibrary::PLUGIN_FOLDER_MISSING,
+         L"The plug-in folder C:\\Tessmoor\\plugins does not exist.", L"The plug-in folder C:\\Tessmoor\\plugins does not exist."},
+        {"failure without a reason", false, ErrorLibrary::LOAD_FAILED, L"", L"Could not initialize plugin manager"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        fakeplugins::AddPlugin(L"disk", L"Disk Check");
+        fakeplugins::SetInstanceFails(c.instanceFails);
+        fakeplugins::SetInitializeResult(c.initializeResult, c.lastError);
+        testsupport::MessageBoxCatcher boxes;
+        {
+            ShellHarness shell;
+            EXPECT_FALSE(shell.Start());
+            EXPECT_EQ(nullptr, shell.Frame());
+            EXPECT_TRUE(VisibleTopLevelWindows().empty());
+        }
+        ASSERT_EQ(1u, boxes.Boxes().size());
+        EXPECT_EQ(L"Shell", boxes.Boxes()[0].caption);
+        EXPECT_EQ(c.shown, boxes.Boxes()[0].text);
+        EXPECT_EQ(0, fakeplugins::ManagersAlive());
+    }
+}
+
+TEST_F(StartupTest, NewAndOpenKeysChangeNothing)
+{
+    fakeplugins::AddPlugin(L"disk", L"Disk Check");
+    testsupport::MessageBoxCatcher boxes;
+    ShellHarness shell;
+    ASSERT_TRUE(shell.Start());
+    HWND frame = shell.FrameHwnd();
+    CShellDoc* document = shell.Document();
+    PluginManager* manager = document->m_pPluginManager;
+    HWND view = shell.CurrentViewHwnd();
+    HWND band = FindBand(frame);
+
+    CommandRecorder commands(frame);
+    shell.PressKey('N', true);
+    shell.PressKey('O', true);
+    shell.Pump();
+
+    // The keys did reach the frame as its New and Open commands...
+    ASSERT_EQ(2u, CommandRecorder::Commands().size());
+    EXPECT_EQ(MAKEWPARAM(ID_FILE_NEW, 1), CommandRecorder::Commands()[0]);
+    EXPECT_EQ(MAKEWPARAM(ID_FILE_OPEN, 1), CommandRecorder::Commands()[1]);
+    // ...and nothing changed.
+    EXPECT_EQ(document, shell.Document());
+    EXPECT_EQ(manager, document->m_pPluginManager);
+    EXPECT_EQ(1, fakeplugins::InstanceCalls());
+    EXPECT_EQ(1, fakeplugins::InitializeCalls());
+    EXPECT_EQ(1, fakeplugins::ManagersAlive());
+    EXPECT_EQ(view, shell.CurrentViewHwnd());
+    EXPECT_EQ(band, FindBand(frame));
+    EXPECT_EQ(L"Tessmoor", testsupport::WindowText(frame));
+    EXPECT_TRUE(boxes.Boxes().empty());
+}
