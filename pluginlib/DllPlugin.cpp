@@ -1,0 +1,294 @@
+#include "pluginlib/DllPlugin.h"
+
+#include <algorithm>
+#include <cwchar>
+#include <exception>
+#include <set>
+#include <vector>
+
+#include "contracts/MessageLibrary.h"
+#include "pluginlib/DiagnosticsLog.h"
+#include "pluginlib/TextConversion.h"
+#include "pluginlib/WindowsText.h"
+
+namespace pluginlib
+{
+namespace
+{
+// Longest caption a plug-in can set; a longer text is cut.
+constexpr size_t kMaxCaptionLength = 1024;
+// Most messages a plug-in can ask to have forwarded.
+constexpr UINT kMaxForwardedMessages = 1024;
+const std::wstring kExportName = L"TessmoorCreatePluginWindow";
+
+// The DLL plug-ins whose host structure is handed out: a context that is not
+// among them is not ours (or its hosting object is gone).
+std::set<const void*>& LiveContexts()
+{
+    static std::set<const void*> contexts;
+    return contexts;
+}
+
+std::vector<HWND> DirectChildren(HWND parent)
+{
+    std::vector<HWND> children;
+    for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        children.push_back(child);
+    }
+    return children;
+}
+
+BOOL CALLBACK CollectWindow(HWND hwnd, LPARAM list)
+{
+    reinterpret_cast<std::vector<HWND>*>(list)->push_back(hwnd);
+    return TRUE;
+}
+
+std::vector<HWND> ThreadTopLevelWindows()
+{
+    std::vector<HWND> windows;
+    EnumThreadWindows(GetCurrentThreadId(), CollectWindow, reinterpret_cast<LPARAM>(&windows));
+    return windows;
+}
+
+bool Contains(const std::vector<HWND>& windows, HWND hwnd)
+{
+    return std::find(windows.begin(), windows.end(), hwnd) != windows.end();
+}
+
+bool BelongsToModule(HWND hwnd, HMODULE module)
+{
+    return reinterpret_cast<HMODULE>(GetWindowLongPtrW(hwnd, GWLP_HINSTANCE)) == module ||
+           reinterpret_cast<HMODULE>(GetClassLongPtrW(hwnd, GCLP_HMODULE)) == module;
+}
+
+// The windows of this thread as they were before the plug-in's code ran, so
+// that what it made can be told apart afterwards.
+struct WindowSnapshot
+{
+    std::vector<HWND> hostChildren;
+    std::vector<HWND> topLevel;
+
+    explicit WindowSnapshot(HWND host) : hostChildren(DirectChildren(host)), topLevel(ThreadTopLevelWindows()) {}
+
+    // Destroys the host's new children except keep, and (when all is set)
+    // the new top-level windows of the module. Returns how many went.
+    int DestroyNewWindows(HWND host, HMODULE module, HWND keep, bool all) const
+    {
+        int destroyed = 0;
+        for (HWND child : DirectChildren(host)) {
+            if (child != keep && !Contains(hostChildren, child) && DestroyWindow(child)) ++destroyed;
+        }
+        if (!all) return destroyed;
+        for (HWND window : ThreadTopLevelWindows()) {
+            if (!Contains(topLevel, window) && BelongsToModule(window, module) && IsWindow(window) &&
+                DestroyWindow(window)) {
+                ++destroyed;
+            }
+        }
+        return destroyed;
+    }
+};
+
+bool SafeDllSearchAvailable()
+{
+    // LOAD_LIBRARY_SEARCH_* came with KB2533623 on Windows 7; AddDllDirectory
+    // is the documented sign that they are understood.
+    return GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "AddDllDirectory") != nullptr;
+}
+} // namespace
+
+DllPlugin::DllPlugin(PluginRecord& record, HWND mainWindow)
+    : HostedPlugin(record), m_mainWindow(mainWindow), m_threadId(GetCurrentThreadId()), m_host()
+{
+    m_host.cbSize = sizeof(TessmoorHost);
+    m_host.apiVersion = TESSMOOR_API_VERSION;
+    m_host.context = this;
+    m_host.pluginDirectory = record.Folder().c_str();
+    m_host.SetRunning = &DllPlugin::SetRunning;
+    m_host.SetCaptionText = &DllPlugin::SetCaptionText;
+    m_host.SetForwardedMessages = &DllPlugin::SetForwardedMessages;
+    m_host.RequestReboot = &DllPlugin::RequestReboot;
+    m_host.RequestShutdown = &DllPlugin::RequestShutdown;
+}
+
+DllPlugin::~DllPlugin()
+{
+    EndHosting();
+    LiveContexts().erase(this);
+    if (!m_module) return;
+    // Classes that a DLL registered stay registered after it is freed; a new
+    // load of the same DLL could then not register its class again.
+    if (m_windowClass) UnregisterClassW(MAKEINTATOM(m_windowClass), m_module);
+    FreeLibrary(m_module);
+}
+
+bool DllPlugin::Start(HWND host, std::wstring& reason)
+{
+    if (!LoadModule(reason)) return false;
+    SetState(State::Starting);
+    LiveContexts().insert(this);
+    if (!CreateWindowFromModule(host, reason)) {
+        SetState(State::Ended);
+        LiveContexts().erase(this);
+        m_running = false;
+        Record().RestoreCaptionText();
+        return false;
+    }
+    return true;
+}
+
+bool DllPlugin::LoadModule(std::wstring& reason)
+{
+    const std::wstring id = Quoted(std::wstring(Record().Id()));
+    const std::wstring library = WideFromUtf8(Record().Definition().library);
+    const std::wstring path = Record().Folder() + L"\\" + library;
+    const std::wstring what = L"The plug-in " + id + L" could not be loaded: its library " + Quoted(library);
+
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        reason = what + L" was not found in " + Record().Folder() + L".";
+        return false;
+    }
+    if (!SafeDllSearchAvailable()) {
+        reason = L"The plug-in " + id +
+                 L" could not be loaded: this Windows cannot load a DLL without searching the current folder "
+                 L"(install update KB2533623).";
+        return false;
+    }
+    // The DLL's own folder, the executable's folder and the system folder:
+    // never the current directory or PATH.
+    m_module = LoadLibraryExW(path.c_str(), nullptr,
+                              LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS |
+                                  LOAD_LIBRARY_SEARCH_SYSTEM32);
+    if (!m_module) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_MOD_NOT_FOUND) {
+            reason = what + L" needs a DLL that is neither in its folder nor in the system folder.";
+        } else if (error == ERROR_BAD_EXE_FORMAT) {
+            reason = what + L" is not a DLL for this version of Windows.";
+        } else {
+            reason = what + L" did not load (" + SystemErrorText(error) + L").";
+        }
+        return false;
+    }
+    return true;
+}
+
+bool DllPlugin::CreateWindowFromModule(HWND host, std::wstring& reason)
+{
+    const std::wstring id = Quoted(std::wstring(Record().Id()));
+    const std::wstring library = Quoted(WideFromUtf8(Record().Definition().library));
+    const auto create = reinterpret_cast<TessmoorCreatePluginWindowProc>(
+        reinterpret_cast<void*>(GetProcAddress(m_module, TESSMOOR_CREATE_PLUGIN_WINDOW_EXPORT)));
+    if (!create) {
+        reason = L"The plug-in " + id + L" could not be loaded: its library " + library +
+                 L" does not export " + kExportName + L".";
+        return false;
+    }
+
+    const WindowSnapshot before(host);
+    HWND window = nullptr;
+    std::wstring fault;
+    try {
+        window = create(host, &m_host);
+    } catch (const std::exception& error) {
+        fault = L"threw an exception (" + WideFromUtf8(error.what()) + L")";
+    } catch (...) {
+        fault = L"threw an exception";
+    }
+    if (fault.empty()) {
+        if (!window) {
+            fault = L"returned no window";
+        } else if (!IsWindow(window)) {
+            fault = L"returned a window that no longer exists";
+        } else if (GetAncestor(window, GA_PARENT) != host || !(GetWindowLongPtrW(window, GWL_STYLE) & WS_CHILD)) {
+            fault = L"returned a window that is not a child window of the host";
+        } else if (GetDlgCtrlID(window) != 0) {
+            fault = L"returned a window with the control id " + std::to_wstring(GetDlgCtrlID(window)) +
+                    L" instead of 0";
+        }
+    }
+    if (!fault.empty()) {
+        if (IsWindow(window)) ForgetWindowClass(window);
+        before.DestroyNewWindows(host, m_module, nullptr, true);
+        reason = L"The plug-in " + id + L" could not be loaded: " + kExportName + L" of " +
+                 library + L" " + fault + L".";
+        return false;
+    }
+
+    if (before.DestroyNewWindows(host, m_module, window, false) > 0) {
+        LogDiagnostic(L"The plug-in " + id +
+                      L" made more than one window in the host; only the window it returned is kept.");
+    }
+    ForgetWindowClass(window);
+    BeginHosting(window);
+    return true;
+}
+
+void DllPlugin::ForgetWindowClass(HWND window)
+{
+    if (reinterpret_cast<HMODULE>(GetClassLongPtrW(window, GCLP_HMODULE)) == m_module) {
+        m_windowClass = ATOM(GetClassWord(window, GCW_ATOM));
+    }
+}
+
+DllPlugin* DllPlugin::FromContext(void* context)
+{
+    if (!context || LiveContexts().count(context) == 0) return nullptr;
+    auto* plugin = static_cast<DllPlugin*>(context);
+    // The services belong to the thread that hosts the window; a call from
+    // another thread would race with the shell.
+    if (plugin->m_threadId != GetCurrentThreadId()) {
+        return nullptr;
+    }
+    const State state = plugin->CurrentState();
+    return (state == State::Starting || (state == State::Hosting && plugin->Window())) ? plugin : nullptr;
+}
+
+void WINAPI DllPlugin::SetRunning(void* context, BOOL running)
+{
+    if (DllPlugin* plugin = FromContext(context)) plugin->m_running = running != FALSE;
+}
+
+void WINAPI DllPlugin::SetCaptionText(void* context, LPCWSTR text)
+{
+    DllPlugin* plugin = FromContext(context);
+    if (!plugin) return;
+    const size_t length = text ? wcsnlen(text, kMaxCaptionLength + 1) : 0;
+    if (length > kMaxCaptionLength) {
+        LogDiagnostic(L"The plug-in " + Quoted(std::wstring(plugin->Record().Id())) + L" set a caption of more than " +
+                      std::to_wstring(kMaxCaptionLength) + L" characters; it is cut.");
+    }
+    plugin->Record().SetCaptionText(CString(text ? text : L"", int(std::min(length, kMaxCaptionLength))));
+}
+
+void WINAPI DllPlugin::SetForwardedMessages(void* context, const UINT* messages, UINT count)
+{
+    DllPlugin* plugin = FromContext(context);
+    if (!plugin) return;
+    if ((!messages && count > 0) || count > kMaxForwardedMessages) {
+        LogDiagnostic(L"The plug-in " + Quoted(std::wstring(plugin->Record().Id())) +
+                      L" asked for a message list that is missing or longer than " +
+                      std::to_wstring(kMaxForwardedMessages) + L" entries; the list is unchanged.");
+        return;
+    }
+    plugin->m_messages = std::set<UINT>(messages, messages + count);
+}
+
+void WINAPI DllPlugin::RequestReboot(void* context)
+{
+    DllPlugin* plugin = FromContext(context);
+    if (plugin && IsWindow(plugin->m_mainWindow)) {
+        PostMessageW(plugin->m_mainWindow, MessageLibrary::UWM_MGRTOAPPWIN_REBOOT_MSG, 0, 0);
+    }
+}
+
+void WINAPI DllPlugin::RequestShutdown(void* context)
+{
+    DllPlugin* plugin = FromContext(context);
+    if (plugin && IsWindow(plugin->m_mainWindow)) {
+        PostMessageW(plugin->m_mainWindow, MessageLibrary::UWM_MGRTOAPPWIN_SHUTDOWN_MSG, 0, 0);
+    }
+}
+} // namespace pluginlib

@@ -1,0 +1,44 @@
+// A plug-in that is a DLL in its own folder: loaded without searching the
+// current directory or PATH, asked for its window through
+// TessmoorCreatePluginWindow, offered the host services of TessmoorHost, and
+// freed when the hosting object goes.
+#pragma once
+
+#include "pluginlib/HostedPlugin.h"
+#include "sdk/TessmoorPlugin.h"
+
+namespace pluginlib
+{
+class DllPlugin : public HostedPlugin
+{
+public:
+    // mainWindow receives the reboot and shutdown requests.
+    DllPlugin(PluginRecord& record, HWND mainWindow);
+    ~DllPlugin() override;
+
+    bool Start(HWND host, std::wstring& reason) override;
+
+private:
+    bool IsWorking() const override { return m_running; }
+    void OnWindowGone() override { m_running = false; }
+
+    bool LoadModule(std::wstring& reason);
+    bool CreateWindowFromModule(HWND host, std::wstring& reason);
+    void ForgetWindowClass(HWND window);
+
+    // The host services; context is the DllPlugin.
+    static DllPlugin* FromContext(void* context);
+    static void WINAPI SetRunning(void* context, BOOL running);
+    static void WINAPI SetCaptionText(void* context, LPCWSTR text);
+    static void WINAPI SetForwardedMessages(void* context, const UINT* messages, UINT count);
+    static void WINAPI RequestReboot(void* context);
+    static void WINAPI RequestShutdown(void* context);
+
+    HWND m_mainWindow;
+    DWORD m_threadId;
+    TessmoorHost m_host;
+    HMODULE m_module = nullptr;
+    ATOM m_windowClass = 0; // the plug-in window's class when the DLL registered it
+    bool m_running = false;
+};
+} // namespace pluginlib

@@ -1,0 +1,82 @@
+// Reading of the plug-in folder's manifests (plugins\plugins.json and each
+// plugins\<id>\plugin.json) into plain structures, with every check that needs
+// nothing but the manifests' bytes and the list of plug-in folders. Plain,
+// portable C++ (no Windows API), so that it also builds natively for its unit
+// tests and the fuzzer. Texts are UTF-8.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace pluginmanifest
+{
+// Largest manifest that is read; a bigger file is refused unread.
+constexpr std::size_t kMaxManifestBytes = 1024 * 1024;
+
+// One thing wrong with the plug-in folder, as a sentence for the user and the
+// log. pluginId is empty for plugins\plugins.json.
+struct Problem
+{
+    std::string pluginId;
+    std::string text;
+};
+
+// A plug-in whose plugin.json passed every check.
+struct PluginDefinition
+{
+    std::string id; // the folder name
+    std::string name;
+    std::string shortName; // defaults to name
+    std::string description;
+    std::string caption;
+    std::string icon;    // plain file name in the plug-in folder; empty: a generic icon
+    std::string library; // exactly one of library and program is set
+    std::string program; // as written: expanded and resolved when it is started
+    std::string arguments;
+    std::vector<std::string> required;
+    std::vector<std::string> recommended;
+    bool captionOnlyOnFirstPage = false;
+    std::vector<std::uint32_t> messages; // in the manifest's order, without repeats
+};
+
+// One subfolder of plugins\ that holds a plugin.json, with the file's bytes.
+struct PluginFolder
+{
+    std::string id;
+    std::string manifestBytes;
+};
+
+// The outcome of reading the whole folder.
+struct Catalog
+{
+    std::vector<PluginDefinition> plugins; // valid plug-ins in the order to show them
+    std::string autostart;                 // id of a valid plug-in to load at once, or empty
+    std::vector<Problem> problems;         // everything left out or ignored, in the order found
+};
+
+// Checks one plugin.json. On success fills definition (with id set) and
+// returns true; otherwise appends the reason to problems. References to other
+// plug-ins are not checked here.
+bool ParsePluginManifest(const std::string& id, const std::string& bytes,
+                         PluginDefinition& definition, std::vector<Problem>& problems);
+
+// Reads all manifests: every valid plug-in, in display order (the "order" of
+// plugins.json first, the rest sorted by id), with references to plug-ins that
+// are not available dropped and reported. indexBytes is the content of
+// plugins.json, or null when there is none.
+Catalog BuildCatalog(const std::string* indexBytes, const std::vector<PluginFolder>& folders);
+
+// True for a plain file name: no folder part, no drive, not "." or "..", no
+// character that Windows forbids in a file name, not a device name.
+bool IsPlainFileName(const std::string& name);
+
+// The value of a "WM_..." name that a manifest may use, or false when the name
+// is not known.
+bool LookUpWindowMessage(const std::string& name, std::uint32_t& value);
+// Every "WM_..." name that manifests may use.
+std::vector<std::string> KnownWindowMessageNames();
+
+// Plug-in ids are folder names; Windows compares them without regard to case.
+bool SameId(const std::string& a, const std::string& b);
+} // namespace pluginmanifest

@@ -1,0 +1,206 @@
+#include "contracts/PluginManager.h"
+
+#include <exception>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "contracts/ErrorLibrary.h"
+#include "pluginlib/DiagnosticsLog.h"
+#include "pluginlib/DllPlugin.h"
+#include "pluginlib/PluginCatalog.h"
+#include "pluginlib/PluginRoot.h"
+#include "pluginlib/ProgramPlugin.h"
+#include "pluginlib/WindowsText.h"
+
+using namespace pluginlib;
+
+class PluginManager::Impl
+{
+public:
+    ~Impl()
+    {
+        // The hosted plug-in goes before the catalog whose records it uses.
+        m_current.reset();
+    }
+
+    int Initialize(CWnd* pWnd)
+    {
+        if (m_initialized) return Fail(ErrorLibrary::INVALID_ARGUMENT, L"The plug-in manager is already initialised.");
+        HWND window = pWnd ? pWnd->GetSafeHwnd() : nullptr;
+        if (!IsWindow(window)) {
+            return Fail(ErrorLibrary::INVALID_ARGUMENT, L"The plug-in manager was given no window to work with.");
+        }
+        m_mainWindow = GetAncestor(window, GA_ROOT);
+
+        const std::wstring pluginsFolder = PluginRootFolder() + L"\\plugins";
+        std::vector<std::wstring> problems;
+        const bool read = m_catalog.Read(pluginsFolder, problems);
+        for (const std::wstring& problem : problems) LogDiagnostic(problem);
+        if (!read) return Fail(ErrorLibrary::PLUGIN_FOLDER_MISSING, problems.front(), false);
+        m_initialized = true;
+        LogDiagnostic(L"Read " + std::to_wstring(m_catalog.Order().size()) + L" plug-in(s) from " + pluginsFolder +
+                      L".");
+
+        if (!m_catalog.Autostart().IsEmpty()) {
+            std::wstring reason;
+            if (Load(m_catalog.Autostart(), window, reason) != ErrorLibrary::SUCCESSFUL) {
+                LogDiagnostic(reason);
+                problems.push_back(reason);
+            }
+        }
+        if (!problems.empty()) m_lastError = Joined(problems);
+        return ErrorLibrary::SUCCESSFUL;
+    }
+
+    int LoadPlugin(const CString& id, CView* pHostView)
+    {
+        HWND host = pHostView ? pHostView->GetSafeHwnd() : nullptr;
+        if (!IsWindow(host)) {
+            return Fail(ErrorLibrary::INVALID_ARGUMENT,
+                        L"The plug-in " + Quoted(std::wstring(id)) + L" was given no window to appear in.");
+        }
+        std::wstring reason;
+        const int result = Load(id, host, reason);
+        if (result != ErrorLibrary::SUCCESSFUL) return Fail(result, reason);
+        return result;
+    }
+
+    PluginRecord* Find(const CString& id) const { return m_catalog.Find(id); }
+    const std::list<CString>& Order() const { return m_catalog.Order(); }
+    CString LastError() const { return CString(m_lastError.c_str()); }
+
+    // The hosted plug-in while its window exists, else null.
+    HostedPlugin* Loaded() const { return (m_current && m_current->Window()) ? m_current.get() : nullptr; }
+
+private:
+    int Load(const CString& id, HWND host, std::wstring& reason)
+    {
+        PluginRecord* record = m_catalog.Find(id);
+        if (!record) {
+            reason = L"There is no plug-in " + Quoted(std::wstring(id)) + L".";
+            return ErrorLibrary::UNKNOWN_PLUGIN;
+        }
+        if (HostedPlugin* loaded = Loaded()) {
+            reason = L"The plug-in " + Quoted(std::wstring(id)) + L" cannot be loaded while " +
+                     Quoted(std::wstring(loaded->Record().Id())) + L" is.";
+            return ErrorLibrary::PLUGIN_ALREADY_LOADED;
+        }
+        // A hosting whose window is gone is freed here, outside any call into
+        // its code.
+        m_current.reset();
+
+        std::unique_ptr<HostedPlugin> plugin;
+        if (record->Definition().library.empty()) {
+            plugin = std::make_unique<ProgramPlugin>(*record);
+        } else {
+            plugin = std::make_unique<DllPlugin>(*record, m_mainWindow);
+        }
+        try {
+            if (!plugin->Start(host, reason)) return ErrorLibrary::LOAD_FAILED;
+        } catch (const std::exception&) {
+            reason = L"The plug-in " + Quoted(std::wstring(id)) + L" could not be loaded: out of memory.";
+            return ErrorLibrary::LOAD_FAILED;
+        }
+        m_current = std::move(plugin);
+        LogDiagnostic(L"Loaded the plug-in " + Quoted(std::wstring(id)) + L".");
+        return ErrorLibrary::SUCCESSFUL;
+    }
+
+    int Fail(int result, const std::wstring& reason, bool log = true)
+    {
+        if (log) LogDiagnostic(reason);
+        m_lastError = reason;
+        return result;
+    }
+
+    static std::wstring Joined(const std::vector<std::wstring>& lines)
+    {
+        std::wstring text;
+        for (const std::wstring& line : lines) text += (text.empty() ? L"" : L"\n") + line;
+        return text;
+    }
+
+    PluginCatalog m_catalog;
+    bool m_initialized = false;
+    HWND m_mainWindow = nullptr;
+    std::wstring m_lastError;
+    std::unique_ptr<HostedPlugin> m_current;
+};
+
+PluginManager* PluginManager::Instance()
+{
+    try {
+        return new PluginManager();
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+PluginManager::PluginManager() : m_pImpl(new Impl()) {}
+
+PluginManager::~PluginManager()
+{
+    delete m_pImpl;
+}
+
+int PluginManager::Initialize(CWnd* pWnd)
+{
+    return m_pImpl->Initialize(pWnd);
+}
+
+CString PluginManager::GetLastPluginFramworkError()
+{
+    return m_pImpl->LastError();
+}
+
+const std::list<CString>& PluginManager::GetPluginOrder() const
+{
+    return m_pImpl->Order();
+}
+
+const PluginMetadata* PluginManager::GetPluginMetadata(const CString& id)
+{
+    PluginRecord* record = m_pImpl->Find(id);
+    return record ? &record->Metadata() : nullptr;
+}
+
+CString PluginManager::GetPluginName(const CString& id)
+{
+    PluginRecord* record = m_pImpl->Find(id);
+    return record ? record->DisplayName() : CString();
+}
+
+int PluginManager::LoadPlugin(const CString& id, CView* pHostView)
+{
+    return m_pImpl->LoadPlugin(id, pHostView);
+}
+
+HWND PluginManager::GetLoadedPluginWindow()
+{
+    HostedPlugin* loaded = m_pImpl->Loaded();
+    return loaded ? loaded->Window() : nullptr;
+}
+
+const PluginMetadata* PluginManager::GetLoadedPluginMetadata()
+{
+    HostedPlugin* loaded = m_pImpl->Loaded();
+    return loaded ? &loaded->Record().Metadata() : nullptr;
+}
+
+bool PluginManager::IsAPluginLoaded()
+{
+    return m_pImpl->Loaded() != nullptr;
+}
+
+bool PluginManager::IsAPluginRunning()
+{
+    HostedPlugin* loaded = m_pImpl->Loaded();
+    return loaded && loaded->IsRunning();
+}
+
+std::set<UINT> PluginManager::GetLoadedPluginMessages()
+{
+    HostedPlugin* loaded = m_pImpl->Loaded();
+    return loaded ? loaded->Messages() : std::set<UINT>();
+}

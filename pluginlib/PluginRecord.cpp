@@ -1,0 +1,62 @@
+#include "pluginlib/PluginRecord.h"
+
+#include "pluginlib/TextConversion.h"
+
+namespace pluginlib
+{
+namespace
+{
+CString ToCString(const std::string& utf8)
+{
+    return CString(WideFromUtf8(utf8).c_str());
+}
+
+std::list<CString> ToCStringList(const std::vector<std::string>& items)
+{
+    std::list<CString> list;
+    for (const std::string& item : items) list.push_back(ToCString(item));
+    return list;
+}
+
+PluginMetadataFields MetadataFields(const pluginmanifest::PluginDefinition& definition, HICON icon)
+{
+    PluginMetadataFields fields;
+    fields.id = ToCString(definition.id);
+    fields.name = ToCString(definition.name);
+    fields.description = ToCString(definition.description);
+    fields.captionText = ToCString(definition.caption);
+    // The generic icon is shared by the system and is never destroyed.
+    fields.icon = icon ? icon : LoadIconW(nullptr, IDI_APPLICATION);
+    fields.requiredPlugins = ToCStringList(definition.required);
+    fields.recommendedPlugins = ToCStringList(definition.recommended);
+    fields.showCaptionTextOnlyFirstPage = definition.captionOnlyOnFirstPage;
+    return fields;
+}
+} // namespace
+
+PluginRecord::PluginRecord(const pluginmanifest::PluginDefinition& definition, const std::wstring& folder, HICON icon)
+    : m_definition(definition),
+      m_folder(folder),
+      m_ownIcon(icon),
+      m_displayName(ToCString(definition.shortName)),
+      m_metadata(MetadataFields(definition, icon))
+{
+}
+
+PluginRecord::~PluginRecord()
+{
+    if (m_ownIcon) DestroyIcon(m_ownIcon);
+}
+
+void PluginRecord::SetCaptionText(const CString& text)
+{
+    PluginMetadataFields fields = m_metadata.Fields();
+    fields.captionText = text;
+    m_metadata = PluginMetadata(fields);
+}
+
+void PluginRecord::RestoreCaptionText()
+{
+    SetCaptionText(ToCString(m_definition.caption));
+}
+} // namespace pluginlib
