@@ -91,6 +91,7 @@ protected:                                           \
     {                                                                             \
         typedef theClass ThisClass;                                               \
         typedef baseClass TheBaseClass;                                           \
+        static_assert(sizeof(ThisClass) > 0, "the map's class is complete");      \
         static const AFX_MSGMAP_ENTRY _messageEntries[] = {
 
 #define END_MESSAGE_MAP()                                                         \

@@ -10,6 +10,7 @@
 #include "framework/String.h"
 
 class CWnd;
+class CDC;
 
 class CSize : public tagSIZE
 {

@@ -31,10 +31,15 @@ struct FRAMEWORK_API CRuntimeClass
     static CRuntimeClass* FromName(LPCWSTR lpszClassName);
 };
 
-// Registers a run-time class in the process-wide list (done by IMPLEMENT_DYNAMIC).
+// Registers a run-time class in the process-wide list while its module is
+// loaded (done by IMPLEMENT_DYNAMIC).
 struct FRAMEWORK_API AFX_CLASSINIT
 {
     explicit AFX_CLASSINIT(CRuntimeClass* pNewClass);
+    ~AFX_CLASSINIT();
+    AFX_CLASSINIT(const AFX_CLASSINIT&) = delete;
+    AFX_CLASSINIT& operator=(const AFX_CLASSINIT&) = delete;
+    CRuntimeClass* m_pClass;
 };
 
 class FRAMEWORK_API CObject

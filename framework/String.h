@@ -21,7 +21,8 @@ public:
     CString();
     CString(const CString& other);
     CString(CString&& other) noexcept;
-    CString(LPCWSTR psz);                 // null gives an empty string
+    // null gives an empty string; MAKEINTRESOURCE(id) loads string id.
+    CString(LPCWSTR psz);
     CString(LPCWSTR pch, int nLength);    // the first nLength characters
     CString(wchar_t ch, int nRepeat = 1);
     CString(LPCSTR psz);                  // converted from the ANSI code page

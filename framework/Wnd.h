@@ -165,7 +165,6 @@ public:
     // The window to own a modal box shown for pParent (or the main window).
     static CWnd* GetSafeOwner(CWnd* pParent = nullptr, HWND* pWndTop = nullptr);
     CMenu* GetSystemMenu(BOOL bRevert) const;
-    HMENU GetSystemMenuHandle(BOOL bRevert) const;
 
     CWnd* SetFocus();
     static CWnd* GetFocus();
@@ -268,6 +267,8 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // The special insert-after positions wndTop ... wndNoTopMost.
+    explicit CWnd(HWND hWndSpecial);
     friend LRESULT CALLBACK AfxWndProc(HWND, UINT, WPARAM, LPARAM);
     friend LRESULT CALLBACK AfxCbtFilterHook(int, WPARAM, LPARAM);
     // Clean-up after WM_NCDESTROY when the handler chain did not reach OnNcDestroy.

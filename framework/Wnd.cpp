@@ -1,0 +1,1233 @@
+#include "framework/Wnd.h"
+
+#include <vector>
+
+#include "framework/ProcessState.h"
+#include "framework/WinApp.h"
+#if __has_include("framework/FrameWnd.h")
+#include "framework/FrameWnd.h"
+#endif
+
+IMPLEMENT_DYNCREATE(CWnd, CCmdTarget)
+IMPLEMENT_DYNAMIC(CMenu, CObject)
+
+const CWnd CWnd::wndTop(HWND_TOP);
+const CWnd CWnd::wndBottom(HWND_BOTTOM);
+const CWnd CWnd::wndTopMost(HWND_TOPMOST);
+const CWnd CWnd::wndNoTopMost(HWND_NOTOPMOST);
+
+BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
+    ON_WM_NCDESTROY()
+    ON_WM_CTLCOLOR()
+    ON_WM_DRAWITEM()
+    ON_WM_MEASUREITEM()
+    ON_WM_HSCROLL()
+    ON_WM_VSCROLL()
+    ON_WM_PARENTNOTIFY()
+    ON_MESSAGE(WM_GETOBJECT, &CWnd::OnGetObjectMessage)
+END_MESSAGE_MAP()
+
+CWnd::CWnd() : m_hWnd(nullptr), m_pfnSuper(nullptr), m_nModalResult(-1), m_bInModalLoop(FALSE) {}
+
+CWnd::CWnd(HWND hWndSpecial) : m_hWnd(hWndSpecial), m_pfnSuper(nullptr), m_nModalResult(-1), m_bInModalLoop(FALSE) {}
+
+CWnd::~CWnd()
+{
+    if (m_hWnd != nullptr && FromHandlePermanent(m_hWnd) == this)
+        DestroyWindow();
+}
+
+// ---- Handle map ---------------------------------------------------------------
+
+CWnd* CWnd::FromHandlePermanent(HWND hWnd)
+{
+    const auto& map = AfxGetProcessState().permanentWindows;
+    auto it = map.find(hWnd);
+    return it != map.end() ? it->second : nullptr;
+}
+
+CWnd* CWnd::FromHandle(HWND hWnd)
+{
+    if (hWnd == nullptr)
+        return nullptr;
+    if (CWnd* pWnd = FromHandlePermanent(hWnd))
+        return pWnd;
+    auto& temporary = AfxGetProcessState().temporaryWindows;
+    auto it = temporary.find(hWnd);
+    if (it != temporary.end())
+        return it->second;
+    CWnd* pWnd = new CWnd;
+    pWnd->m_hWnd = hWnd;
+    temporary[hWnd] = pWnd;
+    return pWnd;
+}
+
+void CWnd::DeleteTempMap()
+{
+    auto& state = AfxGetProcessState();
+    auto temporary = std::move(state.temporaryWindows);
+    state.temporaryWindows.clear();
+    for (auto& entry : temporary)
+    {
+        entry.second->m_hWnd = nullptr;
+        delete entry.second;
+    }
+}
+
+BOOL CWnd::Attach(HWND hWndNew)
+{
+    if (hWndNew == nullptr || m_hWnd != nullptr || FromHandlePermanent(hWndNew) != nullptr)
+        return FALSE;
+    AfxGetProcessState().permanentWindows[hWndNew] = this;
+    m_hWnd = hWndNew;
+    return TRUE;
+}
+
+HWND CWnd::Detach()
+{
+    HWND hWnd = m_hWnd;
+    if (hWnd != nullptr)
+    {
+        auto& map = AfxGetProcessState().permanentWindows;
+        auto it = map.find(hWnd);
+        if (it != map.end() && it->second == this)
+            map.erase(it);
+    }
+    m_hWnd = nullptr;
+    return hWnd;
+}
+
+// ---- Creation -----------------------------------------------------------------
+
+namespace
+{
+bool IsImeWindow(HWND hWnd)
+{
+    wchar_t className[32] = {};
+    GetClassNameW(hWnd, className, 32);
+    return lstrcmpiW(className, L"IME") == 0 || lstrcmpiW(className, L"MSCTFIME UI") == 0;
+}
+
+void SubclassToFramework(CWnd* pWnd, HWND hWnd, WNDPROC& pfnSuper)
+{
+    WNDPROC pfnOld = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AfxWndProc)));
+    if (pfnOld != &AfxWndProc)
+    {
+        pfnSuper = pfnOld;
+        AfxGetProcessState().superProcedures[hWnd] = pfnOld;
+    }
+    (void)pWnd;
+}
+} // namespace
+
+LRESULT CALLBACK AfxCbtFilterHook(int code, WPARAM wParam, LPARAM lParam)
+{
+    AFX_PROCESS_STATE& state = AfxGetProcessState();
+    if (code == HCBT_CREATEWND && state.pWndInit != nullptr)
+    {
+        HWND hWnd = reinterpret_cast<HWND>(wParam);
+        // The system may create an input-method window of its own first.
+        if (!IsImeWindow(hWnd))
+        {
+            CWnd* pWnd = state.pWndInit;
+            state.pWndInit = nullptr;
+            if (pWnd->Attach(hWnd))
+            {
+                pWnd->PreSubclassWindow();
+                SubclassToFramework(pWnd, hWnd, pWnd->m_pfnSuper);
+            }
+        }
+    }
+    return CallNextHookEx(state.hCbtHook, code, wParam, lParam);
+}
+
+void AfxHookWindowCreate(CWnd* pWnd)
+{
+    AFX_PROCESS_STATE& state = AfxGetProcessState();
+    if (state.nHookDepth++ == 0)
+        state.hCbtHook = SetWindowsHookExW(WH_CBT, &AfxCbtFilterHook, nullptr, GetCurrentThreadId());
+    state.pWndInit = pWnd;
+}
+
+BOOL AfxUnhookWindowCreate()
+{
+    AFX_PROCESS_STATE& state = AfxGetProcessState();
+    BOOL bHookUsed = state.pWndInit == nullptr;
+    state.pWndInit = nullptr;
+    if (state.nHookDepth > 0 && --state.nHookDepth == 0 && state.hCbtHook != nullptr)
+    {
+        UnhookWindowsHookEx(state.hCbtHook);
+        state.hCbtHook = nullptr;
+    }
+    return bHookUsed;
+}
+
+BOOL CWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
+                  CWnd* pParentWnd, UINT nID, CCreateContext* pContext)
+{
+    return CreateEx(0, lpszClassName, lpszWindowName, dwStyle | WS_CHILD, rect, pParentWnd, nID, pContext);
+}
+
+BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle,
+                    const RECT& rect, CWnd* pParentWnd, UINT nID, LPVOID lpParam)
+{
+    HWND hWndParent = pParentWnd != nullptr ? pParentWnd->m_hWnd : nullptr;
+    // A child's menu handle is its id.
+    HMENU hMenu = (dwStyle & WS_CHILD) != 0 ? reinterpret_cast<HMENU>(UINT_PTR(nID)) : nullptr;
+    return CreateEx(dwExStyle, lpszClassName, lpszWindowName, dwStyle, rect.left, rect.top,
+                    rect.right - rect.left, rect.bottom - rect.top, hWndParent, hMenu, lpParam);
+}
+
+BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, int x,
+                    int y, int nWidth, int nHeight, HWND hWndParent, HMENU nIDorHMenu, LPVOID lpParam)
+{
+    if (m_hWnd != nullptr)
+        return FALSE;
+    CREATESTRUCT cs = {};
+    cs.dwExStyle = dwExStyle;
+    cs.lpszClass = lpszClassName;
+    cs.lpszName = lpszWindowName;
+    cs.style = LONG(dwStyle);
+    cs.x = x;
+    cs.y = y;
+    cs.cx = nWidth;
+    cs.cy = nHeight;
+    cs.hwndParent = hWndParent;
+    cs.hMenu = nIDorHMenu;
+    cs.hInstance = AfxGetInstanceHandle();
+    cs.lpCreateParams = lpParam;
+    if (!PreCreateWindow(cs))
+    {
+        PostNcDestroy();
+        return FALSE;
+    }
+
+    AfxHookWindowCreate(this);
+    HWND hWnd = CreateWindowExW(cs.dwExStyle, cs.lpszClass, cs.lpszName, DWORD(cs.style), cs.x, cs.y, cs.cx,
+                                cs.cy, cs.hwndParent, cs.hMenu, cs.hInstance, cs.lpCreateParams);
+    BOOL bHookUsed = AfxUnhookWindowCreate();
+    if (!bHookUsed)
+    {
+        // No window was made (the class is unknown, say), or the hook could not see it.
+        if (hWnd == nullptr)
+        {
+            PostNcDestroy();
+            return FALSE;
+        }
+        SubclassWindow(hWnd);
+    }
+    // When the window refused its creation, it is gone and this object has
+    // been through PostNcDestroy (a self-deleting object no longer exists).
+    return hWnd != nullptr;
+}
+
+BOOL CWnd::PreCreateWindow(CREATESTRUCT& cs)
+{
+    if (cs.lpszClass == nullptr)
+        cs.lpszClass = AfxRegisterWndClass(CS_DBLCLKS, LoadCursorW(nullptr, IDC_ARROW),
+                                           reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1));
+    return TRUE;
+}
+
+BOOL CWnd::DestroyWindow()
+{
+    if (m_hWnd == nullptr)
+        return FALSE;
+    return ::DestroyWindow(m_hWnd);
+}
+
+BOOL CWnd::SubclassWindow(HWND hWnd)
+{
+    if (!Attach(hWnd))
+        return FALSE;
+    PreSubclassWindow();
+    SubclassToFramework(this, hWnd, m_pfnSuper);
+    return TRUE;
+}
+
+BOOL CWnd::SubclassDlgItem(UINT nID, CWnd* pParent)
+{
+    if (pParent == nullptr || pParent->m_hWnd == nullptr)
+        return FALSE;
+    HWND hWndControl = ::GetDlgItem(pParent->m_hWnd, int(nID));
+    return hWndControl != nullptr && SubclassWindow(hWndControl);
+}
+
+HWND CWnd::UnsubclassWindow()
+{
+    if (m_hWnd == nullptr)
+        return nullptr;
+    if (m_pfnSuper != nullptr)
+    {
+        SetWindowLongPtrW(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pfnSuper));
+        AfxGetProcessState().superProcedures.erase(m_hWnd);
+        m_pfnSuper = nullptr;
+    }
+    return Detach();
+}
+
+void CWnd::PreSubclassWindow() {}
+
+// ---- Message dispatch ---------------------------------------------------------
+
+const MSG* AfxGetCurrentMessage()
+{
+    return &AfxGetProcessState().lastSentMsg;
+}
+
+LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    AFX_PROCESS_STATE& state = AfxGetProcessState();
+    CWnd* pWnd = CWnd::FromHandlePermanent(hWnd);
+    if (pWnd == nullptr)
+    {
+        // The object let go of the window without restoring its procedure.
+        auto it = state.superProcedures.find(hWnd);
+        WNDPROC pfnSuper = it != state.superProcedures.end() ? it->second : nullptr;
+        if (message == WM_NCDESTROY && it != state.superProcedures.end())
+            state.superProcedures.erase(it);
+        return pfnSuper != nullptr ? CallWindowProcW(pfnSuper, hWnd, message, wParam, lParam)
+                                   : DefWindowProcW(hWnd, message, wParam, lParam);
+    }
+
+    MSG saved = state.lastSentMsg;
+    state.lastSentMsg.hwnd = hWnd;
+    state.lastSentMsg.message = message;
+    state.lastSentMsg.wParam = wParam;
+    state.lastSentMsg.lParam = lParam;
+    LRESULT lResult = pWnd->WindowProc(message, wParam, lParam);
+    // A handler chain that did not reach CWnd::OnNcDestroy leaves the object
+    // bound to a window that no longer exists: finish the job here.
+    if (message == WM_NCDESTROY && CWnd::FromHandlePermanent(hWnd) == pWnd)
+        pWnd->FinishNcDestroy();
+    if (message == WM_NCDESTROY)
+        state.superProcedures.erase(hWnd);
+    state.lastSentMsg = saved;
+    return lResult;
+}
+
+LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    LRESULT lResult = 0;
+    if (!OnWndMsg(message, wParam, lParam, &lResult))
+        lResult = DefWindowProc(message, wParam, lParam);
+    return lResult;
+}
+
+LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (m_pfnSuper != nullptr)
+        return CallWindowProcW(m_pfnSuper, m_hWnd, message, wParam, lParam);
+    return ::DefWindowProcW(m_hWnd, message, wParam, lParam);
+}
+
+LRESULT CWnd::Default()
+{
+    const MSG& msg = AfxGetProcessState().lastSentMsg;
+    return DefWindowProc(msg.message, msg.wParam, msg.lParam);
+}
+
+BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    LRESULT lResult = 0;
+    if (message == WM_COMMAND)
+    {
+        if (!OnCommand(wParam, lParam))
+            return FALSE;
+        lResult = 1;
+    }
+    else if (message == WM_NOTIFY)
+    {
+        const NMHDR* pNMHDR = reinterpret_cast<const NMHDR*>(lParam);
+        if (pNMHDR == nullptr || pNMHDR->hwndFrom == nullptr || !OnNotify(wParam, lParam, &lResult))
+            return FALSE;
+    }
+    else
+    {
+        UINT nKey = message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC ? WM_CTLCOLOR : message;
+        AFX_MSGPARAMS params = {message, wParam, lParam, 0, 0, 0, nullptr};
+        if (!DispatchMessageEntry(nKey, params))
+            return FALSE;
+        lResult = params.lResult;
+    }
+    if (pResult != nullptr)
+        *pResult = lResult;
+    return TRUE;
+}
+
+BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    UINT nID = LOWORD(wParam);
+    HWND hWndCtrl = reinterpret_cast<HWND>(lParam);
+    int nCode = HIWORD(wParam);
+    if (hWndCtrl == nullptr)
+    {
+        // Menu (0) or accelerator (1): both are plain commands.
+        nCode = CN_COMMAND;
+    }
+    else
+    {
+        CWnd* pControl = FromHandlePermanent(hWndCtrl);
+        LRESULT lResult = 0;
+        if (pControl != nullptr && pControl != this &&
+            pControl->OnChildNotify(WM_COMMAND, wParam, lParam, &lResult))
+            return TRUE;
+    }
+    if (nID == 0)
+        return FALSE;
+    return OnCmdMsg(nID, nCode, nullptr, nullptr);
+}
+
+BOOL CWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    NMHDR* pNMHDR = reinterpret_cast<NMHDR*>(lParam);
+    CWnd* pControl = FromHandlePermanent(pNMHDR->hwndFrom);
+    if (pControl != nullptr && pControl != this && pControl->OnChildNotify(WM_NOTIFY, wParam, lParam, pResult))
+        return TRUE;
+    AFX_NOTIFY notify = {pResult, pNMHDR};
+    return OnCmdMsg(UINT(pNMHDR->idFrom), int(MAKELONG(LOWORD(pNMHDR->code), WM_NOTIFY)), &notify, nullptr);
+}
+
+BOOL CWnd::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    return ReflectChildNotify(message, wParam, lParam, pResult);
+}
+
+BOOL CWnd::ReflectChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    LRESULT lResult = 0;
+    BOOL bHandled;
+    if (message == WM_COMMAND)
+    {
+        bHandled = OnCmdMsg(0, int(MAKELONG(HIWORD(wParam), WM_REFLECT_BASE + WM_COMMAND)), nullptr, nullptr);
+    }
+    else if (message == WM_NOTIFY)
+    {
+        NMHDR* pNMHDR = reinterpret_cast<NMHDR*>(lParam);
+        AFX_NOTIFY notify = {&lResult, pNMHDR};
+        bHandled = OnCmdMsg(0, int(MAKELONG(LOWORD(pNMHDR->code), WM_REFLECT_BASE + WM_NOTIFY)), &notify, nullptr);
+    }
+    else
+    {
+        UINT nKey = message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC ? WM_CTLCOLOR : message;
+        AFX_MSGPARAMS params = {message, wParam, lParam, 0, 0, 0, nullptr};
+        bHandled = DispatchMessageEntry(WM_REFLECT_BASE + nKey, params);
+        lResult = params.lResult;
+    }
+    if (bHandled && pResult != nullptr)
+        *pResult = lResult;
+    return bHandled;
+}
+
+BOOL CWnd::ReflectLastMsg(HWND hWndChild, LRESULT* pResult)
+{
+    CWnd* pChild = FromHandlePermanent(hWndChild);
+    if (pChild == nullptr)
+        return FALSE;
+    const MSG& msg = AfxGetProcessState().lastSentMsg;
+    if (msg.hwnd == hWndChild)
+        return FALSE; // never reflect a message to the window that is handling it
+    return pChild->OnChildNotify(msg.message, msg.wParam, msg.lParam, pResult);
+}
+
+BOOL CWnd::PreTranslateMessage(MSG*)
+{
+    return FALSE;
+}
+
+BOOL CWnd::WalkPreTranslateTree(HWND hWndStop, MSG* pMsg)
+{
+    for (HWND hWnd = pMsg->hwnd; hWnd != nullptr; hWnd = ::GetParent(hWnd))
+    {
+        CWnd* pWnd = FromHandlePermanent(hWnd);
+        if (pWnd != nullptr && pWnd->PreTranslateMessage(pMsg))
+            return TRUE;
+        if (hWnd == hWndStop)
+            break;
+    }
+    return FALSE;
+}
+
+void CWnd::PostNcDestroy() {}
+
+void CWnd::FinishNcDestroy()
+{
+    CWinApp* pApp = AfxGetApp();
+    if (pApp != nullptr && pApp->m_pMainWnd == this)
+    {
+        pApp->m_pMainWnd = nullptr;
+        AfxPostQuitMessage(0);
+    }
+    if (m_pfnSuper != nullptr && m_hWnd != nullptr &&
+        reinterpret_cast<WNDPROC>(GetWindowLongPtrW(m_hWnd, GWLP_WNDPROC)) == &AfxWndProc)
+        SetWindowLongPtrW(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pfnSuper));
+    m_pfnSuper = nullptr;
+    Detach();
+    PostNcDestroy();
+}
+
+void CWnd::OnNcDestroy()
+{
+    Default();
+    FinishNcDestroy();
+}
+
+LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) const
+{
+    return ::SendMessageW(m_hWnd, message, wParam, lParam);
+}
+
+BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) const
+{
+    return ::PostMessageW(m_hWnd, message, wParam, lParam);
+}
+
+namespace
+{
+void SendToDescendants(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam, BOOL bDeep, BOOL bOnlyPerm)
+{
+    for (HWND hWndChild = ::GetTopWindow(hWnd); hWndChild != nullptr;
+         hWndChild = ::GetNextWindow(hWndChild, GW_HWNDNEXT))
+    {
+        if (bOnlyPerm)
+        {
+            if (CWnd* pWnd = CWnd::FromHandlePermanent(hWndChild))
+                pWnd->SendMessage(message, wParam, lParam);
+        }
+        else
+        {
+            ::SendMessageW(hWndChild, message, wParam, lParam);
+        }
+        if (bDeep && ::GetTopWindow(hWndChild) != nullptr)
+            SendToDescendants(hWndChild, message, wParam, lParam, bDeep, bOnlyPerm);
+    }
+}
+} // namespace
+
+void CWnd::SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, BOOL bDeep, BOOL bOnlyPerm)
+{
+    SendToDescendants(m_hWnd, message, wParam, lParam, bDeep, bOnlyPerm);
+}
+
+// ---- Modal loop ---------------------------------------------------------------
+
+int CWnd::RunModalLoop(DWORD)
+{
+    m_bInModalLoop = TRUE;
+    m_nModalResult = -1;
+    HWND hWnd = m_hWnd;
+    MSG msg;
+    while (ContinueModal())
+    {
+        if (!::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE))
+        {
+            ::SendMessageW(hWnd, WM_KICKIDLE, MSGF_DIALOGBOX, 0);
+            if (!ContinueModal())
+                break;
+            ::WaitMessage();
+            continue;
+        }
+        if (!AfxPumpMessage())
+        {
+            // WM_QUIT ends the modal loop and is put back for the outer loop.
+            ::PostQuitMessage(0);
+            break;
+        }
+        if (!::IsWindow(hWnd))
+            break;
+    }
+    m_bInModalLoop = FALSE;
+    return m_nModalResult;
+}
+
+BOOL CWnd::ContinueModal()
+{
+    return m_bInModalLoop;
+}
+
+void CWnd::EndModalLoop(int nResult)
+{
+    m_nModalResult = nResult;
+    if (m_bInModalLoop)
+    {
+        m_bInModalLoop = FALSE;
+        ::PostMessageW(m_hWnd, WM_NULL, 0, 0); // wake the loop
+    }
+}
+
+void CWnd::DoDataExchange(CDataExchange*) {}
+
+// ---- Window state -------------------------------------------------------------
+
+void CWnd::SetWindowText(LPCTSTR lpszString)
+{
+    ::SetWindowTextW(m_hWnd, lpszString);
+}
+
+int CWnd::GetWindowText(LPTSTR lpszStringBuf, int nMaxCount) const
+{
+    return ::GetWindowTextW(m_hWnd, lpszStringBuf, nMaxCount);
+}
+
+void CWnd::GetWindowText(CString& rString) const
+{
+    int nLength = ::GetWindowTextLengthW(m_hWnd);
+    int nCopied = ::GetWindowTextW(m_hWnd, rString.GetBuffer(nLength + 1), nLength + 1);
+    rString.ReleaseBuffer(nCopied);
+}
+
+int CWnd::GetWindowTextLength() const
+{
+    return ::GetWindowTextLengthW(m_hWnd);
+}
+
+void CWnd::SetFont(CFont* pFont, BOOL bRedraw)
+{
+    SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(pFont != nullptr ? pFont->m_hObject : nullptr), bRedraw);
+}
+
+CFont* CWnd::GetFont() const
+{
+    return CFont::FromHandle(reinterpret_cast<HFONT>(SendMessage(WM_GETFONT)));
+}
+
+HICON CWnd::SetIcon(HICON hIcon, BOOL bBigIcon)
+{
+    return reinterpret_cast<HICON>(SendMessage(WM_SETICON, bBigIcon ? ICON_BIG : ICON_SMALL,
+                                               reinterpret_cast<LPARAM>(hIcon)));
+}
+
+HICON CWnd::GetIcon(BOOL bBigIcon) const
+{
+    return reinterpret_cast<HICON>(SendMessage(WM_GETICON, bBigIcon ? ICON_BIG : ICON_SMALL));
+}
+
+void CWnd::MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint)
+{
+    ::MoveWindow(m_hWnd, x, y, nWidth, nHeight, bRepaint);
+}
+
+void CWnd::MoveWindow(LPCRECT lpRect, BOOL bRepaint)
+{
+    MoveWindow(lpRect->left, lpRect->top, lpRect->right - lpRect->left, lpRect->bottom - lpRect->top, bRepaint);
+}
+
+BOOL CWnd::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int cy, UINT nFlags)
+{
+    return ::SetWindowPos(m_hWnd, pWndInsertAfter != nullptr ? pWndInsertAfter->m_hWnd : nullptr, x, y, cx, cy,
+                          nFlags);
+}
+
+BOOL CWnd::ShowWindow(int nCmdShow)
+{
+    return ::ShowWindow(m_hWnd, nCmdShow);
+}
+
+BOOL CWnd::IsWindowVisible() const
+{
+    return ::IsWindowVisible(m_hWnd);
+}
+
+BOOL CWnd::EnableWindow(BOOL bEnable)
+{
+    return ::EnableWindow(m_hWnd, bEnable);
+}
+
+BOOL CWnd::IsWindowEnabled() const
+{
+    return ::IsWindowEnabled(m_hWnd);
+}
+
+BOOL CWnd::IsIconic() const
+{
+    return ::IsIconic(m_hWnd);
+}
+
+BOOL CWnd::IsZoomed() const
+{
+    return ::IsZoomed(m_hWnd);
+}
+
+void CWnd::GetClientRect(LPRECT lpRect) const
+{
+    ::GetClientRect(m_hWnd, lpRect);
+}
+
+void CWnd::GetWindowRect(LPRECT lpRect) const
+{
+    ::GetWindowRect(m_hWnd, lpRect);
+}
+
+void CWnd::ScreenToClient(LPPOINT lpPoint) const
+{
+    ::ScreenToClient(m_hWnd, lpPoint);
+}
+
+void CWnd::ScreenToClient(LPRECT lpRect) const
+{
+    ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<LPPOINT>(lpRect), 2);
+}
+
+void CWnd::ClientToScreen(LPPOINT lpPoint) const
+{
+    ::ClientToScreen(m_hWnd, lpPoint);
+}
+
+void CWnd::ClientToScreen(LPRECT lpRect) const
+{
+    ::MapWindowPoints(m_hWnd, nullptr, reinterpret_cast<LPPOINT>(lpRect), 2);
+}
+
+void CWnd::CenterWindow(CWnd* pAlternateOwner)
+{
+    DWORD dwStyle = GetStyle();
+    HWND hWndCenter = pAlternateOwner != nullptr ? pAlternateOwner->m_hWnd
+                      : (dwStyle & WS_CHILD) != 0 ? ::GetParent(m_hWnd)
+                                                  : ::GetWindow(m_hWnd, GW_OWNER);
+    CRect rcWindow;
+    GetWindowRect(&rcWindow);
+    CRect rcArea;
+    CRect rcCenter;
+    if ((dwStyle & WS_CHILD) != 0)
+    {
+        // Centre in the parent's client area, in the parent's coordinates.
+        HWND hWndParent = ::GetParent(m_hWnd);
+        ::GetClientRect(hWndParent, &rcArea);
+        if (hWndCenter != nullptr && hWndCenter != hWndParent)
+        {
+            ::GetWindowRect(hWndCenter, &rcCenter);
+            ::MapWindowPoints(nullptr, hWndParent, reinterpret_cast<LPPOINT>(&rcCenter), 2);
+        }
+        else
+        {
+            rcCenter = rcArea;
+        }
+    }
+    else
+    {
+        // Centre over the owner when it is shown, else on the work area of the monitor.
+        MONITORINFO info = {};
+        info.cbSize = sizeof(info);
+        HMONITOR hMonitor = MonitorFromWindow(hWndCenter != nullptr ? hWndCenter : m_hWnd, MONITOR_DEFAULTTONEAREST);
+        if (GetMonitorInfoW(hMonitor, &info))
+            rcArea = info.rcWork;
+        else
+            SystemParametersInfoW(SPI_GETWORKAREA, 0, &rcArea, 0);
+        if (hWndCenter != nullptr && ::IsWindowVisible(hWndCenter) && !::IsIconic(hWndCenter))
+            ::GetWindowRect(hWndCenter, &rcCenter);
+        else
+            rcCenter = rcArea;
+    }
+    int x = (rcCenter.left + rcCenter.right) / 2 - rcWindow.Width() / 2;
+    int y = (rcCenter.top + rcCenter.bottom) / 2 - rcWindow.Height() / 2;
+    // Keep the window inside the area where possible.
+    if (x + rcWindow.Width() > rcArea.right)
+        x = rcArea.right - rcWindow.Width();
+    if (x < rcArea.left)
+        x = rcArea.left;
+    if (y + rcWindow.Height() > rcArea.bottom)
+        y = rcArea.bottom - rcWindow.Height();
+    if (y < rcArea.top)
+        y = rcArea.top;
+    ::SetWindowPos(m_hWnd, nullptr, x, y, -1, -1, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+DWORD CWnd::GetStyle() const
+{
+    return DWORD(::GetWindowLongW(m_hWnd, GWL_STYLE));
+}
+
+DWORD CWnd::GetExStyle() const
+{
+    return DWORD(::GetWindowLongW(m_hWnd, GWL_EXSTYLE));
+}
+
+namespace
+{
+BOOL ModifyWindowLong(HWND hWnd, int nIndex, DWORD dwRemove, DWORD dwAdd, UINT nFlags)
+{
+    DWORD dwStyle = DWORD(::GetWindowLongW(hWnd, nIndex));
+    DWORD dwNewStyle = (dwStyle & ~dwRemove) | dwAdd;
+    if (dwStyle == dwNewStyle)
+        return FALSE;
+    ::SetWindowLongW(hWnd, nIndex, LONG(dwNewStyle));
+    if (nFlags != 0)
+        ::SetWindowPos(hWnd, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | nFlags);
+    return TRUE;
+}
+} // namespace
+
+BOOL CWnd::ModifyStyle(DWORD dwRemove, DWORD dwAdd, UINT nFlags)
+{
+    return ModifyWindowLong(m_hWnd, GWL_STYLE, dwRemove, dwAdd, nFlags);
+}
+
+BOOL CWnd::ModifyStyleEx(DWORD dwRemove, DWORD dwAdd, UINT nFlags)
+{
+    return ModifyWindowLong(m_hWnd, GWL_EXSTYLE, dwRemove, dwAdd, nFlags);
+}
+
+// ---- Children and parents -----------------------------------------------------
+
+CWnd* CWnd::GetDlgItem(int nID) const
+{
+    return FromHandle(::GetDlgItem(m_hWnd, nID));
+}
+
+int CWnd::GetDlgCtrlID() const
+{
+    return ::GetDlgCtrlID(m_hWnd);
+}
+
+int CWnd::SetDlgCtrlID(int nID)
+{
+    return int(::SetWindowLongPtrW(m_hWnd, GWLP_ID, nID));
+}
+
+void CWnd::SetDlgItemText(int nID, LPCTSTR lpszString)
+{
+    ::SetDlgItemTextW(m_hWnd, nID, lpszString);
+}
+
+int CWnd::GetDlgItemText(int nID, LPTSTR lpStr, int nMaxCount) const
+{
+    return int(::GetDlgItemTextW(m_hWnd, nID, lpStr, nMaxCount));
+}
+
+int CWnd::GetDlgItemText(int nID, CString& rString) const
+{
+    HWND hWndItem = ::GetDlgItem(m_hWnd, nID);
+    rString.Empty();
+    if (hWndItem == nullptr)
+        return 0;
+    int nLength = ::GetWindowTextLengthW(hWndItem);
+    int nCopied = ::GetWindowTextW(hWndItem, rString.GetBuffer(nLength + 1), nLength + 1);
+    rString.ReleaseBuffer(nCopied);
+    return rString.GetLength();
+}
+
+void CWnd::CheckRadioButton(int nIDFirstButton, int nIDLastButton, int nIDCheckButton)
+{
+    ::CheckRadioButton(m_hWnd, nIDFirstButton, nIDLastButton, nIDCheckButton);
+}
+
+UINT CWnd::IsDlgButtonChecked(int nIDButton) const
+{
+    return ::IsDlgButtonChecked(m_hWnd, nIDButton);
+}
+
+void CWnd::CheckDlgButton(int nIDButton, UINT nCheck)
+{
+    ::CheckDlgButton(m_hWnd, nIDButton, nCheck);
+}
+
+namespace
+{
+HWND FindDescendant(HWND hWnd, int nID, BOOL bOnlyPerm)
+{
+    for (HWND hWndChild = ::GetTopWindow(hWnd); hWndChild != nullptr;
+         hWndChild = ::GetNextWindow(hWndChild, GW_HWNDNEXT))
+    {
+        if (::GetDlgCtrlID(hWndChild) == nID && (!bOnlyPerm || CWnd::FromHandlePermanent(hWndChild) != nullptr))
+            return hWndChild;
+    }
+    for (HWND hWndChild = ::GetTopWindow(hWnd); hWndChild != nullptr;
+         hWndChild = ::GetNextWindow(hWndChild, GW_HWNDNEXT))
+    {
+        if (HWND hWndFound = FindDescendant(hWndChild, nID, bOnlyPerm))
+            return hWndFound;
+    }
+    return nullptr;
+}
+} // namespace
+
+CWnd* CWnd::GetDescendantWindow(int nID, BOOL bOnlyPerm) const
+{
+    HWND hWnd = FindDescendant(m_hWnd, nID, bOnlyPerm);
+    return bOnlyPerm ? FromHandlePermanent(hWnd) : FromHandle(hWnd);
+}
+
+CWnd* CWnd::GetParent() const
+{
+    return FromHandle(::GetParent(m_hWnd));
+}
+
+CWnd* CWnd::SetParent(CWnd* pWndNewParent)
+{
+    return FromHandle(::SetParent(m_hWnd, pWndNewParent != nullptr ? pWndNewParent->m_hWnd : nullptr));
+}
+
+CWnd* CWnd::GetOwner() const
+{
+    return FromHandle(::GetWindow(m_hWnd, GW_OWNER));
+}
+
+#if __has_include("framework/FrameWnd.h")
+CFrameWnd* CWnd::GetParentFrame() const
+{
+    for (CWnd* pParent = GetParent(); pParent != nullptr; pParent = pParent->GetParent())
+    {
+        if (pParent->IsKindOf(RUNTIME_CLASS(CFrameWnd)))
+            return static_cast<CFrameWnd*>(pParent);
+    }
+    return nullptr;
+}
+#endif
+
+namespace
+{
+// The parent of a child window, else the owner of a pop-up.
+HWND ParentOrOwner(HWND hWnd)
+{
+    if ((::GetWindowLongW(hWnd, GWL_STYLE) & WS_CHILD) != 0)
+        return ::GetParent(hWnd);
+    return ::GetWindow(hWnd, GW_OWNER);
+}
+} // namespace
+
+CWnd* CWnd::GetTopLevelParent() const
+{
+    if (m_hWnd == nullptr)
+        return nullptr;
+    HWND hWnd = m_hWnd;
+    for (HWND hWndUp = ParentOrOwner(hWnd); hWndUp != nullptr; hWndUp = ParentOrOwner(hWnd))
+        hWnd = hWndUp;
+    return FromHandle(hWnd);
+}
+
+CWnd* CWnd::GetWindow(UINT nCmd) const
+{
+    return FromHandle(::GetWindow(m_hWnd, nCmd));
+}
+
+CWnd* CWnd::GetSafeOwner(CWnd* pParent, HWND* pWndTop)
+{
+    HWND hWnd = pParent != nullptr ? pParent->m_hWnd : nullptr;
+    if (hWnd == nullptr)
+    {
+        CWnd* pMainWnd = AfxGetMainWnd();
+        hWnd = pMainWnd != nullptr ? pMainWnd->m_hWnd : nullptr;
+    }
+    while (hWnd != nullptr && (::GetWindowLongW(hWnd, GWL_STYLE) & WS_CHILD) != 0)
+        hWnd = ::GetParent(hWnd);
+    if (pWndTop != nullptr)
+        *pWndTop = hWnd;
+    if (hWnd != nullptr)
+        hWnd = ::GetLastActivePopup(hWnd);
+    return FromHandle(hWnd);
+}
+
+CMenu* CWnd::GetSystemMenu(BOOL bRevert) const
+{
+    return CMenu::FromHandle(::GetSystemMenu(m_hWnd, bRevert));
+}
+
+CWnd* CWnd::SetFocus()
+{
+    return FromHandle(::SetFocus(m_hWnd));
+}
+
+CWnd* CWnd::GetFocus()
+{
+    return FromHandle(::GetFocus());
+}
+
+CWnd* CWnd::GetActiveWindow()
+{
+    return FromHandle(::GetActiveWindow());
+}
+
+CWnd* CWnd::SetActiveWindow()
+{
+    return FromHandle(::SetActiveWindow(m_hWnd));
+}
+
+BOOL CWnd::SetForegroundWindow()
+{
+    return ::SetForegroundWindow(m_hWnd);
+}
+
+CWnd* CWnd::SetCapture()
+{
+    return FromHandle(::SetCapture(m_hWnd));
+}
+
+// ---- Painting and the rest ----------------------------------------------------
+
+void CWnd::Invalidate(BOOL bErase)
+{
+    ::InvalidateRect(m_hWnd, nullptr, bErase);
+}
+
+void CWnd::InvalidateRect(LPCRECT lpRect, BOOL bErase)
+{
+    ::InvalidateRect(m_hWnd, lpRect, bErase);
+}
+
+void CWnd::ValidateRect(LPCRECT lpRect)
+{
+    ::ValidateRect(m_hWnd, lpRect);
+}
+
+void CWnd::UpdateWindow()
+{
+    ::UpdateWindow(m_hWnd);
+}
+
+BOOL CWnd::RedrawWindow(LPCRECT lpRectUpdate, HRGN hrgnUpdate, UINT flags)
+{
+    return ::RedrawWindow(m_hWnd, lpRectUpdate, hrgnUpdate, flags);
+}
+
+CDC* CWnd::GetDC()
+{
+    HDC hDC = ::GetDC(m_hWnd);
+    AfxCountGdiCreated(hDC);
+    return CDC::FromHandle(hDC);
+}
+
+int CWnd::ReleaseDC(CDC* pDC)
+{
+    if (pDC == nullptr || pDC->m_hDC == nullptr)
+        return 0;
+    AfxCountGdiDeleted(pDC->m_hDC);
+    return ::ReleaseDC(m_hWnd, pDC->m_hDC);
+}
+
+UINT_PTR CWnd::SetTimer(UINT_PTR nIDEvent, UINT nElapse, void(CALLBACK* lpfnTimer)(HWND, UINT, UINT_PTR, DWORD))
+{
+    return ::SetTimer(m_hWnd, nIDEvent, nElapse, lpfnTimer);
+}
+
+BOOL CWnd::KillTimer(UINT_PTR nIDEvent)
+{
+    return ::KillTimer(m_hWnd, nIDEvent);
+}
+
+int CWnd::MessageBox(LPCTSTR lpszText, LPCTSTR lpszCaption, UINT nType)
+{
+    if (lpszCaption == nullptr)
+    {
+        CWinApp* pApp = AfxGetApp();
+        lpszCaption = pApp != nullptr ? pApp->m_pszAppName : nullptr;
+    }
+    return ::MessageBoxW(m_hWnd, lpszText, lpszCaption, nType);
+}
+
+int CWnd::GetScrollPos(int nBar) const
+{
+    return ::GetScrollPos(m_hWnd, nBar);
+}
+
+int CWnd::SetScrollPos(int nBar, int nPos, BOOL bRedraw)
+{
+    return ::SetScrollPos(m_hWnd, nBar, nPos, bRedraw);
+}
+
+BOOL CWnd::GetScrollInfo(int nBar, LPSCROLLINFO lpScrollInfo, UINT nMask)
+{
+    lpScrollInfo->cbSize = sizeof(SCROLLINFO);
+    lpScrollInfo->fMask = nMask;
+    return ::GetScrollInfo(m_hWnd, nBar, lpScrollInfo);
+}
+
+BOOL CWnd::SetScrollInfo(int nBar, LPSCROLLINFO lpScrollInfo, BOOL bRedraw)
+{
+    lpScrollInfo->cbSize = sizeof(SCROLLINFO);
+    ::SetScrollInfo(m_hWnd, nBar, lpScrollInfo, bRedraw);
+    return TRUE;
+}
+
+void CWnd::ShowScrollBar(UINT nBar, BOOL bShow)
+{
+    ::ShowScrollBar(m_hWnd, int(nBar), bShow);
+}
+
+// ---- Default handlers ---------------------------------------------------------
+
+int CWnd::OnCreate(LPCREATESTRUCT)
+{
+    return int(Default());
+}
+
+void CWnd::OnDestroy()
+{
+    Default();
+}
+
+void CWnd::OnSize(UINT, int, int)
+{
+    Default();
+}
+
+void CWnd::OnClose()
+{
+    Default();
+}
+
+void CWnd::OnPaint()
+{
+    Default();
+}
+
+BOOL CWnd::OnEraseBkgnd(CDC*)
+{
+    return BOOL(Default());
+}
+
+void CWnd::OnSetFocus(CWnd*)
+{
+    Default();
+}
+
+void CWnd::OnKillFocus(CWnd*)
+{
+    Default();
+}
+
+void CWnd::OnParentNotify(UINT message, LPARAM lParam)
+{
+    if (LOWORD(message) == WM_CREATE || LOWORD(message) == WM_DESTROY)
+        ReflectLastMsg(reinterpret_cast<HWND>(lParam));
+    Default();
+}
+
+LRESULT CWnd::OnNcHitTest(CPoint)
+{
+    return Default();
+}
+
+HBRUSH CWnd::OnCtlColor(CDC*, CWnd* pWnd, UINT)
+{
+    LRESULT lResult = 0;
+    if (pWnd != nullptr && ReflectLastMsg(pWnd->m_hWnd, &lResult))
+        return reinterpret_cast<HBRUSH>(lResult);
+    return reinterpret_cast<HBRUSH>(Default());
+}
+
+BOOL CWnd::OnSetCursor(CWnd*, UINT, UINT)
+{
+    return BOOL(Default());
+}
+
+void CWnd::OnLButtonDown(UINT, CPoint) { Default(); }
+void CWnd::OnLButtonUp(UINT, CPoint) { Default(); }
+void CWnd::OnLButtonDblClk(UINT, CPoint) { Default(); }
+void CWnd::OnRButtonDown(UINT, CPoint) { Default(); }
+void CWnd::OnRButtonUp(UINT, CPoint) { Default(); }
+void CWnd::OnMouseMove(UINT, CPoint) { Default(); }
+void CWnd::OnKeyDown(UINT, UINT, UINT) { Default(); }
+void CWnd::OnKeyUp(UINT, UINT, UINT) { Default(); }
+void CWnd::OnChar(UINT, UINT, UINT) { Default(); }
+
+UINT CWnd::OnGetDlgCode()
+{
+    return UINT(Default());
+}
+
+void CWnd::OnTimer(UINT_PTR)
+{
+    Default();
+}
+
+void CWnd::OnHScroll(UINT, UINT, CScrollBar* pScrollBar)
+{
+    CWnd* pControl = reinterpret_cast<CWnd*>(pScrollBar);
+    if (pControl != nullptr && ReflectLastMsg(pControl->m_hWnd))
+        return;
+    Default();
+}
+
+void CWnd::OnVScroll(UINT, UINT, CScrollBar* pScrollBar)
+{
+    CWnd* pControl = reinterpret_cast<CWnd*>(pScrollBar);
+    if (pControl != nullptr && ReflectLastMsg(pControl->m_hWnd))
+        return;
+    Default();
+}
+
+BOOL CWnd::OnMouseWheel(UINT, short, CPoint)
+{
+    return BOOL(Default());
+}
+
+void CWnd::OnDrawItem(int, LPDRAWITEMSTRUCT lpDrawItemStruct)
+{
+    // Menus draw through their owner; controls draw themselves.
+    if (lpDrawItemStruct->CtlType != ODT_MENU && ReflectLastMsg(lpDrawItemStruct->hwndItem))
+        return;
+    Default();
+}
+
+void CWnd::OnMeasureItem(int nIDCtl, LPMEASUREITEMSTRUCT lpMeasureItemStruct)
+{
+    if (lpMeasureItemStruct->CtlType != ODT_MENU && ReflectLastMsg(::GetDlgItem(m_hWnd, nIDCtl)))
+        return;
+    Default();
+}
+
+void CWnd::OnShowWindow(BOOL, UINT) { Default(); }
+void CWnd::OnWindowPosChanged(WINDOWPOS*) { Default(); }
+void CWnd::OnGetMinMaxInfo(MINMAXINFO*) { Default(); }
+void CWnd::OnSysCommand(UINT, LPARAM) { Default(); }
+
+LRESULT CWnd::OnGetObjectMessage(WPARAM wParam, LPARAM lParam)
+{
+    return OnGetObject(wParam, lParam);
+}
+
+// ---- CMenu --------------------------------------------------------------------
+
+CMenu::CMenu() : m_hMenu(nullptr) {}
+
+UINT CMenu::EnableMenuItem(UINT nIDEnableItem, UINT nEnable)
+{
+    return ::EnableMenuItem(m_hMenu, nIDEnableItem, nEnable);
+}
+
+UINT CMenu::GetMenuState(UINT nID, UINT nFlags) const
+{
+    return ::GetMenuState(m_hMenu, nID, nFlags);
+}
+
+BOOL CMenu::DeleteMenu(UINT nPosition, UINT nFlags)
+{
+    return ::DeleteMenu(m_hMenu, nPosition, nFlags);
+}
+
+BOOL CMenu::Attach(HMENU hMenu)
+{
+    if (m_hMenu != nullptr || hMenu == nullptr)
+        return FALSE;
+    m_hMenu = hMenu;
+    return TRUE;
+}
+
+HMENU CMenu::Detach()
+{
+    HMENU hMenu = m_hMenu;
+    m_hMenu = nullptr;
+    return hMenu;
+}
+
+BOOL CMenu::DestroyMenu()
+{
+    if (m_hMenu == nullptr)
+        return FALSE;
+    return ::DestroyMenu(Detach());
+}
+
+CMenu* CMenu::FromHandle(HMENU hMenu)
+{
+    if (hMenu == nullptr)
+        return nullptr;
+    auto& temporary = AfxGetProcessState().temporaryMenus;
+    auto it = temporary.find(hMenu);
+    if (it != temporary.end())
+        return it->second;
+    CMenu* pMenu = new CMenu;
+    pMenu->m_hMenu = hMenu;
+    temporary[hMenu] = pMenu;
+    return pMenu;
+}
