@@ -35,9 +35,9 @@ tessmoor_install() {
 }
 
 tessmoor_build() {
-  if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
+  if [ ! -f "$BUILD_DIR/Makefile" ]; then
     cmake -S "$TESSMOOR_ROOT" -B "$BUILD_DIR" -G "Unix Makefiles" \
-      -DCMAKE_TOOLCHAIN_FILE="$TESSMOOR_ROOT/cmake/mingw-w64-x86_64.cmake" >/dev/null
+      -DCMAKE_TOOLCHAIN_FILE="$TESSMOOR_ROOT/cmake/mingw-w64-x86_64.cmake" >/dev/null || return 1
   fi
   cmake --build "$BUILD_DIR" -j "$(nproc)" -- --no-print-directory
 }
