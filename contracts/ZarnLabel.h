@@ -23,17 +23,20 @@ public:
     virtual void SetFontSize(int nPointSize);
 
 protected:
-    // A bound label notifies its parent of clicks (STN_CLICKED), so that a
-    // dialog can treat a click on it like a click on the control it names.
+    // The label notifies its parent of clicks (STN_CLICKED), so that a dialog
+    // can treat a click on it like a click on the control it names.
     void PreSubclassWindow() override;
 
     afx_msg void OnPaint();
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
     afx_msg LRESULT OnSetText(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnEnable(WPARAM wParam, LPARAM lParam);
+    // Printing (PrintWindow, AnimateWindow) shows the label's own look too.
+    afx_msg LRESULT OnPrintClient(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
+    void Paint(CDC& dc);
     void RebuildFont();
     UINT TextFormatFromStyle() const;
 

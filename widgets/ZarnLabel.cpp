@@ -7,6 +7,7 @@ BEGIN_MESSAGE_MAP(CZarnLabel, CStatic)
     ON_WM_ERASEBKGND()
     ON_MESSAGE(WM_SETTEXT, &CZarnLabel::OnSetText)
     ON_MESSAGE(WM_ENABLE, &CZarnLabel::OnEnable)
+    ON_MESSAGE(WM_PRINTCLIENT, &CZarnLabel::OnPrintClient)
 END_MESSAGE_MAP()
 
 namespace
@@ -105,9 +106,8 @@ UINT CZarnLabel::TextFormatFromStyle() const
     return nFormat;
 }
 
-void CZarnLabel::OnPaint()
+void CZarnLabel::Paint(CDC& dc)
 {
-    CPaintDC dc(this);
     CRect rcClient;
     GetClientRect(&rcClient);
 
@@ -135,6 +135,23 @@ void CZarnLabel::OnPaint()
 
     if (hOldFont != nullptr)
         ::SelectObject(dc, hOldFont);
+}
+
+void CZarnLabel::OnPaint()
+{
+    CPaintDC dc(this);
+    Paint(dc);
+}
+
+LRESULT CZarnLabel::OnPrintClient(WPARAM wParam, LPARAM)
+{
+    CDC dc;
+    dc.Attach(reinterpret_cast<HDC>(wParam));
+    const int nSavedDC = dc.SaveDC();
+    Paint(dc);
+    dc.RestoreDC(nSavedDC);
+    dc.Detach();
+    return 0;
 }
 
 BOOL CZarnLabel::OnEraseBkgnd(CDC*)
