@@ -76,6 +76,10 @@ tessmoor_start_wine() {
   fi
   setsid wineserver -p </dev/null >/dev/null 2>&1 &
   sleep 0.5
+  # The desktop process too: started by a test's first window, it would
+  # inherit that test's output pipes and keep ctest waiting in the same way.
+  setsid "$TESSMOOR_ROOT/tools/wine-run" explorer.exe /desktop </dev/null >/dev/null 2>&1 &
+  sleep 1
 }
 
 tessmoor_stop_wine() {
