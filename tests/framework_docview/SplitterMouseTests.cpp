@@ -1,0 +1,182 @@
+// The splitter bar under the real mouse: the sizing cursor over the bar, a
+// drag that moves it, a derived splitter that answers every hit test with
+// HTNOWHERE and so cannot be dragged, and the bar's paint.
+#include <gtest/gtest.h>
+
+#include "framework/Framework.h"
+#include "tests/support/TestSupport.h"
+
+namespace
+{
+class PaneView : public CView
+{
+    DECLARE_DYNCREATE(PaneView)
+
+public:
+    void OnDraw(CDC*) override {}
+};
+
+IMPLEMENT_DYNCREATE(PaneView, CView)
+
+// Transparent to the mouse, as a splitter whose bar must stay put.
+class FixedSplitter : public CSplitterWnd
+{
+protected:
+    afx_msg LRESULT OnNcHitTest(CPoint) { return HTNOWHERE; }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(FixedSplitter, CSplitterWnd)
+    ON_WM_NCHITTEST()
+END_MESSAGE_MAP()
+
+class TestApp : public CWinApp
+{
+};
+
+constexpr int kHostLeft = 50;
+constexpr int kHostTop = 40;
+constexpr int kColumnWidth = 200;
+constexpr int kBarCentre = 2 + kColumnWidth + 3; // client x of the bar's middle
+
+class SplitterMouseTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_pApp = new TestApp;
+        AfxWinInit(::GetModuleHandleW(nullptr), nullptr, m_emptyCommandLine, SW_SHOW);
+        ASSERT_TRUE(m_host.CreateEx(WS_EX_TOPMOST, AfxRegisterWndClass(0, ::LoadCursorW(nullptr, IDC_ARROW)),
+                                    L"splitter host", WS_POPUP | WS_VISIBLE,
+                                    CRect(kHostLeft, kHostTop, kHostLeft + 600, kHostTop + 300), nullptr, 0));
+        m_host.SetForegroundWindow();
+    }
+
+    void TearDown() override
+    {
+        ReleaseButton();
+        m_host.DestroyWindow();
+        AfxWinTerm();
+        delete m_pApp;
+    }
+
+    void MakeSplitter(CSplitterWnd& splitter)
+    {
+        ASSERT_TRUE(splitter.CreateStatic(&m_host, 1, 2));
+        ASSERT_TRUE(splitter.CreateView(0, 0, RUNTIME_CLASS(PaneView), CSize(kColumnWidth, 0), nullptr));
+        ASSERT_TRUE(splitter.CreateView(0, 1, RUNTIME_CLASS(PaneView), CSize(0, 0), nullptr));
+        splitter.MoveWindow(0, 0, 600, 300);
+        splitter.UpdateWindow();
+        testsupport::PumpMessages(50);
+    }
+
+    static void SendMouse(DWORD flags, int x = 0, int y = 0)
+    {
+        INPUT input = {};
+        input.type = INPUT_MOUSE;
+        input.mi.dwFlags = flags;
+        if (flags & MOUSEEVENTF_ABSOLUTE)
+        {
+            input.mi.dx = ::MulDiv(x, 65535, ::GetSystemMetrics(SM_CXSCREEN) - 1);
+            input.mi.dy = ::MulDiv(y, 65535, ::GetSystemMetrics(SM_CYSCREEN) - 1);
+        }
+        ::SendInput(1, &input, sizeof(input));
+        testsupport::PumpMessages(100);
+    }
+
+    // Moves the pointer to the splitter's client point (x, 150); returns
+    // where it landed, in client coordinates.
+    static POINT MoveTo(CSplitterWnd& splitter, int x)
+    {
+        POINT screen = {x, 150};
+        ::ClientToScreen(splitter.m_hWnd, &screen);
+        SendMouse(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, screen.x, screen.y);
+        POINT landed = {};
+        ::GetCursorPos(&landed);
+        ::ScreenToClient(splitter.m_hWnd, &landed);
+        return landed;
+    }
+
+    void ReleaseButton()
+    {
+        if (m_bButtonDown)
+            SendMouse(MOUSEEVENTF_LEFTUP);
+        m_bButtonDown = false;
+    }
+
+    // Presses on the bar, drags it by dx and lets go; returns the distance
+    // the pointer actually travelled.
+    int DragBar(CSplitterWnd& splitter, int dx)
+    {
+        POINT start = MoveTo(splitter, kBarCentre);
+        SendMouse(MOUSEEVENTF_LEFTDOWN);
+        m_bButtonDown = true;
+        MoveTo(splitter, kBarCentre + dx / 2);
+        POINT end = MoveTo(splitter, kBarCentre + dx);
+        ReleaseButton();
+        return end.x - start.x;
+    }
+
+    static int ColumnWidth(CSplitterWnd& splitter, int col)
+    {
+        int cxCur = 0, cxMin = 0;
+        splitter.GetColumnInfo(col, cxCur, cxMin);
+        return cxCur;
+    }
+
+    TestApp* m_pApp = nullptr;
+    wchar_t m_emptyCommandLine[1] = {0};
+    CWnd m_host;
+    bool m_bButtonDown = false;
+};
+
+TEST_F(SplitterMouseTest, BarShowsTheSizingCursorAndFollowsADrag)
+{
+    CSplitterWnd splitter;
+    MakeSplitter(splitter);
+
+    POINT onBar = MoveTo(splitter, kBarCentre);
+    ASSERT_EQ(kBarCentre, onBar.x) << "the pointer did not reach the bar";
+    EXPECT_EQ(::LoadCursorW(nullptr, IDC_SIZEWE), ::GetCursor());
+    MoveTo(splitter, 100);
+    EXPECT_EQ(::LoadCursorW(nullptr, IDC_ARROW), ::GetCursor()) << "over the left pane";
+
+    int travelled = DragBar(splitter, 60);
+    ASSERT_GT(travelled, 30);
+    EXPECT_EQ(kColumnWidth + travelled, ColumnWidth(splitter, 0));
+    RECT right = {};
+    ::GetWindowRect(splitter.GetPane(0, 1)->m_hWnd, &right);
+    ::MapWindowPoints(nullptr, splitter.m_hWnd, reinterpret_cast<POINT*>(&right), 2);
+    EXPECT_EQ(2 + kColumnWidth + travelled + 7, right.left);
+    EXPECT_EQ(nullptr, ::GetCapture());
+}
+
+TEST_F(SplitterMouseTest, SplitterThatAnswersNoWhereCannotBeDragged)
+{
+    FixedSplitter splitter;
+    MakeSplitter(splitter);
+
+    POINT onBar = MoveTo(splitter, kBarCentre);
+    ASSERT_EQ(kBarCentre, onBar.x) << "the pointer did not reach the bar";
+    EXPECT_EQ(::LoadCursorW(nullptr, IDC_ARROW), ::GetCursor());
+
+    ASSERT_GT(DragBar(splitter, 60), 30);
+    EXPECT_EQ(kColumnWidth, ColumnWidth(splitter, 0));
+    EXPECT_EQ(nullptr, ::GetCapture());
+}
+
+TEST_F(SplitterMouseTest, BarIsPaintedInTheButtonFaceColour)
+{
+    CSplitterWnd splitter;
+    MakeSplitter(splitter);
+    // The pointer away from the bar, so that it hides nothing.
+    MoveTo(splitter, 500);
+
+    HDC hdc = ::GetDC(splitter.m_hWnd);
+    COLORREF bar = ::GetPixel(hdc, kBarCentre, 150);
+    COLORREF pane = ::GetPixel(hdc, 100, 150);
+    ::ReleaseDC(splitter.m_hWnd, hdc);
+    EXPECT_EQ(::GetSysColor(COLOR_BTNFACE), bar);
+    EXPECT_EQ(::GetSysColor(COLOR_WINDOW), pane) << "the pane paints itself";
+}
+} // namespace
