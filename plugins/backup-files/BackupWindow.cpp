@@ -1,0 +1,350 @@
+#include "plugins/backup-files/BackupWindow.h"
+
+#include <commctrl.h>
+#include <dbt.h>
+
+#include <algorithm>
+
+#include "plugins/backup-files/FolderPicker.h"
+#include "plugins/backup-files/LongPath.h"
+#include "plugins/common/Drives.h"
+#include "plugins/common/TextFormat.h"
+
+namespace tessmoor
+{
+namespace
+{
+enum ControlId
+{
+    IdSourceLabel = 100,
+    IdSource,
+    IdBrowseSource,
+    IdDestinationLabel,
+    IdDestination,
+    IdExplanation,
+    IdStart,
+    IdCancel,
+    IdProgress,
+    IdStatus,
+    IdCurrentFile,
+    IdSummary,
+    IdClose,
+};
+
+// Posted by the worker: the progress changed, and the backup ended.
+const UINT kProgressMessage = WM_APP + 1;
+const UINT kFinishedMessage = WM_APP + 2;
+// Posted to itself when "Browse..." is chosen, so the folder picker opens
+// after the combo box has finished its selection change.
+const UINT kBrowseDestinationMessage = WM_APP + 3;
+const int kProgressRange = 1000;
+
+const wchar_t kBrowseItem[] = L"Browse...";
+
+std::wstring EditText(HWND edit)
+{
+    int length = GetWindowTextLengthW(edit);
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    text.resize(static_cast<size_t>(GetWindowTextW(edit, &text[0], length + 1)));
+    size_t first = text.find_first_not_of(L" \t\"");
+    size_t last = text.find_last_not_of(L" \t\"");
+    return first == std::wstring::npos ? std::wstring() : text.substr(first, last - first + 1);
+}
+
+std::wstring ItemText(HWND combo, size_t index)
+{
+    LRESULT length = SendMessageW(combo, CB_GETLBTEXTLEN, index, 0);
+    if (length < 0)
+        return std::wstring();
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    LRESULT copied = SendMessageW(combo, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(&text[0]));
+    text.resize(copied < 0 ? 0 : static_cast<size_t>(copied));
+    return text;
+}
+} // namespace
+
+BackupWindow::BackupWindow(const TessmoorHost* host) : PluginWindow(host, L"Back Up Files")
+{
+}
+
+BackupWindow::~BackupWindow()
+{
+    StopWorker();
+}
+
+void BackupWindow::OnCreate()
+{
+    AddLabel(L"&Folder to back up:", IdSourceLabel);
+    AddControl(L"Edit", L"", WS_TABSTOP | ES_AUTOHSCROLL, IdSource, WS_EX_CLIENTEDGE);
+    AddButton(L"B&rowse...", IdBrowseSource);
+    AddLabel(L"&Back up to:", IdDestinationLabel);
+    // A drop-down with an edit field: a drive from the list, a folder from
+    // "Browse...", or a folder typed in when no picker is available.
+    AddControl(L"ComboBox", L"", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL, IdDestination);
+    AddLabel(L"The files are copied into a new folder named \"Tessmoor Backup\" with today's date and time, "
+             L"so nothing on the destination is overwritten.",
+             IdExplanation);
+    AddButton(L"&Start Backup", IdStart);
+    AddButton(L"Cancel", IdCancel);
+    EnableWindow(Control(IdCancel), FALSE);
+    AddControl(PROGRESS_CLASSW, L"", 0, IdProgress);
+    SendMessageW(Control(IdProgress), PBM_SETRANGE32, 0, kProgressRange);
+    AddLabel(L"", IdStatus);
+    AddControl(L"Static", L"", SS_LEFT | SS_NOPREFIX | SS_PATHELLIPSIS, IdCurrentFile);
+    AddControl(L"Edit", L"", WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL, IdSummary,
+               WS_EX_CLIENTEDGE);
+    AddButton(L"Close", IdClose);
+    RefreshDestinations();
+}
+
+void BackupWindow::OnLayout(int width, int height)
+{
+    const LayoutMetrics& m = Metrics();
+    int inner = width - 2 * m.margin;
+    int labelWidth = std::max(TextWidth(L"Folder to back up:"), TextWidth(L"Back up to:")) + m.gap;
+    int browseWidth = ButtonWidth(Control(IdBrowseSource));
+    int fieldLeft = m.margin + labelWidth;
+    int fieldWidth = inner - labelWidth - browseWidth - m.gap;
+    int y = m.margin;
+    int labelOffset = (m.editHeight - m.labelHeight) / 2;
+    Place(Control(IdSourceLabel), m.margin, y + labelOffset, labelWidth, m.labelHeight);
+    Place(Control(IdSource), fieldLeft, y, fieldWidth, m.editHeight);
+    Place(Control(IdBrowseSource), fieldLeft + fieldWidth + m.gap, y + (m.editHeight - m.buttonHeight) / 2,
+          browseWidth, m.buttonHeight);
+    y += m.editHeight + m.gap;
+    Place(Control(IdDestinationLabel), m.margin, y + labelOffset, labelWidth, m.labelHeight);
+    // A drop-down list's height includes its list.
+    Place(Control(IdDestination), fieldLeft, y, fieldWidth, m.editHeight * 10);
+    y += m.editHeight + m.gap;
+    Place(Control(IdExplanation), m.margin, y, inner, m.labelHeight * 2);
+    y += m.labelHeight * 2 + m.gap;
+    int startWidth = ButtonWidth(Control(IdStart));
+    Place(Control(IdStart), m.margin, y, startWidth, m.buttonHeight);
+    Place(Control(IdCancel), m.margin + startWidth + m.gap, y, ButtonWidth(Control(IdCancel)), m.buttonHeight);
+    y += m.buttonHeight + m.gap;
+    Place(Control(IdProgress), m.margin, y, inner, m.lineHeight + 4);
+    y += m.lineHeight + 4 + m.gap;
+    Place(Control(IdStatus), m.margin, y, inner, m.labelHeight);
+    y += m.labelHeight;
+    Place(Control(IdCurrentFile), m.margin, y, inner, m.labelHeight);
+    y += m.labelHeight + m.gap;
+    int closeTop = height - m.margin - m.buttonHeight;
+    Place(Control(IdSummary), m.margin, y, inner, closeTop - m.gap - y);
+    int closeWidth = ButtonWidth(Control(IdClose));
+    Place(Control(IdClose), width - m.margin - closeWidth, closeTop, closeWidth, m.buttonHeight);
+}
+
+void BackupWindow::OnCommand(int id, int code)
+{
+    switch (id) {
+    case IdBrowseSource:
+        BrowseSource();
+        break;
+    case IdDestination:
+        if (code == CBN_SELCHANGE)
+            OnDestinationChosen();
+        else if (code == CBN_EDITCHANGE)
+            m_chosenDestination = DestinationInCombo();
+        break;
+    case IdStart:
+        Start();
+        break;
+    case IdCancel:
+        if (m_job) {
+            m_job->Cancel();
+            EnableWindow(Control(IdCancel), FALSE);
+            SetWindowTextW(Control(IdStatus), L"Cancelling...");
+        }
+        break;
+    case IdClose:
+        if (!m_job)
+            CloseTool();
+        break;
+    }
+}
+
+bool BackupWindow::OnMessage(UINT message, WPARAM, LPARAM, LRESULT& result)
+{
+    switch (message) {
+    case WM_DEVICECHANGE:
+        // A drive came or went: the destinations follow.
+        RefreshDestinations();
+        result = TRUE;
+        return true;
+    case kProgressMessage:
+        m_progressPosted = false;
+        ShowProgress();
+        return true;
+    case kFinishedMessage:
+        Finish();
+        return true;
+    case kBrowseDestinationMessage:
+        BrowseDestination();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void BackupWindow::OnDestroy()
+{
+    StopWorker();
+}
+
+void BackupWindow::StopWorker()
+{
+    if (m_job)
+        m_job->Cancel();
+    if (m_worker.joinable())
+        m_worker.join();
+}
+
+void BackupWindow::RefreshDestinations()
+{
+    HWND combo = Control(IdDestination);
+    m_destinations.clear();
+    SendMessageW(combo, CB_RESETCONTENT, 0, 0);
+    for (const DriveInfo& drive : ListDrives({DRIVE_REMOVABLE, DRIVE_FIXED})) {
+        if (!drive.hasMedia)
+            continue;
+        m_destinations.push_back(drive.root);
+        SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(DescribeDrive(drive).c_str()));
+    }
+    for (const std::wstring& folder : m_pickedFolders) {
+        m_destinations.push_back(folder);
+        SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(folder.c_str()));
+    }
+    SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(kBrowseItem));
+    // What was chosen or typed stays, as long as it is not a drive that went away.
+    auto chosen = std::find(m_destinations.begin(), m_destinations.end(), m_chosenDestination);
+    if (chosen != m_destinations.end())
+        SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(chosen - m_destinations.begin()), 0);
+    else if (m_chosenDestination.size() > 3)
+        SetWindowTextW(combo, m_chosenDestination.c_str());
+    else
+        m_chosenDestination.clear();
+}
+
+std::wstring BackupWindow::DestinationInCombo() const
+{
+    HWND combo = Control(IdDestination);
+    std::wstring text = EditText(combo);
+    for (size_t index = 0; index < m_destinations.size(); ++index) {
+        if (ItemText(combo, index) == text)
+            return m_destinations[index];
+    }
+    return text == kBrowseItem ? std::wstring() : text;
+}
+
+void BackupWindow::OnDestinationChosen()
+{
+    LRESULT index = SendMessageW(Control(IdDestination), CB_GETCURSEL, 0, 0);
+    if (index >= 0 && static_cast<size_t>(index) < m_destinations.size())
+        m_chosenDestination = m_destinations[static_cast<size_t>(index)];
+    else if (index >= 0)
+        PostMessageW(Window(), kBrowseDestinationMessage, 0, 0);
+}
+
+void BackupWindow::BrowseDestination()
+{
+    std::wstring folder;
+    if (PickFolder(GetAncestor(Window(), GA_ROOT), L"Choose where to put the backup", folder)) {
+        if (std::find(m_pickedFolders.begin(), m_pickedFolders.end(), folder) == m_pickedFolders.end())
+            m_pickedFolders.push_back(folder);
+        m_chosenDestination = folder;
+    }
+    RefreshDestinations();
+}
+
+void BackupWindow::BrowseSource()
+{
+    std::wstring folder;
+    if (PickFolder(GetAncestor(Window(), GA_ROOT), L"Choose the folder to back up", folder))
+        SetWindowTextW(Control(IdSource), folder.c_str());
+}
+
+void BackupWindow::Start()
+{
+    if (m_job)
+        return;
+    std::wstring source = EditText(Control(IdSource));
+    if (source.empty()) {
+        Ask(L"Enter or choose the folder to back up.", MB_OK | MB_ICONINFORMATION);
+        SetFocus(Control(IdSource));
+        return;
+    }
+    std::wstring destination = DestinationInCombo();
+    if (destination.empty()) {
+        Ask(L"Choose or enter where to put the backup.", MB_OK | MB_ICONINFORMATION);
+        SetFocus(Control(IdDestination));
+        return;
+    }
+    SYSTEMTIME now = {};
+    GetLocalTime(&now);
+    m_job = std::make_unique<BackupJob>(source, destination, now);
+    m_result = BackupResult();
+    SetWindowTextW(Control(IdSummary), L"");
+    SendMessageW(Control(IdProgress), PBM_SETPOS, 0, 0);
+    SetRunningState(true);
+    HWND window = Window();
+    BackupJob* job = m_job.get();
+    m_worker = std::thread([this, window, job] {
+        std::function<void()> progressChanged = [this, window] {
+            // One notice at a time: the window reads the latest state when it comes.
+            if (!m_progressPosted.exchange(true))
+                PostMessageW(window, kProgressMessage, 0, 0);
+        };
+        m_result = job->Run(progressChanged);
+        PostMessageW(window, kFinishedMessage, 0, 0);
+    });
+}
+
+void BackupWindow::ShowProgress()
+{
+    if (!m_job)
+        return;
+    BackupProgress progress = m_job->Progress();
+    int position = 0;
+    if (progress.totalBytes > 0)
+        position = static_cast<int>(progress.doneBytes * kProgressRange / progress.totalBytes);
+    else if (progress.totalFiles > 0)
+        position = static_cast<int>(progress.doneFiles * kProgressRange / progress.totalFiles);
+    SendMessageW(Control(IdProgress), PBM_SETPOS, static_cast<WPARAM>(std::min(position, kProgressRange)), 0);
+    SetWindowTextW(Control(IdStatus), DescribeBackupProgress(progress).c_str());
+    SetWindowTextW(Control(IdCurrentFile), progress.currentFile.c_str());
+}
+
+void BackupWindow::Finish()
+{
+    if (m_worker.joinable())
+        m_worker.join();
+    ShowProgress();
+    m_job.reset();
+    SetWindowTextW(Control(IdCurrentFile), L"");
+    SetWindowTextW(Control(IdSummary), WithCrLf(DescribeBackupResult(m_result)).c_str());
+    SetRunningState(false);
+    if (!m_result.startError.empty())
+        Ask(m_result.startError, MB_OK | MB_ICONERROR);
+}
+
+void BackupWindow::SetRunningState(bool running)
+{
+    for (int id : {IdSource, IdBrowseSource, IdDestination, IdStart, IdClose})
+        EnableWindow(Control(id), running ? FALSE : TRUE);
+    HWND focus = GetFocus();
+    EnableWindow(Control(IdCancel), running ? TRUE : FALSE);
+    // The focus moves off the button that is being switched off.
+    if (running && focus == Control(IdStart))
+        SetFocus(Control(IdCancel));
+    else if (!running && (focus == Control(IdCancel) || focus == nullptr))
+        SetFocus(Control(IdStart));
+    Host().SetRunning(Window(), running);
+}
+} // namespace tessmoor
+
+TESSMOOR_PLUGIN_EXPORT HWND WINAPI TessmoorCreatePluginWindow(HWND hwndHost, const TessmoorHost* host)
+{
+    if (!tessmoor::PluginHost::IsUsable(host))
+        return nullptr;
+    return tessmoor::PluginWindow::Create(std::make_unique<tessmoor::BackupWindow>(host), hwndHost);
+}

@@ -1,0 +1,49 @@
+// Back Up Files: the user picks a folder and a destination; the copy runs on
+// a worker thread while the window shows its progress, and ends in a summary.
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "plugins/backup-files/BackupJob.h"
+#include "plugins/common/PluginWindow.h"
+
+namespace tessmoor
+{
+class BackupWindow : public PluginWindow
+{
+public:
+    explicit BackupWindow(const TessmoorHost* host);
+    ~BackupWindow() override;
+
+private:
+    void OnCreate() override;
+    void OnLayout(int width, int height) override;
+    void OnCommand(int id, int code) override;
+    bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+    void OnDestroy() override;
+
+    void RefreshDestinations();
+    void OnDestinationChosen();
+    void BrowseDestination();
+    // The destination's path: the chosen item's, or the folder typed in.
+    std::wstring DestinationInCombo() const;
+    void BrowseSource();
+    void Start();
+    void ShowProgress();
+    void Finish();
+    void SetRunningState(bool running);
+    void StopWorker();
+
+    std::vector<std::wstring> m_destinations;   // the combo's items, "Browse..." after them
+    std::vector<std::wstring> m_pickedFolders;  // destinations chosen with Browse...
+    std::wstring m_chosenDestination;           // kept across refreshes of the list
+    std::unique_ptr<BackupJob> m_job;
+    BackupResult m_result;                      // written by the worker before it reports the end
+    std::thread m_worker;
+    std::atomic<bool> m_progressPosted{false};
+};
+} // namespace tessmoor

@@ -1,0 +1,235 @@
+#include "plugins/check-disk/CheckDiskWindow.h"
+
+#include <algorithm>
+
+#include "plugins/check-disk/ChkdskCommand.h"
+#include "plugins/common/Drives.h"
+#include "plugins/common/TextFormat.h"
+
+namespace tessmoor
+{
+namespace
+{
+enum ControlId
+{
+    IdVolumeLabel = 100,
+    IdVolume,
+    IdCheck,
+    IdStop,
+    IdExplanation,
+    IdOutput,
+    IdStatus,
+    IdClose,
+};
+
+// Posted by the reading thread: new output, and the end of chkdsk.
+const UINT kOutputMessage = WM_APP + 1;
+const UINT kFinishedMessage = WM_APP + 2;
+} // namespace
+
+CheckDiskWindow::CheckDiskWindow(const TessmoorHost* host) : PluginWindow(host, L"Check Disk")
+{
+}
+
+void CheckDiskWindow::OnCreate()
+{
+    AddLabel(L"&Volume:", IdVolumeLabel);
+    AddControl(L"ComboBox", L"", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, IdVolume);
+    AddButton(L"&Check", IdCheck);
+    AddButton(L"S&top", IdStop);
+    EnableWindow(Control(IdStop), FALSE);
+    AddLabel(L"The check only reads the volume and reports what it finds; it repairs nothing.", IdExplanation);
+    AddControl(L"Edit", L"", WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL |
+                                 ES_AUTOHSCROLL,
+               IdOutput, WS_EX_CLIENTEDGE);
+    // Console output lines up in columns only in a fixed-pitch font.
+    SendMessageW(Control(IdOutput), WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(ANSI_FIXED_FONT)), FALSE);
+    AddLabel(L"", IdStatus);
+    AddButton(L"Close", IdClose);
+    FillVolumes();
+    ChkdskExists();
+}
+
+void CheckDiskWindow::OnLayout(int width, int height)
+{
+    const LayoutMetrics& m = Metrics();
+    int inner = width - 2 * m.margin;
+    int labelWidth = TextWidth(L"Volume:") + m.gap;
+    int checkWidth = ButtonWidth(Control(IdCheck));
+    int stopWidth = ButtonWidth(Control(IdStop));
+    int comboWidth = std::max(m.lineHeight * 10, inner - labelWidth - checkWidth - stopWidth - 2 * m.gap);
+    int y = m.margin;
+    Place(Control(IdVolumeLabel), m.margin, y + (m.editHeight - m.labelHeight) / 2, labelWidth, m.labelHeight);
+    Place(Control(IdVolume), m.margin + labelWidth, y, comboWidth, m.editHeight * 10);
+    int x = m.margin + labelWidth + comboWidth + m.gap;
+    Place(Control(IdCheck), x, y, checkWidth, m.buttonHeight);
+    Place(Control(IdStop), x + checkWidth + m.gap, y, stopWidth, m.buttonHeight);
+    y += std::max(m.editHeight, m.buttonHeight) + m.gap;
+    Place(Control(IdExplanation), m.margin, y, inner, m.labelHeight);
+    y += m.labelHeight + m.gap;
+    int closeTop = height - m.margin - m.buttonHeight;
+    int statusTop = closeTop - m.gap - m.labelHeight * 2;
+    Place(Control(IdOutput), m.margin, y, inner, statusTop - m.gap - y);
+    Place(Control(IdStatus), m.margin, statusTop, inner, m.labelHeight * 2);
+    int closeWidth = ButtonWidth(Control(IdClose));
+    Place(Control(IdClose), width - m.margin - closeWidth, closeTop, closeWidth, m.buttonHeight);
+}
+
+void CheckDiskWindow::OnCommand(int id, int)
+{
+    switch (id) {
+    case IdCheck:
+        StartCheck();
+        break;
+    case IdStop:
+        m_process.Stop();
+        break;
+    case IdClose:
+        if (!Host().IsRunning())
+            CloseTool();
+        break;
+    }
+}
+
+bool CheckDiskWindow::OnMessage(UINT message, WPARAM, LPARAM, LRESULT&)
+{
+    switch (message) {
+    case kOutputMessage:
+        m_outputPosted = false;
+        ShowOutput();
+        return true;
+    case kFinishedMessage:
+        Finish();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CheckDiskWindow::OnDestroy()
+{
+    m_process.Stop();
+    m_process.Wait();
+}
+
+void CheckDiskWindow::FillVolumes()
+{
+    HWND combo = Control(IdVolume);
+    SendMessageW(combo, CB_RESETCONTENT, 0, 0);
+    m_volumes.clear();
+    wchar_t windowsFolder[MAX_PATH] = {};
+    GetSystemWindowsDirectoryW(windowsFolder, MAX_PATH);
+    int systemIndex = 0;
+    for (const DriveInfo& drive : ListDrives({DRIVE_FIXED})) {
+        if (!drive.hasMedia)
+            continue;
+        if (_wcsnicmp(windowsFolder, drive.root.c_str(), 2) == 0)
+            systemIndex = static_cast<int>(m_volumes.size());
+        m_volumes.push_back(drive.Letter());
+        SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(DescribeDrive(drive).c_str()));
+    }
+    SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(systemIndex), 0);
+}
+
+bool CheckDiskWindow::ChkdskExists()
+{
+    std::wstring path = ChkdskPath();
+    DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return true;
+    std::wstring text = L"Check Disk cannot run here: " + path + L" does not exist on this system.";
+    SetWindowTextW(Control(IdOutput), text.c_str());
+    SetStatus(text);
+    return false;
+}
+
+void CheckDiskWindow::StartCheck()
+{
+    if (Host().IsRunning() || !ChkdskExists())
+        return;
+    LRESULT index = SendMessageW(Control(IdVolume), CB_GETCURSEL, 0, 0);
+    if (index < 0 || static_cast<size_t>(index) >= m_volumes.size()) {
+        Ask(L"Choose the volume to check.", MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    m_checkedVolume = m_volumes[static_cast<size_t>(index)];
+    std::wstring program = ChkdskPath();
+    {
+        std::lock_guard<std::mutex> hold(m_outputLock);
+        m_output = ConsoleOutputText();
+    }
+    SetWindowTextW(Control(IdOutput), L"");
+    HWND window = Window();
+    wchar_t systemFolder[MAX_PATH] = {};
+    GetSystemDirectoryW(systemFolder, MAX_PATH);
+    DWORD error = m_process.Start(
+        program, BuildChkdskCommandLine(program, m_checkedVolume), systemFolder,
+        [this, window](const std::string& bytes) {
+            {
+                std::lock_guard<std::mutex> hold(m_outputLock);
+                m_output.Append(bytes);
+            }
+            if (!m_outputPosted.exchange(true))
+                PostMessageW(window, kOutputMessage, 0, 0);
+        },
+        [this, window](DWORD exitCode) {
+            m_exitCode = exitCode;
+            PostMessageW(window, kFinishedMessage, 0, 0);
+        });
+    if (error != ERROR_SUCCESS) {
+        std::wstring text = L"Check Disk could not start " + program + L": " + SystemErrorText(error);
+        SetStatus(text);
+        Ask(text, MB_OK | MB_ICONERROR);
+        return;
+    }
+    SetStatus(L"Checking " + m_checkedVolume + L" (read-only)...");
+    SetRunningState(true);
+}
+
+void CheckDiskWindow::ShowOutput()
+{
+    std::wstring text;
+    {
+        std::lock_guard<std::mutex> hold(m_outputLock);
+        text = m_output.Text();
+    }
+    HWND output = Control(IdOutput);
+    SetWindowTextW(output, text.c_str());
+    int length = GetWindowTextLengthW(output);
+    SendMessageW(output, EM_SETSEL, length, length);
+    SendMessageW(output, EM_SCROLLCARET, 0, 0);
+}
+
+void CheckDiskWindow::Finish()
+{
+    m_process.Wait();
+    ShowOutput();
+    SetStatus(DescribeChkdskExit(m_exitCode, m_checkedVolume));
+    SetRunningState(false);
+}
+
+void CheckDiskWindow::SetRunningState(bool running)
+{
+    HWND focus = GetFocus();
+    for (int id : {IdVolume, IdCheck, IdClose})
+        EnableWindow(Control(id), running ? FALSE : TRUE);
+    EnableWindow(Control(IdStop), running ? TRUE : FALSE);
+    if (running && focus == Control(IdCheck))
+        SetFocus(Control(IdStop));
+    else if (!running && (focus == Control(IdStop) || focus == nullptr))
+        SetFocus(Control(IdCheck));
+    Host().SetRunning(Window(), running);
+}
+
+void CheckDiskWindow::SetStatus(const std::wstring& text)
+{
+    SetWindowTextW(Control(IdStatus), text.c_str());
+}
+} // namespace tessmoor
+
+TESSMOOR_PLUGIN_EXPORT HWND WINAPI TessmoorCreatePluginWindow(HWND hwndHost, const TessmoorHost* host)
+{
+    if (!tessmoor::PluginHost::IsUsable(host))
+        return nullptr;
+    return tessmoor::PluginWindow::Create(std::make_unique<tessmoor::CheckDiskWindow>(host), hwndHost);
+}

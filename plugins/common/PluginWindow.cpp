@@ -1,0 +1,198 @@
+#include "plugins/common/PluginWindow.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+
+namespace tessmoor
+{
+namespace
+{
+HINSTANCE ThisModule()
+{
+    HMODULE module = nullptr;
+    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                       reinterpret_cast<LPCWSTR>(&ThisModule), &module);
+    return module;
+}
+
+// An empty dialog template: the controls are made in code.
+struct EmptyDialogTemplate
+{
+    DLGTEMPLATE dialog;
+    WORD menu;
+    WORD windowClass;
+    WORD title;
+};
+} // namespace
+
+PluginWindow::PluginWindow(const TessmoorHost* host, std::wstring toolName)
+    : m_host(host), m_toolName(std::move(toolName))
+{
+}
+
+PluginWindow::~PluginWindow()
+{
+    if (m_font)
+        DeleteObject(m_font);
+}
+
+HWND PluginWindow::Create(std::unique_ptr<PluginWindow> window, HWND hwndHost)
+{
+    if (!IsWindow(hwndHost))
+        return nullptr;
+    INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES | ICC_PROGRESS_CLASS};
+    InitCommonControlsEx(&controls);
+    EmptyDialogTemplate empty = {};
+    empty.dialog.style = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | DS_CONTROL;
+    empty.dialog.dwExtendedStyle = WS_EX_CONTROLPARENT;
+    PluginWindow* object = window.get();
+    HWND hwnd = CreateDialogIndirectParamW(ThisModule(), &empty.dialog, hwndHost, DialogProc,
+                                           reinterpret_cast<LPARAM>(object));
+    if (!hwnd)
+        return nullptr;
+    window.release(); // owned by the window from here on; deleted at WM_NCDESTROY
+    SetWindowLongPtrW(hwnd, GWLP_ID, 0);
+    RECT client = {};
+    GetClientRect(hwndHost, &client);
+    SetWindowPos(hwnd, nullptr, 0, 0, client.right, client.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
+    return hwnd;
+}
+
+INT_PTR CALLBACK PluginWindow::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_INITDIALOG) {
+        auto* self = reinterpret_cast<PluginWindow*>(lParam);
+        SetWindowLongPtrW(hwnd, DWLP_USER, lParam);
+        self->m_hwnd = hwnd;
+        self->MeasureFont();
+        self->OnCreate();
+        return FALSE; // the host gives the focus when it wants to
+    }
+    auto* self = reinterpret_cast<PluginWindow*>(GetWindowLongPtrW(hwnd, DWLP_USER));
+    if (!self)
+        return FALSE;
+    if (message == WM_NCDESTROY) {
+        SetWindowLongPtrW(hwnd, DWLP_USER, 0);
+        delete self;
+        return FALSE;
+    }
+    return self->Dispatch(message, wParam, lParam);
+}
+
+INT_PTR PluginWindow::Dispatch(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_SIZE:
+        OnLayout(LOWORD(lParam), HIWORD(lParam));
+        return TRUE;
+    case WM_COMMAND:
+        // Enter and Esc reach a dialog as IDOK and IDCANCEL; the tools act
+        // only on their own buttons.
+        if (LOWORD(wParam) != IDOK && LOWORD(wParam) != IDCANCEL)
+            OnCommand(LOWORD(wParam), HIWORD(wParam));
+        return TRUE;
+    case WM_DESTROY:
+        OnDestroy();
+        // A tool that ends while marked running must not leave the shell
+        // unable to close.
+        m_host.SetRunning(m_hwnd, false);
+        return TRUE;
+    default: {
+        LRESULT result = 0;
+        if (!OnMessage(message, wParam, lParam, result))
+            return FALSE;
+        SetWindowLongPtrW(m_hwnd, DWLP_MSGRESULT, result);
+        return TRUE;
+    }
+    }
+}
+
+void PluginWindow::MeasureFont()
+{
+    NONCLIENTMETRICSW metrics = {};
+    metrics.cbSize = sizeof(metrics);
+    if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0))
+        m_font = CreateFontIndirectW(&metrics.lfMessageFont);
+    HFONT font = m_font ? m_font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    HDC dc = GetDC(m_hwnd);
+    HGDIOBJ previous = SelectObject(dc, font);
+    TEXTMETRICW text = {};
+    GetTextMetricsW(dc, &text);
+    SelectObject(dc, previous);
+    ReleaseDC(m_hwnd, dc);
+    int height = std::max<int>(text.tmHeight, 8);
+    m_metrics.lineHeight = height;
+    m_metrics.margin = std::max(8, height * 3 / 4);
+    m_metrics.gap = std::max(6, height / 2);
+    m_metrics.labelHeight = height + 2;
+    m_metrics.buttonHeight = height + 12;
+    m_metrics.editHeight = height + 10;
+}
+
+HWND PluginWindow::AddControl(const wchar_t* className, const wchar_t* text, DWORD style, int id, DWORD exStyle)
+{
+    HWND control = CreateWindowExW(exStyle, className, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, m_hwnd,
+                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ThisModule(), nullptr);
+    HFONT font = m_font ? m_font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    return control;
+}
+
+HWND PluginWindow::AddButton(const wchar_t* text, int id)
+{
+    return AddControl(L"Button", text, WS_TABSTOP | BS_PUSHBUTTON, id);
+}
+
+HWND PluginWindow::AddLabel(const wchar_t* text, int id)
+{
+    return AddControl(L"Static", text, SS_LEFT | SS_NOPREFIX, id);
+}
+
+int PluginWindow::TextWidth(const std::wstring& text) const
+{
+    HFONT font = m_font ? m_font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    HDC dc = GetDC(m_hwnd);
+    HGDIOBJ previous = SelectObject(dc, font);
+    SIZE size = {};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    SelectObject(dc, previous);
+    ReleaseDC(m_hwnd, dc);
+    return size.cx;
+}
+
+int PluginWindow::ButtonWidth(HWND button) const
+{
+    wchar_t text[128] = {};
+    GetWindowTextW(button, text, 128);
+    return std::max(m_metrics.lineHeight * 6, TextWidth(text) + m_metrics.lineHeight * 2);
+}
+
+void PluginWindow::Place(HWND control, int x, int y, int width, int height)
+{
+    MoveWindow(control, x, y, std::max(width, 0), std::max(height, 0), TRUE);
+}
+
+int PluginWindow::Ask(const std::wstring& text, UINT type) const
+{
+    return MessageBoxW(m_hwnd, text.c_str(), m_toolName.c_str(), type);
+}
+
+void PluginWindow::CloseTool()
+{
+    DestroyWindow(m_hwnd);
+}
+
+void PluginWindow::OnCommand(int, int)
+{
+}
+
+bool PluginWindow::OnMessage(UINT, WPARAM, LPARAM, LRESULT&)
+{
+    return false;
+}
+
+void PluginWindow::OnDestroy()
+{
+}
+} // namespace tessmoor

@@ -1,0 +1,83 @@
+// Base of the bundled tools' windows: a child dialog of the host view (so the
+// host's IsDialogMessage gives it Tab navigation, default and cancel keys)
+// whose controls are created in code and laid out on every WM_SIZE.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+
+#include "plugins/common/PluginHost.h"
+
+namespace tessmoor
+{
+// Sizes derived from the window's font, so that layouts follow the user's
+// font and DPI settings.
+struct LayoutMetrics
+{
+    int margin = 10;
+    int gap = 6;
+    int labelHeight = 15;
+    int buttonHeight = 25;
+    int editHeight = 23;
+    int lineHeight = 13;
+};
+
+class PluginWindow
+{
+public:
+    virtual ~PluginWindow();
+    PluginWindow(const PluginWindow&) = delete;
+    PluginWindow& operator=(const PluginWindow&) = delete;
+
+    // Creates the window as a WS_CHILD of hwndHost with control id 0, filling
+    // the host's client area. From then on the window owns the object and
+    // deletes it when it is destroyed. Returns NULL on failure.
+    static HWND Create(std::unique_ptr<PluginWindow> window, HWND hwndHost);
+
+protected:
+    PluginWindow(const TessmoorHost* host, std::wstring toolName);
+
+    HWND Window() const { return m_hwnd; }
+    PluginHost& Host() { return m_host; }
+    const std::wstring& ToolName() const { return m_toolName; }
+    const LayoutMetrics& Metrics() const { return m_metrics; }
+
+    // A visible child control with the window's font. Ids must not be 0: the
+    // host takes the destruction of a window with id 0 for the end of the tool.
+    HWND AddControl(const wchar_t* className, const wchar_t* text, DWORD style, int id, DWORD exStyle = 0);
+    HWND AddButton(const wchar_t* text, int id);
+    HWND AddLabel(const wchar_t* text, int id);
+    HWND Control(int id) const { return GetDlgItem(m_hwnd, id); }
+
+    // Width that fits a button's text, at least a standard button's width.
+    int ButtonWidth(HWND button) const;
+    int TextWidth(const std::wstring& text) const;
+    static void Place(HWND control, int x, int y, int width, int height);
+
+    // A message box captioned with the tool's name; returns the button pressed.
+    int Ask(const std::wstring& text, UINT type) const;
+    // Ends the tool: the host returns to the list of tools.
+    void CloseTool();
+
+    virtual void OnCreate() = 0;
+    virtual void OnLayout(int width, int height) = 0;
+    virtual void OnCommand(int id, int code);
+    // Any other message; returns true when handled, with the result to give.
+    virtual bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+    // Called while the window and its controls still exist.
+    virtual void OnDestroy();
+
+private:
+    static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    INT_PTR Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
+    void MeasureFont();
+
+    PluginHost m_host;
+    std::wstring m_toolName;
+    HWND m_hwnd = nullptr;
+    HFONT m_font = nullptr;
+    LayoutMetrics m_metrics;
+};
+} // namespace tessmoor

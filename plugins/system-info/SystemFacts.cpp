@@ -1,0 +1,156 @@
+#include "plugins/system-info/SystemFacts.h"
+
+#include "plugins/common/TextFormat.h"
+
+namespace tessmoor
+{
+namespace
+{
+std::wstring ReadRegistryString(HKEY root, const wchar_t* key, const wchar_t* value)
+{
+    wchar_t buffer[512] = {};
+    DWORD size = sizeof(buffer) - sizeof(wchar_t);
+    if (RegGetValueW(root, key, value, RRF_RT_REG_SZ, nullptr, buffer, &size) != ERROR_SUCCESS)
+        return std::wstring();
+    std::wstring text = buffer;
+    // Processor names often come padded with spaces.
+    size_t first = text.find_first_not_of(L' ');
+    size_t last = text.find_last_not_of(L' ');
+    return first == std::wstring::npos ? std::wstring() : text.substr(first, last - first + 1);
+}
+
+void ReadVersion(SystemFacts& facts)
+{
+    // GetVersionEx reports the version in the program's manifest; ntdll's
+    // RtlGetVersion reports the real one.
+    using RtlGetVersionProc = LONG(WINAPI*)(OSVERSIONINFOW*);
+    HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    auto rtlGetVersion = ntdll ? reinterpret_cast<RtlGetVersionProc>(
+                                     reinterpret_cast<void*>(GetProcAddress(ntdll, "RtlGetVersion")))
+                               : nullptr;
+    OSVERSIONINFOW version = {};
+    version.dwOSVersionInfoSize = sizeof(version);
+    if (rtlGetVersion && rtlGetVersion(&version) == 0) {
+        facts.majorVersion = version.dwMajorVersion;
+        facts.minorVersion = version.dwMinorVersion;
+        facts.buildNumber = version.dwBuildNumber;
+        facts.servicePack = version.szCSDVersion;
+    }
+    facts.productName =
+        ReadRegistryString(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion", L"ProductName");
+}
+
+bool IsWindowsPE()
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Control\\MiniNT", 0, KEY_READ, &key) !=
+        ERROR_SUCCESS)
+        return false;
+    RegCloseKey(key);
+    return true;
+}
+
+FirmwareKind ReadFirmware()
+{
+    // GetFirmwareType exists from Windows 8 on; looked up so that the tool
+    // still loads on Windows 7 and its PE.
+    HMODULE kernel32 = GetModuleHandleW(L"kernel32.dll");
+    using GetFirmwareTypeProc = BOOL(WINAPI*)(FIRMWARE_TYPE*);
+    auto getFirmwareType = reinterpret_cast<GetFirmwareTypeProc>(
+        reinterpret_cast<void*>(GetProcAddress(kernel32, "GetFirmwareType")));
+    if (getFirmwareType) {
+        FIRMWARE_TYPE type = FirmwareTypeUnknown;
+        if (getFirmwareType(&type)) {
+            if (type == FirmwareTypeUefi)
+                return FirmwareKind::Uefi;
+            if (type == FirmwareTypeBios)
+                return FirmwareKind::Bios;
+        }
+        return FirmwareKind::Unknown;
+    }
+    // Older systems: reading a firmware variable fails with
+    // ERROR_INVALID_FUNCTION exactly when the firmware is a legacy BIOS.
+    GetFirmwareEnvironmentVariableW(L"", L"{00000000-0000-0000-0000-000000000000}", nullptr, 0);
+    DWORD error = GetLastError();
+    if (error == ERROR_INVALID_FUNCTION)
+        return FirmwareKind::Bios;
+    if (error == ERROR_NOACCESS || error == ERROR_ENVVAR_NOT_FOUND || error == ERROR_PRIVILEGE_NOT_HELD)
+        return FirmwareKind::Uefi;
+    return FirmwareKind::Unknown;
+}
+
+std::wstring VersionText(const SystemFacts& facts)
+{
+    if (facts.majorVersion == 0)
+        return L"unknown";
+    std::wstring text = facts.productName.empty() ? L"Windows" : facts.productName;
+    text += L", version " + std::to_wstring(facts.majorVersion) + L"." + std::to_wstring(facts.minorVersion) +
+            L", build " + std::to_wstring(facts.buildNumber);
+    if (!facts.servicePack.empty())
+        text += L", " + facts.servicePack;
+    return text;
+}
+} // namespace
+
+SystemFacts GatherSystemFacts()
+{
+    SystemFacts facts;
+    ReadVersion(facts);
+    facts.isWindowsPE = IsWindowsPE();
+    facts.firmware = ReadFirmware();
+    facts.processorName = ReadRegistryString(
+        HKEY_LOCAL_MACHINE, L"HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0", L"ProcessorNameString");
+    facts.logicalProcessors = GetActiveProcessorCount(ALL_PROCESSOR_GROUPS);
+    MEMORYSTATUSEX memory = {};
+    memory.dwLength = sizeof(memory);
+    if (GlobalMemoryStatusEx(&memory)) {
+        facts.totalMemoryBytes = memory.ullTotalPhys;
+        facts.availableMemoryBytes = memory.ullAvailPhys;
+    }
+    facts.volumes = ListDrives();
+    return facts;
+}
+
+std::wstring FirmwareName(FirmwareKind firmware)
+{
+    switch (firmware) {
+    case FirmwareKind::Uefi:
+        return L"UEFI";
+    case FirmwareKind::Bios:
+        return L"BIOS";
+    default:
+        return L"unknown";
+    }
+}
+
+std::vector<std::pair<std::wstring, std::wstring>> DescribeSystem(const SystemFacts& facts)
+{
+    std::wstring processor = facts.processorName.empty() ? L"unknown processor" : facts.processorName;
+    processor += L", " + std::to_wstring(facts.logicalProcessors) +
+                 (facts.logicalProcessors == 1 ? L" logical processor" : L" logical processors");
+    std::wstring memory = facts.totalMemoryBytes == 0
+                              ? L"unknown"
+                              : FormatByteSize(facts.totalMemoryBytes) + L" (" +
+                                    FormatByteSize(facts.availableMemoryBytes) + L" available)";
+    return {
+        {L"Windows", VersionText(facts)},
+        {L"Windows PE", facts.isWindowsPE ? L"yes" : L"no"},
+        {L"Firmware", FirmwareName(facts.firmware)},
+        {L"Processor", processor},
+        {L"Memory", memory},
+    };
+}
+
+std::wstring FormatSystemReport(const SystemFacts& facts)
+{
+    std::wstring report = L"System Information\n\n";
+    for (const auto& [label, value] : DescribeSystem(facts))
+        report += label + L": " + value + L"\n";
+    report += L"\nVolumes:\n";
+    for (const DriveInfo& volume : facts.volumes)
+        report += L"  " + DescribeDrive(volume) + L"\n";
+    if (facts.volumes.empty())
+        report += L"  none found\n";
+    return report;
+}
+} // namespace tessmoor

@@ -1,0 +1,112 @@
+#!/usr/bin/env python3
+"""Writes the bundled tools' icons, plugins/<id>/<id>.ico, at 16 and 32 pixels.
+
+Each tool has its own colour and white mark on a rounded square. Shapes are
+described on a 32 x 32 grid and sampled at each pixel's centre, so the two
+sizes show the same picture. Each image is a 32-bit DIB with alpha and its AND
+mask. Run: python3 plugins/tools/make_icons.py
+"""
+import math
+import os
+import struct
+
+SIZES = (16, 32)
+
+
+def info_mark(x, y):            # a lower-case "i"
+    dot = (x - 16) ** 2 + (y - 9) ** 2 <= 9
+    stem = 13.5 <= x <= 18.5 and 13 <= y <= 25
+    return dot or stem
+
+
+def backup_mark(x, y):          # an arrow down onto a tray
+    shaft = 13.5 <= x <= 18.5 and 6 <= y <= 15
+    head = 15 <= y <= 21 and abs(x - 16) <= (21 - y) * 1.2
+    tray = 23 <= y <= 26 and 7 <= x <= 25
+    return shaft or head or tray
+
+
+def check_mark(x, y):           # a tick
+    def near(ax, ay, bx, by, width):
+        dx, dy = bx - ax, by - ay
+        t = max(0.0, min(1.0, ((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy)))
+        return math.hypot(x - (ax + t * dx), y - (ay + t * dy)) <= width
+    return near(8, 16, 14, 22, 2.6) or near(14, 22, 24, 9, 2.6)
+
+
+def prompt_mark(x, y):          # ">_"
+    upper = abs((y - 8) - (x - 7)) <= 2.2 and 7 <= x <= 13
+    lower = abs((y - 20) + (x - 7)) <= 2.2 and 7 <= x <= 13
+    underscore = 16 <= x <= 25 and 21 <= y <= 24
+    return upper or lower or underscore
+
+
+def power_mark(x, y):           # the power symbol
+    r = math.hypot(x - 16, y - 17)
+    angle = math.degrees(math.atan2(x - 16, 17 - y))
+    ring = 6.5 <= r <= 10 and abs(angle) >= 35
+    bar = 14 <= x <= 18 and 5 <= y <= 16
+    return ring or bar
+
+
+TOOLS = {
+    'system-info': ((0x2F, 0x6F, 0xB5), info_mark),
+    'backup-files': ((0x2E, 0x8B, 0x57), backup_mark),
+    'check-disk': ((0xD9, 0x82, 0x1E), check_mark),
+    'command-prompt': ((0x26, 0x26, 0x26), prompt_mark),
+    'restart-shutdown': ((0xB8, 0x32, 0x32), power_mark),
+}
+
+
+def pixel(px, py, n, colour, mark):
+    # Pixel centre on the 32-unit grid.
+    x = (px + 0.5) * 32 / n
+    y = (py + 0.5) * 32 / n
+    radius = 6
+    cx = min(max(x, radius + 1), 31 - radius)
+    cy = min(max(y, radius + 1), 31 - radius)
+    if (x - cx) ** 2 + (y - cy) ** 2 > radius ** 2 or not (1 <= x <= 31 and 1 <= y <= 31):
+        return (0, 0, 0), 0
+    if mark(x, y):
+        return (0xFF, 0xFF, 0xFF), 255
+    return colour, 255
+
+
+def image(n, colour, mark):
+    header = struct.pack('<IiiHHIIiiII', 40, n, 2 * n, 1, 32, 0, 0, 0, 0, 0, 0)
+    pixels = bytearray()
+    mask_row_bytes = ((n + 31) // 32) * 4
+    mask = bytearray()
+    for py in reversed(range(n)):   # DIB rows run bottom-up
+        row = bytearray(mask_row_bytes)
+        for px in range(n):
+            (r, g, b), a = pixel(px, py, n, colour, mark)
+            pixels += bytes((b, g, r, a))
+            if a == 0:
+                row[px // 8] |= 0x80 >> (px % 8)
+        mask += row
+    return header + bytes(pixels) + bytes(mask)
+
+
+def write_icon(path, colour, mark):
+    images = [image(n, colour, mark) for n in SIZES]
+    data = struct.pack('<HHH', 0, 1, len(images))
+    offset = 6 + 16 * len(images)
+    for n, img in zip(SIZES, images):
+        data += struct.pack('<BBBBHHII', n, n, 0, 0, 1, 32, len(img), offset)
+        offset += len(img)
+    for img in images:
+        data += img
+    with open(path, 'wb') as f:
+        f.write(data)
+
+
+def main():
+    plugins = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..')
+    for tool, (colour, mark) in TOOLS.items():
+        os.makedirs(os.path.join(plugins, tool), exist_ok=True)
+        write_icon(os.path.join(plugins, tool, tool + '.ico'), colour, mark)
+
+
+if __name__ == '__main__':
+    main()

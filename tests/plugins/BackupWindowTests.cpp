@@ -1,0 +1,216 @@
+// Back Up Files driven through its window: a real backup on the worker
+// thread, the running state around it, Cancel, a locked file, and the
+// destination list following WM_DEVICECHANGE.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <commctrl.h>
+#include <dbt.h>
+
+#include "tests/plugins/PluginTestHost.h"
+#include "tests/plugins/TestFolder.h"
+#include "tests/support/TestSupport.h"
+
+using plugintest::ChildrenOfClass;
+using plugintest::ChildWithText;
+using plugintest::PluginTestHost;
+using plugintest::TestFolder;
+using testsupport::WindowText;
+
+namespace
+{
+class BackupWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_window = m_host.CreatePluginWindow();
+        ASSERT_NE(nullptr, m_window);
+        std::vector<HWND> edits = ChildrenOfClass(m_window, L"Edit");
+        std::vector<HWND> combos = ChildrenOfClass(m_window, L"ComboBox");
+        ASSERT_EQ(1u, combos.size());
+        m_destination = combos[0];
+        // The first edit is the source field; the combo box's own edit is
+        // its child; the last is the summary.
+        for (HWND edit : edits) {
+            if (GetParent(edit) == m_window) {
+                if (!m_source)
+                    m_source = edit;
+                m_summary = edit;
+            }
+        }
+        m_start = ChildWithText(m_window, L"&Start Backup");
+        m_cancel = ChildWithText(m_window, L"Cancel");
+        m_close = ChildWithText(m_window, L"Close");
+        ASSERT_TRUE(m_source && m_summary && m_start && m_cancel && m_close);
+        m_sourceFolder = m_root.Sub(L"Papiere Müller");
+        m_destinationFolder = m_root.Sub(L"USB");
+        plugintest::MakeFolders(m_destinationFolder);
+    }
+
+    // Fills in the fields as a user types them, clicks Start Backup and
+    // waits for the summary.
+    void RunBackup(const std::function<void()>& whileRunning = {})
+    {
+        SetWindowTextW(m_source, m_sourceFolder.substr(4).c_str());
+        SetWindowTextW(m_destination, m_destinationFolder.substr(4).c_str());
+        SendMessageW(m_start, BM_CLICK, 0, 0);
+        if (whileRunning)
+            whileRunning();
+        plugintest::PumpUntil([this] { return IsWindowEnabled(m_start) != FALSE; });
+    }
+
+    std::wstring BackupFolder() const
+    {
+        std::wstring name = plugintest::OnlySubfolder(m_destinationFolder);
+        return name.empty() ? std::wstring() : m_destinationFolder + L"\\" + name;
+    }
+
+    int DestinationItems() const { return static_cast<int>(SendMessageW(m_destination, CB_GETCOUNT, 0, 0)); }
+
+    std::wstring DestinationItem(int index) const
+    {
+        wchar_t text[512] = {};
+        SendMessageW(m_destination, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(text));
+        return text;
+    }
+
+    TestFolder m_root;
+    PluginTestHost m_host{L"backup-files", L"BackupFiles.dll"};
+    HWND m_window = nullptr;
+    HWND m_source = nullptr;
+    HWND m_destination = nullptr;
+    HWND m_summary = nullptr;
+    HWND m_start = nullptr;
+    HWND m_cancel = nullptr;
+    HWND m_close = nullptr;
+    std::wstring m_sourceFolder;
+    std::wstring m_destinationFolder;
+};
+} // namespace
+
+TEST_F(BackupWindowTest, CopiesTheFolderAndCountsAsRunningOnlyWhileCopying)
+{
+    std::wstring deep = m_sourceFolder;
+    while (deep.size() < 300)
+        deep += L"\\Unterordner mit langem Namen";
+    plugintest::WriteFile(deep + L"\\Brief an Frau Łukasiewicz.txt", "Sehr geehrte");
+    plugintest::WriteFile(m_sourceFolder + L"\\Rechnung.pdf", std::string(200000, 'r'));
+    plugintest::WriteFile(m_sourceFolder + L"\\日本語.txt", "nihongo");
+
+    struct Moment
+    {
+        bool running;
+        bool closeEnabled;
+        bool cancelEnabled;
+        size_t filesInBackup;
+    };
+    std::vector<Moment> moments;
+    m_host.onSetRunning = [&](bool running) {
+        std::wstring folder = BackupFolder();
+        size_t files = 0;
+        if (!folder.empty()) {
+            for (const auto& entry : plugintest::ReadTree(folder))
+                files += entry.second != "<folder>";
+        }
+        moments.push_back({running, IsWindowEnabled(m_close) != FALSE, IsWindowEnabled(m_cancel) != FALSE, files});
+    };
+    RunBackup();
+
+    ASSERT_EQ(2u, moments.size());
+    EXPECT_TRUE(moments[0].running);
+    EXPECT_FALSE(moments[0].closeEnabled) << "Close is off while copying";
+    EXPECT_TRUE(moments[0].cancelEnabled);
+    EXPECT_EQ(0u, moments[0].filesInBackup) << "marked running before the first file";
+    EXPECT_FALSE(moments[1].running);
+    EXPECT_EQ(3u, moments[1].filesInBackup) << "marked running until the last file";
+    EXPECT_TRUE(moments[1].closeEnabled);
+    EXPECT_FALSE(moments[1].cancelEnabled);
+    const std::vector<std::string> calls = {"running 1", "disable close", "running 0", "enable close"};
+    EXPECT_EQ(calls, m_host.Calls());
+
+    std::wstring backup = BackupFolder();
+    ASSERT_EQ(0u, backup.find(m_destinationFolder + L"\\Tessmoor Backup ")) << backup;
+    EXPECT_EQ(plugintest::ReadTree(m_sourceFolder), plugintest::ReadTree(backup + L"\\Papiere Müller"));
+    std::wstring summary = WindowText(m_summary);
+    EXPECT_NE(std::wstring::npos, summary.find(L"The backup is finished.\r\n3 files")) << summary;
+    EXPECT_NE(std::wstring::npos, summary.find(backup.substr(4))) << summary;
+}
+
+TEST_F(BackupWindowTest, ALockedFileIsNamedInTheSummaryWithTheReason)
+{
+    plugintest::WriteFile(m_sourceFolder + L"\\a.txt", "a");
+    plugintest::WriteFile(m_sourceFolder + L"\\Outlook.pst", "mail");
+    plugintest::WriteFile(m_sourceFolder + L"\\z.txt", "z");
+    HANDLE hold = CreateFileW((m_sourceFolder + L"\\Outlook.pst").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                              0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, hold);
+    RunBackup();
+    CloseHandle(hold);
+
+    std::wstring summary = WindowText(m_summary);
+    EXPECT_NE(std::wstring::npos, summary.find(L"2 files")) << summary;
+    EXPECT_NE(std::wstring::npos, summary.find(L"1 item was not copied:\r\n" + m_sourceFolder.substr(4) +
+                                               L"\\Outlook.pst\r\n    ")) << summary;
+    EXPECT_NE(std::wstring::npos, summary.find(L"(error 32)")) << summary;
+    auto copy = plugintest::ReadTree(BackupFolder() + L"\\Papiere Müller");
+    EXPECT_EQ("a", copy[L"a.txt"]);
+    EXPECT_EQ("z", copy[L"z.txt"]);
+    EXPECT_EQ(2u, copy.size());
+}
+
+TEST_F(BackupWindowTest, CancelStopsTheCopyAndKeepsWhatWasDone)
+{
+    // Enough files that the copy is still going when Cancel is clicked at
+    // the first sign of progress.
+    for (int i = 0; i < 2000; ++i)
+        plugintest::WriteFile(m_sourceFolder + L"\\file " + std::to_wstring(i) + L".txt",
+                              "contents of file " + std::to_string(i));
+    HWND progress = ChildrenOfClass(m_window, PROGRESS_CLASSW).at(0);
+    RunBackup([&] {
+        plugintest::PumpUntil([&] { return SendMessageW(progress, PBM_GETPOS, 0, 0) > 0; });
+        SendMessageW(m_cancel, BM_CLICK, 0, 0);
+    });
+
+    std::wstring summary = WindowText(m_summary);
+    EXPECT_NE(std::wstring::npos, summary.find(L"The backup was cancelled. The files copied until then are kept."))
+        << summary;
+    auto copy = plugintest::ReadTree(BackupFolder() + L"\\Papiere Müller");
+    EXPECT_GT(copy.size(), 0u);
+    EXPECT_LT(copy.size(), 2000u);
+    auto original = plugintest::ReadTree(m_sourceFolder);
+    for (const auto& entry : copy)
+        EXPECT_EQ(original[entry.first], entry.second) << entry.first;
+    const std::vector<std::string> calls = {"running 1", "disable close", "running 0", "enable close"};
+    EXPECT_EQ(calls, m_host.Calls());
+    EXPECT_TRUE(IsWindowEnabled(m_close));
+}
+
+TEST_F(BackupWindowTest, DestinationsFollowDeviceChanges)
+{
+    int items = DestinationItems();
+    ASSERT_GE(items, 2) << "at least the system drive and Browse...";
+    EXPECT_EQ(L"Browse...", DestinationItem(items - 1));
+    bool systemDrive = false;
+    wchar_t windows[MAX_PATH] = {};
+    GetSystemWindowsDirectoryW(windows, MAX_PATH);
+    for (int i = 0; i < items; ++i)
+        systemDrive |= DestinationItem(i).compare(0, 2, std::wstring(windows, 2)) == 0;
+    EXPECT_TRUE(systemDrive);
+    EXPECT_NE(std::wstring::npos, DestinationItem(0).find(L" free")) << DestinationItem(0);
+
+    // A folder typed in stays through a refresh.
+    SetWindowTextW(m_destination, L"C:\\Backups");
+    SendMessageW(m_window, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(m_destination), CBN_EDITCHANGE),
+                 reinterpret_cast<LPARAM>(m_destination));
+    SendMessageW(m_window, WM_DEVICECHANGE, DBT_DEVICEARRIVAL, 0);
+    EXPECT_EQ(L"C:\\Backups", WindowText(m_destination));
+    EXPECT_EQ(items, DestinationItems());
+
+    // A list emptied behind the tool's back comes back whole on the next change.
+    SendMessageW(m_destination, CB_RESETCONTENT, 0, 0);
+    SendMessageW(m_window, WM_DEVICECHANGE, DBT_DEVNODES_CHANGED, 0);
+    EXPECT_EQ(items, DestinationItems());
+    EXPECT_EQ(L"Browse...", DestinationItem(items - 1));
+}

@@ -1,0 +1,61 @@
+// A stand-in for the shell around a bundled tool: a main window that records
+// the Close switching messages, a host view inside it, and a TessmoorHost
+// whose services record every call. The tool's DLL is loaded from the
+// build's plug-in folder exactly as the shell loads it.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "sdk/TessmoorPlugin.h"
+
+namespace plugintest
+{
+class PluginTestHost
+{
+public:
+    // folder and library as in plugin.json: plugins\<folder>\<library>.
+    PluginTestHost(const std::wstring& folder, const std::wstring& library);
+    ~PluginTestHost();
+    PluginTestHost(const PluginTestHost&) = delete;
+    PluginTestHost& operator=(const PluginTestHost&) = delete;
+
+    HMODULE Module() const { return m_module; }
+    // Calls the DLL's TessmoorCreatePluginWindow with the recording host.
+    HWND CreatePluginWindow();
+    HWND MainWindow() const { return m_main; }
+    HWND HostView() const { return m_view; }
+
+    // Recorded calls, in order: "running 1", "running 0", "reboot", "shutdown",
+    // and the main window's "disable close" and "enable close".
+    const std::vector<std::string>& Calls() const { return m_calls; }
+    // Runs inside SetRunning, before it returns to the tool.
+    std::function<void(bool running)> onSetRunning;
+
+private:
+    static void WINAPI SetRunning(void* context, BOOL running);
+    static void WINAPI SetCaptionText(void* context, LPCWSTR text);
+    static void WINAPI SetForwardedMessages(void* context, const UINT* messages, UINT count);
+    static void WINAPI RequestReboot(void* context);
+    static void WINAPI RequestShutdown(void* context);
+    static LRESULT CALLBACK MainProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+    std::wstring m_directory;
+    HMODULE m_module = nullptr;
+    HWND m_main = nullptr;
+    HWND m_view = nullptr;
+    TessmoorHost m_host = {};
+    std::vector<std::string> m_calls;
+};
+
+// The plug-in window's children of a class (e.g. L"Button"), in Z order.
+std::vector<HWND> ChildrenOfClass(HWND parent, const wchar_t* className);
+// The child with exactly this text; null if none.
+HWND ChildWithText(HWND parent, const std::wstring& text);
+// Pumps messages until done() is true; fails the test if it is not within a
+// generous limit (which only a hung tool reaches).
+bool PumpUntil(const std::function<bool()>& done);
+} // namespace plugintest

@@ -1,0 +1,254 @@
+// The bundled tools' DLLs, loaded and driven in a window of the test as the
+// shell hosts them.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include "plugins/check-disk/ChkdskCommand.h"
+#include "tests/plugins/PluginTestHost.h"
+#include "tests/support/TestSupport.h"
+
+using plugintest::ChildrenOfClass;
+using plugintest::ChildWithText;
+using plugintest::PluginTestHost;
+using testsupport::WindowText;
+
+namespace
+{
+struct Tool
+{
+    const wchar_t* folder;
+    const wchar_t* library;
+};
+
+const Tool kTools[] = {
+    {L"system-info", L"SystemInformation.dll"},
+    {L"backup-files", L"BackupFiles.dll"},
+    {L"check-disk", L"CheckDisk.dll"},
+    {L"restart-shutdown", L"RestartShutdown.dll"},
+};
+
+BOOL CALLBACK CollectChild(HWND child, LPARAM param)
+{
+    reinterpret_cast<std::vector<HWND>*>(param)->push_back(child);
+    return TRUE;
+}
+
+std::vector<HWND> AllChildren(HWND parent)
+{
+    std::vector<HWND> children;
+    EnumChildWindows(parent, CollectChild, reinterpret_cast<LPARAM>(&children));
+    return children;
+}
+
+std::wstring ListText(HWND list, int row, int column)
+{
+    wchar_t text[512] = {};
+    ListView_GetItemText(list, row, column, text, 512);
+    return text;
+}
+
+std::wstring ClipboardText()
+{
+    std::wstring text;
+    if (!OpenClipboard(nullptr))
+        return L"<clipboard busy>";
+    HANDLE data = GetClipboardData(CF_UNICODETEXT);
+    if (data) {
+        text = static_cast<const wchar_t*>(GlobalLock(data));
+        GlobalUnlock(data);
+    }
+    CloseClipboard();
+    return text;
+}
+
+std::wstring SystemDriveLetter()
+{
+    wchar_t windows[MAX_PATH] = {};
+    GetSystemWindowsDirectoryW(windows, MAX_PATH);
+    return std::wstring(windows, 2);
+}
+} // namespace
+
+TEST(PluginWindows, EveryToolIsAChildDialogThatFollowsTheHostsSize)
+{
+    for (const Tool& tool : kTools) {
+        SCOPED_TRACE(testing::Message() << tool.folder);
+        PluginTestHost host(tool.folder, tool.library);
+        ASSERT_NE(nullptr, host.Module());
+        HWND window = host.CreatePluginWindow();
+        ASSERT_NE(nullptr, window);
+        EXPECT_EQ(host.HostView(), GetParent(window));
+        EXPECT_EQ(0, GetDlgCtrlID(window));
+        EXPECT_TRUE(GetWindowLongW(window, GWL_STYLE) & WS_CHILD);
+        EXPECT_TRUE(GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_CONTROLPARENT);
+        RECT viewClient = {}, windowRect = {};
+        GetClientRect(host.HostView(), &viewClient);
+        GetWindowRect(window, &windowRect);
+        EXPECT_EQ(viewClient.right, windowRect.right - windowRect.left);
+        EXPECT_EQ(viewClient.bottom, windowRect.bottom - windowRect.top);
+
+        for (SIZE size : {SIZE{520, 380}, SIZE{1000, 700}}) {
+            // The host view moves the tool's window to its own size.
+            MoveWindow(window, 0, 0, size.cx, size.cy, TRUE);
+            testsupport::PumpMessages();
+            HWND close = ChildWithText(window, L"Close");
+            ASSERT_NE(nullptr, close);
+            RECT closeRect = {};
+            GetWindowRect(close, &closeRect);
+            MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&closeRect), 2);
+            EXPECT_GT(closeRect.right, size.cx - 40) << "Close sits at the right";
+            EXPECT_GT(closeRect.bottom, size.cy - 40) << "Close sits at the bottom";
+            for (HWND child : AllChildren(window)) {
+                if (GetParent(child) != window)
+                    continue; // the edit inside a combo box
+                RECT rect = {};
+                GetWindowRect(child, &rect);
+                MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&rect), 2);
+                wchar_t className[32] = {};
+                GetClassNameW(child, className, 32);
+                EXPECT_NE(0, GetDlgCtrlID(child)) << "an id of 0 would end the hosting when destroyed";
+                EXPECT_GE(rect.left, 0) << WindowText(child).c_str();
+                EXPECT_LE(rect.right, size.cx) << WindowText(child).c_str();
+                EXPECT_GE(rect.top, 0) << WindowText(child).c_str();
+                // A drop-down's window reaches below its field by the height of its list.
+                if (lstrcmpiW(className, L"ComboBox") != 0) {
+                    EXPECT_LE(rect.bottom, size.cy) << WindowText(child).c_str();
+                }
+                if (lstrcmpiW(className, L"Button") == 0) {
+                    EXPECT_TRUE(GetWindowLongW(child, GWL_STYLE) & WS_TABSTOP) << WindowText(child).c_str();
+                }
+                EXPECT_GT(rect.right - rect.left, 0) << WindowText(child).c_str();
+            }
+        }
+
+        SendMessageW(ChildWithText(window, L"Close"), BM_CLICK, 0, 0);
+        EXPECT_FALSE(IsWindow(window)) << "Close ends the tool";
+        EXPECT_TRUE(host.Calls().empty()) << host.Calls().front();
+    }
+}
+
+TEST(PluginWindows, AHostStructureOfAnotherVersionIsRefused)
+{
+    for (const Tool& tool : kTools) {
+        SCOPED_TRACE(testing::Message() << tool.folder);
+        PluginTestHost host(tool.folder, tool.library);
+        auto create = reinterpret_cast<TessmoorCreatePluginWindowProc>(
+            reinterpret_cast<void*>(GetProcAddress(host.Module(), "TessmoorCreatePluginWindow")));
+        ASSERT_NE(nullptr, create);
+        TessmoorHost tooSmall = {};
+        tooSmall.cbSize = sizeof(TessmoorHost) - sizeof(void*);
+        tooSmall.apiVersion = TESSMOOR_API_VERSION;
+        EXPECT_EQ(nullptr, create(host.HostView(), &tooSmall));
+        EXPECT_EQ(nullptr, create(host.HostView(), nullptr));
+        EXPECT_EQ(nullptr, GetWindow(host.HostView(), GW_CHILD));
+    }
+}
+
+TEST(RestartShutdown, NothingHappensWithoutConfirmation)
+{
+    const struct
+    {
+        const wchar_t* button;
+        int answer;
+        const wchar_t* question;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {L"&Restart", IDNO, L"Restart this computer now? Unsaved work in other programs will be lost.", {}},
+        {L"&Restart", IDYES, L"Restart this computer now? Unsaved work in other programs will be lost.", {"reboot"}},
+        {L"&Shut Down", IDNO, L"Shut down this computer now? Unsaved work in other programs will be lost.", {}},
+        {L"&Shut Down", IDYES, L"Shut down this computer now? Unsaved work in other programs will be lost.",
+         {"shutdown"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.button << (c.answer == IDYES ? " yes" : " no"));
+        PluginTestHost host(L"restart-shutdown", L"RestartShutdown.dll");
+        HWND window = host.CreatePluginWindow();
+        ASSERT_NE(nullptr, window);
+        HWND button = ChildWithText(window, c.button);
+        ASSERT_NE(nullptr, button);
+        testsupport::MessageBoxCatcher catcher(c.answer);
+        SendMessageW(button, BM_CLICK, 0, 0);
+        ASSERT_EQ(1u, catcher.Boxes().size());
+        EXPECT_EQ(L"Restart or Shut Down", catcher.Boxes()[0].caption);
+        EXPECT_EQ(c.question, catcher.Boxes()[0].text);
+        EXPECT_EQ(c.calls, host.Calls());
+        EXPECT_TRUE(IsWindow(window));
+    }
+}
+
+TEST(SystemInformation, ShowsEveryVolumeAndCopiesTheReport)
+{
+    PluginTestHost host(L"system-info", L"SystemInformation.dll");
+    HWND window = host.CreatePluginWindow();
+    ASSERT_NE(nullptr, window);
+    std::vector<HWND> lists = ChildrenOfClass(window, WC_LISTVIEWW);
+    ASSERT_EQ(2u, lists.size());
+    HWND facts = lists[0];
+    HWND volumes = lists[1];
+    EXPECT_EQ(5, ListView_GetItemCount(facts));
+    EXPECT_EQ(L"Windows", ListText(facts, 0, 0));
+    EXPECT_NE(std::wstring::npos, ListText(facts, 0, 1).find(L"build ")) << ListText(facts, 0, 1);
+    EXPECT_EQ(L"Windows PE", ListText(facts, 1, 0));
+    EXPECT_EQ(L"no", ListText(facts, 1, 1));
+
+    int drives = 0;
+    for (DWORD mask = GetLogicalDrives(); mask; mask &= mask - 1)
+        ++drives;
+    ASSERT_EQ(drives, ListView_GetItemCount(volumes));
+    int systemRow = -1;
+    for (int row = 0; row < drives; ++row) {
+        if (ListText(volumes, row, 0) == SystemDriveLetter())
+            systemRow = row;
+    }
+    ASSERT_NE(-1, systemRow);
+    EXPECT_EQ(L"fixed disk", ListText(volumes, systemRow, 3));
+    EXPECT_NE(L"", ListText(volumes, systemRow, 2)) << "file system";
+    EXPECT_NE(std::wstring::npos, ListText(volumes, systemRow, 4).find(L"B")) << ListText(volumes, systemRow, 4);
+
+    HWND refresh = ChildWithText(window, L"&Refresh");
+    ASSERT_NE(nullptr, refresh);
+    SendMessageW(refresh, BM_CLICK, 0, 0);
+    EXPECT_EQ(drives, ListView_GetItemCount(volumes)) << "Refresh replaces the rows, it does not add to them";
+    EXPECT_EQ(5, ListView_GetItemCount(facts));
+
+    OpenClipboard(nullptr);
+    EmptyClipboard();
+    CloseClipboard();
+    SendMessageW(ChildWithText(window, L"&Copy"), BM_CLICK, 0, 0);
+    std::wstring copied = ClipboardText();
+    EXPECT_EQ(0u, copied.find(L"System Information\r\n")) << copied;
+    EXPECT_NE(std::wstring::npos, copied.find(L"\r\n  " + SystemDriveLetter() + L" ")) << copied;
+    EXPECT_NE(std::wstring::npos, copied.find(L"Windows PE: no\r\n")) << copied;
+    EXPECT_NE(nullptr, ChildWithText(window, L"The system information is on the clipboard."));
+}
+
+TEST(CheckDisk, SaysPlainlyWhenChkdskIsMissing)
+{
+    std::wstring chkdsk = tessmoor::ChkdskPath();
+    if (GetFileAttributesW(chkdsk.c_str()) != INVALID_FILE_ATTRIBUTES)
+        GTEST_SKIP() << "this system has chkdsk.exe";
+    PluginTestHost host(L"check-disk", L"CheckDisk.dll");
+    HWND window = host.CreatePluginWindow();
+    ASSERT_NE(nullptr, window);
+    std::wstring expected = L"Check Disk cannot run here: " + chkdsk + L" does not exist on this system.";
+    std::vector<HWND> edits = ChildrenOfClass(window, L"Edit");
+    ASSERT_FALSE(edits.empty());
+    HWND output = edits.back();
+    EXPECT_EQ(expected, WindowText(output));
+    EXPECT_TRUE(GetWindowLongW(output, GWL_STYLE) & ES_READONLY);
+
+    std::vector<HWND> combos = ChildrenOfClass(window, L"ComboBox");
+    ASSERT_EQ(1u, combos.size());
+    wchar_t selected[256] = {};
+    SendMessageW(combos[0], CB_GETLBTEXT, SendMessageW(combos[0], CB_GETCURSEL, 0, 0), reinterpret_cast<LPARAM>(selected));
+    EXPECT_EQ(0, wcsncmp(selected, SystemDriveLetter().c_str(), 2)) << selected;
+
+    SetWindowTextW(output, L"");
+    SendMessageW(ChildWithText(window, L"&Check"), BM_CLICK, 0, 0);
+    testsupport::PumpMessages();
+    EXPECT_EQ(expected, WindowText(output));
+    EXPECT_TRUE(host.Calls().empty()) << "nothing ran, so the tool never counted as running";
+}
