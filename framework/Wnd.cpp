@@ -18,11 +18,6 @@ const CWnd CWnd::wndNoTopMost(HWND_NOTOPMOST);
 
 BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
     ON_WM_NCDESTROY()
-    ON_WM_CTLCOLOR()
-    ON_WM_DRAWITEM()
-    ON_WM_MEASUREITEM()
-    ON_WM_HSCROLL()
-    ON_WM_VSCROLL()
     ON_WM_PARENTNOTIFY()
     ON_MESSAGE(WM_GETOBJECT, &CWnd::OnGetObjectMessage)
 END_MESSAGE_MAP()
@@ -328,6 +323,35 @@ LRESULT CWnd::Default()
     return DefWindowProc(msg.message, msg.wParam, msg.lParam);
 }
 
+namespace
+{
+bool IsCtlColorMessage(UINT message)
+{
+    return message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC;
+}
+
+// The control that a notification to its parent is about, for the messages
+// that a control's own class may answer; null for the others.
+HWND ReflectionTarget(HWND hWndParent, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (IsCtlColorMessage(message) || message == WM_HSCROLL || message == WM_VSCROLL)
+        return reinterpret_cast<HWND>(lParam);
+    if (message == WM_DRAWITEM)
+    {
+        const DRAWITEMSTRUCT* pDrawItem = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        return pDrawItem != nullptr && pDrawItem->CtlType != ODT_MENU ? pDrawItem->hwndItem : nullptr;
+    }
+    if (message == WM_MEASUREITEM)
+    {
+        const MEASUREITEMSTRUCT* pMeasureItem = reinterpret_cast<const MEASUREITEMSTRUCT*>(lParam);
+        return pMeasureItem != nullptr && pMeasureItem->CtlType != ODT_MENU
+                   ? ::GetDlgItem(hWndParent, int(wParam))
+                   : nullptr;
+    }
+    return nullptr;
+}
+} // namespace
+
 BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
     LRESULT lResult = 0;
@@ -345,11 +369,18 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
     }
     else
     {
-        UINT nKey = message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC ? WM_CTLCOLOR : message;
-        AFX_MSGPARAMS params = {message, wParam, lParam, 0, 0, 0, nullptr};
-        if (!DispatchMessageEntry(nKey, params))
-            return FALSE;
-        lResult = params.lResult;
+        // Colour, owner-draw and scroll messages go to the control's own
+        // object first, so that a control class can answer for itself.
+        CWnd* pControl = FromHandlePermanent(ReflectionTarget(m_hWnd, message, wParam, lParam));
+        if (pControl == nullptr || pControl == this ||
+            !pControl->OnChildNotify(message, wParam, lParam, &lResult))
+        {
+            UINT nKey = IsCtlColorMessage(message) ? WM_CTLCOLOR : message;
+            AFX_MSGPARAMS params = {message, wParam, lParam, 0, 0, 0, nullptr};
+            if (!DispatchMessageEntry(nKey, params))
+                return FALSE;
+            lResult = params.lResult;
+        }
     }
     if (pResult != nullptr)
         *pResult = lResult;
@@ -1098,11 +1129,8 @@ LRESULT CWnd::OnNcHitTest(CPoint)
     return Default();
 }
 
-HBRUSH CWnd::OnCtlColor(CDC*, CWnd* pWnd, UINT)
+HBRUSH CWnd::OnCtlColor(CDC*, CWnd*, UINT)
 {
-    LRESULT lResult = 0;
-    if (pWnd != nullptr && ReflectLastMsg(pWnd->m_hWnd, &lResult))
-        return reinterpret_cast<HBRUSH>(lResult);
     return reinterpret_cast<HBRUSH>(Default());
 }
 
@@ -1131,19 +1159,13 @@ void CWnd::OnTimer(UINT_PTR)
     Default();
 }
 
-void CWnd::OnHScroll(UINT, UINT, CScrollBar* pScrollBar)
+void CWnd::OnHScroll(UINT, UINT, CScrollBar*)
 {
-    CWnd* pControl = reinterpret_cast<CWnd*>(pScrollBar);
-    if (pControl != nullptr && ReflectLastMsg(pControl->m_hWnd))
-        return;
     Default();
 }
 
-void CWnd::OnVScroll(UINT, UINT, CScrollBar* pScrollBar)
+void CWnd::OnVScroll(UINT, UINT, CScrollBar*)
 {
-    CWnd* pControl = reinterpret_cast<CWnd*>(pScrollBar);
-    if (pControl != nullptr && ReflectLastMsg(pControl->m_hWnd))
-        return;
     Default();
 }
 
@@ -1152,18 +1174,13 @@ BOOL CWnd::OnMouseWheel(UINT, short, CPoint)
     return BOOL(Default());
 }
 
-void CWnd::OnDrawItem(int, LPDRAWITEMSTRUCT lpDrawItemStruct)
+void CWnd::OnDrawItem(int, LPDRAWITEMSTRUCT)
 {
-    // Menus draw through their owner; controls draw themselves.
-    if (lpDrawItemStruct->CtlType != ODT_MENU && ReflectLastMsg(lpDrawItemStruct->hwndItem))
-        return;
     Default();
 }
 
-void CWnd::OnMeasureItem(int nIDCtl, LPMEASUREITEMSTRUCT lpMeasureItemStruct)
+void CWnd::OnMeasureItem(int, LPMEASUREITEMSTRUCT)
 {
-    if (lpMeasureItemStruct->CtlType != ODT_MENU && ReflectLastMsg(::GetDlgItem(m_hWnd, nIDCtl)))
-        return;
     Default();
 }
 

@@ -83,7 +83,11 @@ public:
     virtual BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult);
     // A notification from a child control is first offered to the control's
     // own object here (WM_COMMAND, WM_NOTIFY, WM_CTLCOLOR*, WM_DRAWITEM,
-    // WM_MEASUREITEM, WM_HSCROLL/WM_VSCROLL, WM_PARENTNOTIFY).
+    // WM_MEASUREITEM, WM_HSCROLL/WM_VSCROLL from a control, WM_PARENTNOTIFY);
+    // only when it declines does the parent's message map see the message.
+    // A class answers through reflected entries (ON_CONTROL_REFLECT,
+    // ON_NOTIFY_REFLECT, ON_WM_CTLCOLOR_REFLECT, ON_WM_DRAWITEM_REFLECT) or by
+    // overriding this function, as an owner-drawn button does for WM_DRAWITEM.
     virtual BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
     // Dispatches the notification to this object's reflected-message entries.
     BOOL ReflectChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
@@ -231,7 +235,6 @@ protected:
     // Reflects creation and destruction of a child to the child's object.
     afx_msg void OnParentNotify(UINT message, LPARAM lParam);
     afx_msg LRESULT OnNcHitTest(CPoint point);
-    // The control's own object may answer first (reflection), else Default().
     afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
     afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
     afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
@@ -245,11 +248,9 @@ protected:
     afx_msg void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
     afx_msg UINT OnGetDlgCode();
     afx_msg void OnTimer(UINT_PTR nIDEvent);
-    // Scroll-bar controls' messages are reflected first.
     afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
     afx_msg void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
     afx_msg BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
-    // Owner-drawn controls draw themselves (reflection), else Default().
     afx_msg void OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct);
     afx_msg void OnMeasureItem(int nIDCtl, LPMEASUREITEMSTRUCT lpMeasureItemStruct);
     afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
