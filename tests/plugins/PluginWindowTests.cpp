@@ -6,6 +6,8 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+
 #include "plugins/check-disk/ChkdskCommand.h"
 #include "tests/plugins/PluginTestHost.h"
 #include "tests/support/TestSupport.h"
@@ -123,6 +125,20 @@ TEST(PluginWindows, EveryToolIsAChildDialogThatFollowsTheHostsSize)
                 EXPECT_GT(rect.right - rect.left, 0) << WindowText(child).c_str();
             }
         }
+
+        // Tab, through the host's IsDialogMessage, walks the tool's controls.
+        SetFocus(window);
+        HWND first = GetFocus();
+        ASSERT_TRUE(first && IsChild(window, first)) << "the focus goes on to a control of the tool";
+        std::vector<HWND> visited{first};
+        for (int step = 0; step < 12; ++step) {
+            MSG tab = {GetFocus(), WM_KEYDOWN, VK_TAB, 0x000F0001};
+            EXPECT_TRUE(IsDialogMessageW(window, &tab));
+            if (std::find(visited.begin(), visited.end(), GetFocus()) == visited.end())
+                visited.push_back(GetFocus());
+        }
+        EXPECT_GE(visited.size(), 2u);
+        EXPECT_NE(visited.end(), std::find(visited.begin(), visited.end(), ChildWithText(window, L"Close")));
 
         SendMessageW(ChildWithText(window, L"Close"), BM_CLICK, 0, 0);
         EXPECT_FALSE(IsWindow(window)) << "Close ends the tool";
