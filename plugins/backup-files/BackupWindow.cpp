@@ -81,7 +81,7 @@ void BackupWindow::OnCreate()
     // A drop-down with an edit field: a drive from the list, a folder from
     // "Browse...", or a folder typed in when no picker is available.
     AddControl(L"ComboBox", L"", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL, IdDestination);
-    AddLabel(L"The files are copied into a new folder named \"Tessmoor Backup\" with today's date and time, "
+    AddText(L"The files are copied into a new folder named \"Tessmoor Backup\" with today's date and time, "
              L"so nothing on the destination is overwritten.",
              IdExplanation);
     AddButton(L"&Start Backup", IdStart);
@@ -89,7 +89,7 @@ void BackupWindow::OnCreate()
     EnableWindow(Control(IdCancel), FALSE);
     AddControl(PROGRESS_CLASSW, L"", 0, IdProgress);
     SendMessageW(Control(IdProgress), PBM_SETRANGE32, 0, kProgressRange);
-    AddLabel(L"", IdStatus);
+    AddText(L"", IdStatus);
     AddControl(L"Static", L"", SS_LEFT | SS_NOPREFIX | SS_PATHELLIPSIS, IdCurrentFile);
     AddControl(L"Edit", L"", WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL, IdSummary,
                WS_EX_CLIENTEDGE);

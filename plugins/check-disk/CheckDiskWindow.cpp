@@ -38,13 +38,13 @@ void CheckDiskWindow::OnCreate()
     AddButton(L"&Check", IdCheck);
     AddButton(L"S&top", IdStop);
     EnableWindow(Control(IdStop), FALSE);
-    AddLabel(L"The check only reads the volume and reports what it finds; it repairs nothing.", IdExplanation);
+    AddText(L"The check only reads the volume and reports what it finds; it repairs nothing.", IdExplanation);
     AddControl(L"Edit", L"", WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL |
                                  ES_AUTOHSCROLL,
                IdOutput, WS_EX_CLIENTEDGE);
     // Console output lines up in columns only in a fixed-pitch font.
     SendMessageW(Control(IdOutput), WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(ANSI_FIXED_FONT)), FALSE);
-    AddLabel(L"", IdStatus);
+    AddText(L"", IdStatus);
     AddButton(L"Close", IdClose);
     FillVolumes();
     ChkdskExists();

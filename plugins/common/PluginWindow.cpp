@@ -146,6 +146,11 @@ HWND PluginWindow::AddButton(const wchar_t* text, int id)
 
 HWND PluginWindow::AddLabel(const wchar_t* text, int id)
 {
+    return AddControl(L"Static", text, SS_LEFT, id);
+}
+
+HWND PluginWindow::AddText(const wchar_t* text, int id)
+{
     return AddControl(L"Static", text, SS_LEFT | SS_NOPREFIX, id);
 }
 

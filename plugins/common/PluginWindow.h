@@ -48,7 +48,10 @@ protected:
     // host takes the destruction of a window with id 0 for the end of the tool.
     HWND AddControl(const wchar_t* className, const wchar_t* text, DWORD style, int id, DWORD exStyle = 0);
     HWND AddButton(const wchar_t* text, int id);
+    // A label whose "&" marks the access key of the control made after it.
     HWND AddLabel(const wchar_t* text, int id);
+    // Plain text shown as it is ("&" included): explanations, status, paths.
+    HWND AddText(const wchar_t* text, int id);
     HWND Control(int id) const { return GetDlgItem(m_hwnd, id); }
 
     // Width that fits a button's text, at least a standard button's width.

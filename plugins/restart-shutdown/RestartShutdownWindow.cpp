@@ -22,7 +22,7 @@ RestartShutdownWindow::RestartShutdownWindow(const TessmoorHost* host)
 
 void RestartShutdownWindow::OnCreate()
 {
-    AddLabel(L"Restart the computer, for example after a repair, or shut it down. "
+    AddText(L"Restart the computer, for example after a repair, or shut it down. "
              L"You are asked to confirm before anything happens.",
              IdExplanation);
     AddButton(L"&Restart", IdRestart);

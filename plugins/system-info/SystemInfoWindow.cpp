@@ -63,14 +63,14 @@ void SystemInfoWindow::OnCreate()
     int unit = Metrics().lineHeight;
     AddColumn(facts, 0, L"Item", unit * 8);
     AddColumn(facts, 1, L"Value", unit * 40);
-    AddLabel(L"Volumes:", IdVolumesLabel);
+    AddText(L"Volumes:", IdVolumesLabel);
     AddColumn(volumes, 0, L"Drive", unit * 4);
     AddColumn(volumes, 1, L"Label", unit * 9);
     AddColumn(volumes, 2, L"File system", unit * 6);
     AddColumn(volumes, 3, L"Type", unit * 8);
     AddColumn(volumes, 4, L"Size", unit * 6);
     AddColumn(volumes, 5, L"Free", unit * 6);
-    AddLabel(L"", IdStatus);
+    AddText(L"", IdStatus);
     AddButton(L"&Refresh", IdRefresh);
     AddButton(L"&Copy", IdCopy);
     AddButton(L"&Save...", IdSave);
