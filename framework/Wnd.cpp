@@ -29,7 +29,13 @@ CWnd::CWnd(HWND hWndSpecial) : m_hWnd(hWndSpecial), m_pfnSuper(nullptr), m_nModa
 CWnd::~CWnd()
 {
     if (m_hWnd != nullptr && FromHandlePermanent(m_hWnd) == this)
-        DestroyWindow();
+    {
+        if (::IsWindow(m_hWnd))
+            DestroyWindow();
+        // A window only attached (not subclassed) sends us no WM_NCDESTROY:
+        // the map must not keep a pointer to this object.
+        Detach();
+    }
 }
 
 // ---- Handle map ---------------------------------------------------------------
@@ -562,7 +568,8 @@ int CWnd::RunModalLoop(DWORD)
         if (!AfxPumpMessage())
         {
             // WM_QUIT ends the modal loop and is put back for the outer loop.
-            ::PostQuitMessage(0);
+            CWinApp* pApp = AfxGetApp();
+            AfxPostQuitMessage(pApp != nullptr ? int(pApp->m_msgCur.wParam) : 0);
             break;
         }
         if (!::IsWindow(hWnd))

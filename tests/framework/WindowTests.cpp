@@ -353,7 +353,15 @@ TEST(Subclassing, AttachAndDetachBindWithoutRouting)
     EXPECT_EQ(wnd.m_hWnd, nullptr);
     EXPECT_EQ(CWnd::FromHandlePermanent(hWnd), nullptr);
     EXPECT_TRUE(IsWindow(hWnd)) << "Detach leaves the window alone";
-    ::DestroyWindow(hWnd);
+
+    // An object destroyed while still attached takes its window with it and
+    // leaves nothing behind in the handle map.
+    {
+        CWnd attached;
+        ASSERT_TRUE(attached.Attach(hWnd));
+    }
+    EXPECT_FALSE(IsWindow(hWnd));
+    EXPECT_EQ(CWnd::FromHandlePermanent(hWnd), nullptr);
 }
 
 const UINT WM_TEST_BROADCAST = WM_APP + 20;
