@@ -1,6 +1,7 @@
 #include "pluginlib/DllPlugin.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cwchar>
 #include <exception>
 #include <set>
@@ -21,8 +22,12 @@ constexpr size_t kMaxCaptionLength = 1024;
 constexpr UINT kMaxForwardedMessages = 1024;
 const std::wstring kExportName = L"TessmoorCreatePluginWindow";
 
+// The thread that hosts plug-in windows: the services belong to it, and a
+// call from another thread would race with the shell.
+std::atomic<DWORD> g_hostThread{0};
+
 // The DLL plug-ins whose host structure is handed out: a context that is not
-// among them is not ours (or its hosting object is gone).
+// among them is not ours (or its hosting object is gone). Hosting thread only.
 std::set<const void*>& LiveContexts()
 {
     static std::set<const void*> contexts;
@@ -71,24 +76,60 @@ struct WindowSnapshot
 
     explicit WindowSnapshot(HWND host) : hostChildren(DirectChildren(host)), topLevel(ThreadTopLevelWindows()) {}
 
-    // Destroys the host's new children except keep, and (when all is set)
-    // the new top-level windows of the module. Returns how many went.
-    int DestroyNewWindows(HWND host, HMODULE module, HWND keep, bool all) const
+    // The host's new children except keep, and (when all is set) the new
+    // top-level windows of the module.
+    std::vector<HWND> NewWindows(HWND host, HMODULE module, HWND keep, bool all) const
     {
-        int destroyed = 0;
+        std::vector<HWND> windows;
         for (HWND child : DirectChildren(host)) {
-            if (child != keep && !Contains(hostChildren, child) && DestroyWindow(child)) ++destroyed;
+            if (child != keep && !Contains(hostChildren, child)) windows.push_back(child);
         }
-        if (!all) return destroyed;
+        if (!all) return windows;
         for (HWND window : ThreadTopLevelWindows()) {
-            if (!Contains(topLevel, window) && BelongsToModule(window, module) && IsWindow(window) &&
-                DestroyWindow(window)) {
-                ++destroyed;
-            }
+            if (!Contains(topLevel, window) && BelongsToModule(window, module)) windows.push_back(window);
         }
-        return destroyed;
+        return windows;
     }
 };
+
+// While it lives, notes the class of every window that this thread creates
+// from a class of module: a DLL's classes must be unregistered before it is
+// freed, also those of windows that are gone by the time its call returns.
+class WindowClassRecorder
+{
+public:
+    WindowClassRecorder(HMODULE module, std::set<ATOM>& classes) : m_module(module), m_classes(classes)
+    {
+        s_active = this;
+        m_hook = SetWindowsHookExW(WH_CBT, Hook, nullptr, GetCurrentThreadId());
+    }
+    ~WindowClassRecorder()
+    {
+        if (m_hook) UnhookWindowsHookEx(m_hook);
+        s_active = nullptr;
+    }
+    WindowClassRecorder(const WindowClassRecorder&) = delete;
+    WindowClassRecorder& operator=(const WindowClassRecorder&) = delete;
+
+private:
+    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam)
+    {
+        if (code == HCBT_CREATEWND && s_active) {
+            HWND window = reinterpret_cast<HWND>(wParam);
+            if (reinterpret_cast<HMODULE>(GetClassLongPtrW(window, GCLP_HMODULE)) == s_active->m_module) {
+                s_active->m_classes.insert(ATOM(GetClassWord(window, GCW_ATOM)));
+            }
+        }
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+
+    static WindowClassRecorder* s_active;
+    HMODULE m_module;
+    std::set<ATOM>& m_classes;
+    HHOOK m_hook = nullptr;
+};
+
+WindowClassRecorder* WindowClassRecorder::s_active = nullptr;
 
 bool SafeDllSearchAvailable()
 {
@@ -99,8 +140,9 @@ bool SafeDllSearchAvailable()
 } // namespace
 
 DllPlugin::DllPlugin(PluginRecord& record, HWND mainWindow)
-    : HostedPlugin(record), m_mainWindow(mainWindow), m_threadId(GetCurrentThreadId()), m_host()
+    : HostedPlugin(record), m_mainWindow(mainWindow), m_host()
 {
+    g_hostThread = GetCurrentThreadId();
     m_host.cbSize = sizeof(TessmoorHost);
     m_host.apiVersion = TESSMOOR_API_VERSION;
     m_host.context = this;
@@ -119,7 +161,7 @@ DllPlugin::~DllPlugin()
     if (!m_module) return;
     // Classes that a DLL registered stay registered after it is freed; a new
     // load of the same DLL could then not register its class again.
-    if (m_windowClass) UnregisterClassW(MAKEINTATOM(m_windowClass), m_module);
+    for (ATOM windowClass : m_windowClasses) UnregisterClassW(MAKEINTATOM(windowClass), m_module);
     FreeLibrary(m_module);
 }
 
@@ -191,6 +233,7 @@ bool DllPlugin::CreateWindowFromModule(HWND host, std::wstring& reason)
     HWND window = nullptr;
     std::wstring fault;
     try {
+        const WindowClassRecorder recorder(m_module, m_windowClasses);
         window = create(host, &m_host);
     } catch (const std::exception& error) {
         fault = L"threw an exception (" + WideFromUtf8(error.what()) + L")";
@@ -210,38 +253,26 @@ bool DllPlugin::CreateWindowFromModule(HWND host, std::wstring& reason)
         }
     }
     if (!fault.empty()) {
-        if (IsWindow(window)) ForgetWindowClass(window);
-        before.DestroyNewWindows(host, m_module, nullptr, true);
+        for (HWND made : before.NewWindows(host, m_module, nullptr, true)) DestroyWindow(made);
         reason = L"The plug-in " + id + L" could not be loaded: " + kExportName + L" of " +
                  library + L" " + fault + L".";
         return false;
     }
 
-    if (before.DestroyNewWindows(host, m_module, window, false) > 0) {
+    const std::vector<HWND> extra = before.NewWindows(host, m_module, window, false);
+    if (!extra.empty()) {
         LogDiagnostic(L"The plug-in " + id +
                       L" made more than one window in the host; only the window it returned is kept.");
+        for (HWND made : extra) DestroyWindow(made);
     }
-    ForgetWindowClass(window);
     BeginHosting(window);
     return true;
 }
 
-void DllPlugin::ForgetWindowClass(HWND window)
-{
-    if (reinterpret_cast<HMODULE>(GetClassLongPtrW(window, GCLP_HMODULE)) == m_module) {
-        m_windowClass = ATOM(GetClassWord(window, GCW_ATOM));
-    }
-}
-
 DllPlugin* DllPlugin::FromContext(void* context)
 {
-    if (!context || LiveContexts().count(context) == 0) return nullptr;
+    if (GetCurrentThreadId() != g_hostThread || !context || LiveContexts().count(context) == 0) return nullptr;
     auto* plugin = static_cast<DllPlugin*>(context);
-    // The services belong to the thread that hosts the window; a call from
-    // another thread would race with the shell.
-    if (plugin->m_threadId != GetCurrentThreadId()) {
-        return nullptr;
-    }
     const State state = plugin->CurrentState();
     return (state == State::Starting || (state == State::Hosting && plugin->Window())) ? plugin : nullptr;
 }

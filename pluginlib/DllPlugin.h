@@ -4,6 +4,8 @@
 // freed when the hosting object goes.
 #pragma once
 
+#include <set>
+
 #include "pluginlib/HostedPlugin.h"
 #include "sdk/TessmoorPlugin.h"
 
@@ -24,7 +26,6 @@ private:
 
     bool LoadModule(std::wstring& reason);
     bool CreateWindowFromModule(HWND host, std::wstring& reason);
-    void ForgetWindowClass(HWND window);
 
     // The host services; context is the DllPlugin.
     static DllPlugin* FromContext(void* context);
@@ -35,10 +36,9 @@ private:
     static void WINAPI RequestShutdown(void* context);
 
     HWND m_mainWindow;
-    DWORD m_threadId;
     TessmoorHost m_host;
     HMODULE m_module = nullptr;
-    ATOM m_windowClass = 0; // the plug-in window's class when the DLL registered it
+    std::set<ATOM> m_windowClasses; // the DLL's classes of the windows it made during its creation call
     bool m_running = false;
 };
 } // namespace pluginlib

@@ -263,7 +263,7 @@ private:
     void Fail(const std::string& reason) { m_reason = reason; }
 
     const Json& m_object;
-    const std::string& m_fileName;
+    const std::string m_fileName;
     std::string m_reason;
 };
 

@@ -1,0 +1,304 @@
+// Hosting a DLL plug-in: load, the end of the hosting, freeing the DLL, the
+// host services seen through the getters, the registered messages, and where
+// Windows may look for the plug-in's own DLLs.
+#include <string>
+#include <vector>
+
+#include "contracts/MessageLibrary.h"
+#include "sdk/TessmoorPlugin.h"
+#include "tests/fixtures/FixtureCommands.h"
+#include "tests/pluginlib/PluginTestKit.h"
+#include "tests/support/TestSupport.h"
+
+using namespace plugintest;
+
+namespace
+{
+class DllHostingTest : public PluginLibraryTest
+{
+protected:
+    void SetUp() override
+    {
+        root.AddFixturePlugin(L"fix", R"("name": "Fixture", "caption": "Manifest caption", "messages": ["WM_KEYDOWN", 1234])");
+        ASSERT_EQ(Initialize(), ErrorLibrary::SUCCESSFUL) << WideToUtf8(LastError());
+        ASSERT_EQ(Load(L"fix"), ErrorLibrary::SUCCESSFUL) << WideToUtf8(LastError());
+        window = Manager().GetLoadedPluginWindow();
+        ASSERT_NE(window, nullptr);
+    }
+
+    LRESULT Command(fixture::Command command, WPARAM wParam = 0, LPARAM lParam = 0)
+    {
+        return SendMessageW(window, command, wParam, lParam);
+    }
+    std::wstring LoadedCaption()
+    {
+        const PluginMetadata* metadata = Manager().GetLoadedPluginMetadata();
+        return metadata ? std::wstring(metadata->GetCaptionText()) : L"(nothing loaded)";
+    }
+    HMODULE FixtureModule() const
+    {
+        return GetModuleHandleW((root.PluginFolder(L"fix") + L"\\FixturePlugin.dll").c_str());
+    }
+
+    HWND window = nullptr;
+};
+} // namespace
+
+TEST_F(DllHostingTest, TheWindowIsAVisibleChildOfTheHostWithIdZero)
+{
+    EXPECT_EQ(GetParent(window), windows.HostHwnd());
+    EXPECT_EQ(GetDlgCtrlID(window), 0);
+    EXPECT_TRUE(GetWindowLongPtrW(window, GWL_STYLE) & WS_CHILD);
+    EXPECT_TRUE(IsWindowVisible(window));
+    EXPECT_TRUE(Manager().IsAPluginLoaded());
+    EXPECT_FALSE(Manager().IsAPluginRunning());
+    EXPECT_EQ(Manager().GetLoadedPluginMetadata(), Manager().GetPluginMetadata(L"fix"));
+    EXPECT_EQ(Manager().GetLoadedPluginMessages(), (std::set<UINT>{WM_KEYDOWN, 1234}));
+    EXPECT_EQ(Load(L"fix"), ErrorLibrary::PLUGIN_ALREADY_LOADED);
+    EXPECT_EQ(Manager().GetLoadedPluginWindow(), window);
+}
+
+TEST_F(DllHostingTest, TheHostStructureDescribesThePlugin)
+{
+    wchar_t directory[MAX_PATH] = {};
+    EXPECT_EQ(Command(fixture::CopyPluginDirectory, 0, reinterpret_cast<LPARAM>(directory)),
+              LRESULT(sizeof(TessmoorHost)));
+    EXPECT_EQ(std::wstring(directory), root.PluginFolder(L"fix"));
+    EXPECT_EQ(Command(fixture::GetApiVersion), LRESULT(TESSMOOR_API_VERSION));
+}
+
+TEST_F(DllHostingTest, WhenThePluginDestroysItsWindowNothingIsLoadedAndTheDllIsFreedLater)
+{
+    Command(fixture::DestroySelf);
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_EQ(Manager().GetLoadedPluginWindow(), nullptr);
+    EXPECT_FALSE(Manager().IsAPluginLoaded());
+    EXPECT_FALSE(Manager().IsAPluginRunning());
+    EXPECT_EQ(Manager().GetLoadedPluginMetadata(), nullptr);
+    EXPECT_TRUE(Manager().GetLoadedPluginMessages().empty());
+    // The DLL's code was on the stack when the window went: it stays mapped
+    // until the next load frees it.
+    EXPECT_NE(FixtureModule(), nullptr);
+
+    // The same DLL loads again (its window class was unregistered before it
+    // was freed, or the fixture could not register it anew).
+    ASSERT_EQ(Load(L"fix"), ErrorLibrary::SUCCESSFUL) << WideToUtf8(LastError());
+    window = Manager().GetLoadedPluginWindow();
+    EXPECT_TRUE(IsWindow(window));
+    EXPECT_EQ(Command(fixture::CountReceived, WM_CREATE), 1);
+}
+
+TEST_F(DllHostingTest, WhenTheHostDestroysTheWindowTheHostingEnds)
+{
+    DestroyWindow(window);
+    EXPECT_FALSE(Manager().IsAPluginLoaded());
+    EXPECT_EQ(Load(L"fix"), ErrorLibrary::SUCCESSFUL) << WideToUtf8(LastError());
+}
+
+TEST_F(DllHostingTest, DeletingTheManagerDestroysTheWindowAndFreesTheDll)
+{
+    EXPECT_NE(FixtureModule(), nullptr);
+    DeleteManager();
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_EQ(FixtureModule(), nullptr);
+}
+
+TEST_F(DllHostingTest, DeletingTheManagerAfterTheWindowWentFreesTheDll)
+{
+    Command(fixture::DestroySelf);
+    DeleteManager();
+    EXPECT_EQ(FixtureModule(), nullptr);
+}
+
+TEST_F(DllHostingTest, RunningStateFollowsThePlugin)
+{
+    Command(fixture::SetRunning, TRUE);
+    EXPECT_TRUE(Manager().IsAPluginRunning());
+    Command(fixture::SetRunning, FALSE);
+    EXPECT_FALSE(Manager().IsAPluginRunning());
+    Command(fixture::SetRunning, TRUE);
+    Command(fixture::DestroySelf);
+    EXPECT_FALSE(Manager().IsAPluginRunning());
+}
+
+TEST_F(DllHostingTest, CaptionTextChangesAtOnceAndComesBackWhenTheHostingEnds)
+{
+    EXPECT_EQ(LoadedCaption(), L"Manifest caption");
+    Command(fixture::SetCaption, 0, reinterpret_cast<LPARAM>(L"Working on disk 2"));
+    EXPECT_EQ(LoadedCaption(), L"Working on disk 2");
+    EXPECT_EQ(std::wstring(Manager().GetPluginMetadata(L"fix")->GetCaptionText()), L"Working on disk 2");
+    Command(fixture::SetCaption, 0, 0); // null: no caption
+    EXPECT_EQ(LoadedCaption(), L"");
+
+    const std::wstring longCaption(5000, L'x');
+    Command(fixture::SetCaption, 0, reinterpret_cast<LPARAM>(longCaption.c_str()));
+    EXPECT_EQ(LoadedCaption(), std::wstring(1024, L'x'));
+
+    Command(fixture::DestroySelf);
+    EXPECT_EQ(std::wstring(Manager().GetPluginMetadata(L"fix")->GetCaptionText()), L"Manifest caption");
+}
+
+TEST_F(DllHostingTest, ForwardedMessagesAreReplacedAtOnce)
+{
+    const UINT messages[] = {WM_DEVICECHANGE, WM_POWERBROADCAST, WM_DEVICECHANGE};
+    Command(fixture::SetMessages, 3, reinterpret_cast<LPARAM>(messages));
+    EXPECT_EQ(Manager().GetLoadedPluginMessages(), (std::set<UINT>{WM_DEVICECHANGE, WM_POWERBROADCAST}));
+
+    // A missing list and an absurd count leave the set as it is.
+    Command(fixture::SetMessages, 5, 0);
+    EXPECT_EQ(Manager().GetLoadedPluginMessages(), (std::set<UINT>{WM_DEVICECHANGE, WM_POWERBROADCAST}));
+    Command(fixture::SetMessages, 0x7FFFFFFF, reinterpret_cast<LPARAM>(messages));
+    EXPECT_EQ(Manager().GetLoadedPluginMessages(), (std::set<UINT>{WM_DEVICECHANGE, WM_POWERBROADCAST}));
+
+    Command(fixture::SetMessages, 0, 0);
+    EXPECT_TRUE(Manager().GetLoadedPluginMessages().empty());
+}
+
+TEST_F(DllHostingTest, RebootAndShutdownRequestsArePostedToTheMainWindow)
+{
+    Command(fixture::RequestReboot);
+    EXPECT_EQ(windows.MainReceived(MessageLibrary::UWM_MGRTOAPPWIN_REBOOT_MSG), 0); // posted, not sent
+    ASSERT_TRUE(PumpUntil([&] { return windows.MainReceived(MessageLibrary::UWM_MGRTOAPPWIN_REBOOT_MSG) == 1; }));
+    Command(fixture::RequestShutdown);
+    ASSERT_TRUE(PumpUntil([&] { return windows.MainReceived(MessageLibrary::UWM_MGRTOAPPWIN_SHUTDOWN_MSG) == 1; }));
+    testsupport::PumpMessages(50);
+    EXPECT_EQ(windows.MainReceived(MessageLibrary::UWM_MGRTOAPPWIN_REBOOT_MSG), 1);
+    EXPECT_EQ(windows.MainReceived(MessageLibrary::UWM_MGRTOAPPWIN_SHUTDOWN_MSG), 1);
+    EXPECT_EQ(windows.HostReceived(MessageLibrary::UWM_MGRTOAPPWIN_REBOOT_MSG), 0);
+    EXPECT_EQ(windows.HostReceived(MessageLibrary::UWM_MGRTOAPPWIN_SHUTDOWN_MSG), 0);
+}
+
+TEST_F(DllHostingTest, ThePluginsMessagesReachTheHostViewAndTheMainWindow)
+{
+    Command(fixture::SendUpdateCaption);
+    Command(fixture::SendDisableClose);
+    Command(fixture::SendEnableClose);
+    EXPECT_EQ(windows.HostReceived(MessageLibrary::UWM_PLGWNDTOAPP_UPDCAPTION_MSG), 1);
+    EXPECT_EQ(windows.MainReceived(MessageLibrary::UWM_PLGWNDTOAPP_DISABLECLOSE_MSG), 1);
+    EXPECT_EQ(windows.MainReceived(MessageLibrary::UWM_PLGWNDTOAPP_ENABLECLOSE_MSG), 1);
+    EXPECT_EQ(windows.MainReceived(MessageLibrary::UWM_PLGWNDTOAPP_UPDCAPTION_MSG), 0);
+}
+
+TEST_F(DllHostingTest, ServicesWithAForeignContextOrFromAnotherThreadChangeNothing)
+{
+    Command(fixture::CallWithForeignContext);
+    Command(fixture::CallFromOtherThread);
+    testsupport::PumpMessages(50);
+    EXPECT_FALSE(Manager().IsAPluginRunning());
+    EXPECT_EQ(LoadedCaption(), L"Manifest caption");
+    EXPECT_EQ(Manager().GetLoadedPluginMessages(), (std::set<UINT>{WM_KEYDOWN, 1234}));
+    EXPECT_EQ(windows.MainReceived(MessageLibrary::UWM_MGRTOAPPWIN_REBOOT_MSG), 0);
+    EXPECT_EQ(windows.MainReceived(MessageLibrary::UWM_MGRTOAPPWIN_SHUTDOWN_MSG), 0);
+}
+
+TEST(RegisteredMessagesTest, HaveTheNamesOfThePluginHeader)
+{
+    const std::pair<UINT, const wchar_t*> messages[] = {
+        {MessageLibrary::UWM_PLGWNDTOAPP_UPDCAPTION_MSG, TESSMOOR_MSG_UPDATE_CAPTION},
+        {MessageLibrary::UWM_PLGWNDTOAPP_ENABLECLOSE_MSG, TESSMOOR_MSG_ENABLE_CLOSE},
+        {MessageLibrary::UWM_PLGWNDTOAPP_DISABLECLOSE_MSG, TESSMOOR_MSG_DISABLE_CLOSE},
+        {MessageLibrary::UWM_MGRTOAPPWIN_REBOOT_MSG, TESSMOOR_MSG_REBOOT},
+        {MessageLibrary::UWM_MGRTOAPPWIN_SHUTDOWN_MSG, TESSMOOR_MSG_SHUTDOWN},
+    };
+    std::set<UINT> distinct;
+    for (const auto& message : messages) {
+        EXPECT_GE(message.first, 0xC000u);
+        EXPECT_EQ(message.first, RegisterWindowMessageW(message.second));
+        distinct.insert(message.first);
+    }
+    EXPECT_EQ(distinct.size(), std::size(messages));
+}
+
+class DllPluginBehaviourTest : public PluginLibraryTest
+{
+};
+
+TEST_F(DllPluginBehaviourTest, ServicesCalledDuringCreationCount)
+{
+    root.AddFixturePlugin(L"fix", R"("name": "Fixture", "caption": "Manifest caption")", "caption-at-creation");
+    ASSERT_EQ(Initialize(), ErrorLibrary::SUCCESSFUL);
+    ASSERT_EQ(Load(L"fix"), ErrorLibrary::SUCCESSFUL) << WideToUtf8(LastError());
+    EXPECT_EQ(std::wstring(Manager().GetLoadedPluginMetadata()->GetCaptionText()), fixture::kCreationCaption);
+    EXPECT_TRUE(Manager().IsAPluginRunning());
+}
+
+TEST_F(DllPluginBehaviourTest, OnlyTheReturnedWindowOfSeveralStays)
+{
+    root.AddFixturePlugin(L"fix", R"("name": "Fixture")", "twowindows");
+    ASSERT_EQ(Initialize(), ErrorLibrary::SUCCESSFUL);
+    ASSERT_EQ(Load(L"fix"), ErrorLibrary::SUCCESSFUL) << WideToUtf8(LastError());
+    EXPECT_EQ(windows.HostChildCount(), 1);
+    EXPECT_EQ(GetWindow(windows.HostHwnd(), GW_CHILD), Manager().GetLoadedPluginWindow());
+}
+
+TEST_F(DllPluginBehaviourTest, ThePluginsOwnDllsAreFoundInItsFolderOnly)
+{
+    root.Copy(FixturePath(L"FixtureNeedsDependency.dll"), L"alone");
+    root.WriteManifest(L"alone", R"({"name": "Alone", "library": "FixtureNeedsDependency.dll"})");
+    root.Copy(FixturePath(L"FixtureNeedsDependency.dll"), L"paired");
+    root.Copy(FixturePath(L"FixtureDependency.dll"), L"paired");
+    root.WriteManifest(L"paired", R"({"name": "Paired", "library": "FixtureNeedsDependency.dll"})");
+    ASSERT_EQ(Initialize(), ErrorLibrary::SUCCESSFUL);
+
+    // The dependency in the current directory and on PATH is not used.
+    wchar_t previousFolder[MAX_PATH];
+    GetCurrentDirectoryW(MAX_PATH, previousFolder);
+    std::vector<wchar_t> previousPath(32768);
+    GetEnvironmentVariableW(L"PATH", previousPath.data(), DWORD(previousPath.size()));
+    const std::wstring fixtures = testsupport::ModuleFolder() + L"\\fixtures";
+    ASSERT_TRUE(SetCurrentDirectoryW(fixtures.c_str()));
+    SetEnvironmentVariableW(L"PATH", (fixtures + L";" + previousPath.data()).c_str());
+    const int alone = Load(L"alone");
+    const std::wstring reason = LastError();
+    SetCurrentDirectoryW(previousFolder);
+    SetEnvironmentVariableW(L"PATH", previousPath.data());
+
+    EXPECT_EQ(alone, ErrorLibrary::LOAD_FAILED);
+    EXPECT_TRUE(Contains(reason, L"needs a DLL")) << WideToUtf8(reason);
+    EXPECT_EQ(GetModuleHandleW(L"FixtureDependency.dll"), nullptr);
+
+    // Beside the plug-in's DLL it is found.
+    ASSERT_EQ(Load(L"paired"), ErrorLibrary::SUCCESSFUL) << WideToUtf8(LastError());
+    EXPECT_EQ(testsupport::WindowText(Manager().GetLoadedPluginWindow()), L"needs a dependency");
+}
+
+TEST_F(DllPluginBehaviourTest, LoadPluginWithoutAHostOrForAnUnknownIdFails)
+{
+    root.AddFixturePlugin(L"fix");
+    ASSERT_EQ(Initialize(), ErrorLibrary::SUCCESSFUL);
+    EXPECT_EQ(Manager().LoadPlugin(L"fix", nullptr), ErrorLibrary::INVALID_ARGUMENT);
+    EXPECT_EQ(Load(L"nope"), ErrorLibrary::UNKNOWN_PLUGIN);
+    EXPECT_TRUE(Contains(LastError(), L"\"nope\"")) << WideToUtf8(LastError());
+    EXPECT_FALSE(Manager().IsAPluginLoaded());
+}
+
+TEST_F(DllPluginBehaviourTest, TheSdkExampleLoadsRunsAndEnds)
+{
+    for (const wchar_t* file : {L"ExamplePlugin.dll", L"plugin.json"}) {
+        root.Copy(ExamplePluginFolder() + L"\\" + file, L"example");
+    }
+    ASSERT_EQ(Initialize(), ErrorLibrary::SUCCESSFUL) << WideToUtf8(LastError());
+    EXPECT_EQ(std::wstring(Manager().GetPluginName(L"example")), L"Example");
+    ASSERT_EQ(Load(L"example"), ErrorLibrary::SUCCESSFUL) << WideToUtf8(LastError());
+    HWND window = Manager().GetLoadedPluginWindow();
+    EXPECT_EQ(std::wstring(Manager().GetLoadedPluginMetadata()->GetCaptionText()), L"Example Tool: ready");
+    EXPECT_EQ(windows.HostReceived(MessageLibrary::UWM_PLGWNDTOAPP_UPDCAPTION_MSG), 1);
+    EXPECT_EQ(Manager().GetLoadedPluginMessages(), std::set<UINT>{WM_DEVICECHANGE});
+
+    HWND busy = FindWindowExW(window, nullptr, L"Button", L"Busy: keep Tessmoor from closing");
+    ASSERT_NE(busy, nullptr);
+    SendMessageW(busy, BM_CLICK, 0, 0);
+    EXPECT_TRUE(Manager().IsAPluginRunning());
+    EXPECT_EQ(std::wstring(Manager().GetLoadedPluginMetadata()->GetCaptionText()), L"Example Tool: busy");
+    EXPECT_EQ(windows.HostReceived(MessageLibrary::UWM_PLGWNDTOAPP_UPDCAPTION_MSG), 2);
+
+    SendMessageW(window, WM_DEVICECHANGE, 0, 0);
+    EXPECT_TRUE(FindWindowExW(window, nullptr, L"Static", L"A device was added or removed.") != nullptr);
+
+    HWND done = FindWindowExW(window, nullptr, L"Button", L"Done");
+    ASSERT_NE(done, nullptr);
+    SendMessageW(done, BM_CLICK, 0, 0);
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_FALSE(Manager().IsAPluginLoaded());
+    EXPECT_FALSE(Manager().IsAPluginRunning());
+}

@@ -1,0 +1,312 @@
+#include "tests/pluginlib/PluginTestKit.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "pluginlib/PluginLibraryTesting.h"
+#include "tests/fixtures/FixtureCommands.h"
+#include "tests/support/TestSupport.h"
+
+namespace plugintest
+{
+namespace
+{
+std::map<HWND, std::map<UINT, int>> g_received;
+
+LRESULT CALLBACK RecordingWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    ++g_received[hwnd][message];
+    if (message == WM_NCDESTROY) g_received.erase(hwnd);
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+const wchar_t* RecordingClass()
+{
+    static const wchar_t name[] = L"PluginTestRecordingWindow";
+    static const bool registered = [] {
+        WNDCLASSEXW windowClass = {};
+        windowClass.cbSize = sizeof(windowClass);
+        windowClass.lpfnWndProc = RecordingWindowProc;
+        windowClass.hInstance = GetModuleHandleW(nullptr);
+        windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+        windowClass.lpszClassName = name;
+        return RegisterClassExW(&windowClass) != 0;
+    }();
+    EXPECT_TRUE(registered);
+    return name;
+}
+
+int Received(HWND hwnd, UINT message)
+{
+    const auto window = g_received.find(hwnd);
+    if (window == g_received.end()) return 0;
+    const auto count = window->second.find(message);
+    return count == window->second.end() ? 0 : count->second;
+}
+
+void MakeFolders(const std::wstring& path)
+{
+    for (size_t separator = path.find(L'\\', 3); separator != std::wstring::npos;
+         separator = path.find(L'\\', separator + 1)) {
+        CreateDirectoryW(path.substr(0, separator).c_str(), nullptr);
+    }
+    CreateDirectoryW(path.c_str(), nullptr);
+}
+
+std::wstring ParentFolder(const std::wstring& path)
+{
+    return path.substr(0, path.find_last_of(L'\\'));
+}
+} // namespace
+
+std::wstring Utf8ToWide(const std::string& text)
+{
+    if (text.empty()) return std::wstring();
+    std::wstring wide(size_t(MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0)), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), &wide[0], int(wide.size()));
+    return wide;
+}
+
+std::string WideToUtf8(const std::wstring& text)
+{
+    if (text.empty()) return std::string();
+    std::string utf8(
+        size_t(WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0, nullptr, nullptr)), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), &utf8[0], int(utf8.size()), nullptr, nullptr);
+    return utf8;
+}
+
+const std::wstring& TempFolder()
+{
+    static const std::wstring folder = [] {
+        wchar_t base[MAX_PATH + 1];
+        GetTempPathW(MAX_PATH + 1, base);
+        std::wstring path = std::wstring(base) + L"TessmoorPluginTests-" + std::to_wstring(GetCurrentProcessId());
+        RemoveTree(path);
+        MakeFolders(path);
+        SetEnvironmentVariableW(L"TMP", path.c_str());
+        SetEnvironmentVariableW(L"TEMP", path.c_str());
+        return path;
+    }();
+    return folder;
+}
+
+std::wstring ReadDiagnosticsLog()
+{
+    HANDLE file = CreateFileW((TempFolder() + L"\\Tessmoor-plugins.log").c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return std::wstring();
+    std::string bytes;
+    char buffer[4096];
+    DWORD read = 0;
+    while (ReadFile(file, buffer, sizeof(buffer), &read, nullptr) && read > 0) bytes.append(buffer, read);
+    CloseHandle(file);
+    return Utf8ToWide(bytes);
+}
+
+std::wstring FixturePath(const std::wstring& fileName)
+{
+    return testsupport::ModuleFolder() + L"\\fixtures\\" + fileName;
+}
+
+std::wstring ExamplePluginFolder()
+{
+    return testsupport::ModuleFolder() + L"\\sdk-example\\example";
+}
+
+void RemoveTree(const std::wstring& folder)
+{
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            const std::wstring name = found.cFileName;
+            if (name == L"." || name == L"..") continue;
+            const std::wstring path = folder + L"\\" + name;
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                RemoveTree(path);
+            } else {
+                SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+                DeleteFileW(path.c_str());
+            }
+        } while (FindNextFileW(search, &found));
+        FindClose(search);
+    }
+    RemoveDirectoryW(folder.c_str());
+}
+
+PluginRoot::PluginRoot(bool withPluginsFolder)
+{
+    static int counter = 0;
+    m_root = TempFolder() + L"\\root" + std::to_wstring(++counter);
+    MakeFolders(m_root);
+    if (withPluginsFolder) MakeFolders(Plugins());
+    PluginLibrary_SetPluginRootForTesting(m_root.c_str());
+}
+
+PluginRoot::~PluginRoot()
+{
+    PluginLibrary_SetPluginRootForTesting(nullptr);
+    RemoveTree(m_root);
+}
+
+void PluginRoot::WriteFile(const std::wstring& relativePath, const std::string& bytes) const
+{
+    const std::wstring path = Plugins() + L"\\" + relativePath;
+    MakeFolders(ParentFolder(path));
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE) << WideToUtf8(path);
+    DWORD written = 0;
+    ::WriteFile(file, bytes.data(), DWORD(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+    ASSERT_EQ(written, bytes.size());
+}
+
+void PluginRoot::WriteManifest(const std::wstring& id, const std::string& json) const
+{
+    WriteFile(id + L"\\plugin.json", json);
+}
+
+void PluginRoot::Copy(const std::wstring& sourceFile, const std::wstring& id, const std::wstring& newName) const
+{
+    const std::wstring name = newName.empty() ? sourceFile.substr(sourceFile.find_last_of(L'\\') + 1) : newName;
+    MakeFolders(PluginFolder(id));
+    ASSERT_TRUE(CopyFileW(sourceFile.c_str(), (PluginFolder(id) + L"\\" + name).c_str(), FALSE))
+        << WideToUtf8(sourceFile);
+}
+
+void PluginRoot::AddFixturePlugin(const std::wstring& id, const std::string& extraFields, const std::string& mode) const
+{
+    Copy(FixturePath(L"FixturePlugin.dll"), id);
+    WriteManifest(id, "{" + extraFields + ", \"library\": \"FixturePlugin.dll\"}");
+    if (!mode.empty()) WriteFile(id + L"\\" + fixture::kModeFile, mode);
+}
+
+std::string SolidIconFile(COLORREF colour)
+{
+    const int size = 32;
+    const DWORD pixelBytes = size * size * 4;
+    const DWORD maskBytes = size * (size / 8);
+    const DWORD imageBytes = sizeof(BITMAPINFOHEADER) + pixelBytes + maskBytes;
+    std::string file;
+    auto put16 = [&](WORD value) { file.append(reinterpret_cast<const char*>(&value), 2); };
+    auto put32 = [&](DWORD value) { file.append(reinterpret_cast<const char*>(&value), 4); };
+    // Icon directory with one entry.
+    put16(0);
+    put16(1);
+    put16(1);
+    file.push_back(char(size));
+    file.push_back(char(size));
+    file.push_back(0); // colour count
+    file.push_back(0); // reserved
+    put16(1);          // planes
+    put16(32);         // bits per pixel
+    put32(imageBytes);
+    put32(6 + 16);
+    // The image: a bitmap header (twice the height: colour and mask), then
+    // the pixels bottom-up as BGRA, then the AND mask.
+    BITMAPINFOHEADER header = {};
+    header.biSize = sizeof(header);
+    header.biWidth = size;
+    header.biHeight = size * 2;
+    header.biPlanes = 1;
+    header.biBitCount = 32;
+    header.biCompression = BI_RGB;
+    file.append(reinterpret_cast<const char*>(&header), sizeof(header));
+    for (int i = 0; i < size * size; ++i) {
+        file.push_back(char(GetBValue(colour)));
+        file.push_back(char(GetGValue(colour)));
+        file.push_back(char(GetRValue(colour)));
+        file.push_back(char(0xFF));
+    }
+    file.append(maskBytes, '\0');
+    return file;
+}
+
+COLORREF IconCentreColour(HICON icon)
+{
+    ICONINFO info = {};
+    if (!GetIconInfo(icon, &info)) return CLR_INVALID;
+    COLORREF colour = CLR_INVALID;
+    if (info.hbmColor) {
+        BITMAP bitmap = {};
+        GetObjectW(info.hbmColor, sizeof(bitmap), &bitmap);
+        HDC screen = GetDC(nullptr);
+        HDC memory = CreateCompatibleDC(screen);
+        HGDIOBJ old = SelectObject(memory, info.hbmColor);
+        colour = GetPixel(memory, bitmap.bmWidth / 2, bitmap.bmHeight / 2);
+        SelectObject(memory, old);
+        DeleteDC(memory);
+        ReleaseDC(nullptr, screen);
+        DeleteObject(info.hbmColor);
+    }
+    if (info.hbmMask) DeleteObject(info.hbmMask);
+    return colour;
+}
+
+HostWindows::HostWindows()
+{
+    // One main window serves every test of the program: under Wine the end of
+    // a shown top-level window waits up to two seconds for the X server.
+    static const HWND main = CreateWindowExW(0, RecordingClass(), L"Plug-in test main window",
+                                             WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 640, 480, nullptr, nullptr,
+                                             GetModuleHandleW(nullptr), nullptr);
+    m_main = main;
+    g_received.erase(m_main);
+    HWND host = CreateWindowExW(0, RecordingClass(), L"host view", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 600,
+                                400, m_main, nullptr, GetModuleHandleW(nullptr), nullptr);
+    EXPECT_TRUE(m_main && host);
+    EXPECT_TRUE(m_view.Attach(host));
+}
+
+HostWindows::~HostWindows()
+{
+    DestroyWindow(m_view.Detach());
+    testsupport::PumpMessages();
+}
+
+int HostWindows::MainReceived(UINT message) const
+{
+    return Received(m_main, message);
+}
+
+int HostWindows::HostReceived(UINT message) const
+{
+    return Received(HostHwnd(), message);
+}
+
+int HostWindows::HostChildCount() const
+{
+    int count = 0;
+    for (HWND child = GetWindow(HostHwnd(), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) ++count;
+    return count;
+}
+
+std::string Narrow(const CString& text)
+{
+    return WideToUtf8(std::wstring(text));
+}
+
+bool Contains(const std::wstring& text, const std::wstring& fragment)
+{
+    return text.find(fragment) != std::wstring::npos;
+}
+
+PluginManager& PluginLibraryTest::Manager()
+{
+    if (!manager) manager.reset(PluginManager::Instance());
+    EXPECT_NE(manager, nullptr);
+    return *manager;
+}
+
+bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMs)
+{
+    const DWORD start = GetTickCount();
+    while (!condition()) {
+        if (GetTickCount() - start > timeoutMs) return false;
+        testsupport::PumpMessages(10);
+    }
+    return true;
+}
+} // namespace plugintest
