@@ -66,20 +66,25 @@ tessmoor_start_wine() {
     export DISPLAY=":$(head -n1 "$fdfile")"
     rm -f "$fdfile"
   fi
-  if [ ! -f "$WINEPREFIX/.tessmoor-ready" ]; then
+  # Top-level windows live in a Wine virtual desktop: without a window manager,
+  # Wine waits up to two seconds for the X server each time a top-level window
+  # is shown or hidden; inside a virtual desktop that costs nothing.
+  if [ ! -f "$WINEPREFIX/.tessmoor-prefix-2" ]; then
     log "creating the Wine prefix $WINEPREFIX"
     rm -rf "$WINEPREFIX"
     mkdir -p "$WINEPREFIX"
     setsid "$TESSMOOR_ROOT/tools/wine-run" wineboot -i </dev/null >/dev/null 2>&1 || true
+    "$TESSMOOR_ROOT/tools/wine-run" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f </dev/null >/dev/null 2>&1
+    "$TESSMOOR_ROOT/tools/wine-run" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1280x1024 /f </dev/null >/dev/null 2>&1
     wineserver -w 2>/dev/null || true
-    touch "$WINEPREFIX/.tessmoor-ready"
+    touch "$WINEPREFIX/.tessmoor-prefix-2"
   fi
   setsid wineserver -p </dev/null >/dev/null 2>&1 &
   sleep 0.5
-  # The desktop process too: started by a test's first window, it would
-  # inherit that test's output pipes and keep ctest waiting in the same way.
-  setsid "$TESSMOOR_ROOT/tools/wine-run" explorer.exe /desktop </dev/null >/dev/null 2>&1 &
-  sleep 1
+  # The desktop process and Wine's services too: started by a test's first
+  # window, they would inherit that test's output pipes and keep ctest waiting.
+  setsid "$TESSMOOR_ROOT/tools/wine-run" explorer.exe /desktop=Default,1280x1024 </dev/null >/dev/null 2>&1 &
+  "$TESSMOOR_ROOT/tools/wine-run" cmd.exe /c exit </dev/null >/dev/null 2>&1
 }
 
 tessmoor_stop_wine() {
