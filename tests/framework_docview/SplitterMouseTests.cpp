@@ -18,11 +18,18 @@ public:
 
 IMPLEMENT_DYNCREATE(PaneView, CView)
 
-// Transparent to the mouse, as a splitter whose bar must stay put.
+// Transparent to the mouse unless tracking is allowed, as a splitter whose
+// bar must stay put.
 class FixedSplitter : public CSplitterWnd
 {
+public:
+    bool m_bAllowTracking = false;
+
 protected:
-    afx_msg LRESULT OnNcHitTest(CPoint) { return HTNOWHERE; }
+    afx_msg LRESULT OnNcHitTest(CPoint point)
+    {
+        return m_bAllowTracking ? CSplitterWnd::OnNcHitTest(point) : LRESULT(HTNOWHERE);
+    }
     DECLARE_MESSAGE_MAP()
 };
 
@@ -84,13 +91,28 @@ protected:
         testsupport::PumpMessages(100);
     }
 
-    // Moves the pointer to the splitter's client point (x, 150); returns
-    // where it landed, in client coordinates.
+    // Moves the pointer to the splitter's client point (x, 150) and waits
+    // until it rests there: under Wine the X server reports each move back
+    // later, and a late report of an earlier move would pull the pointer
+    // back. Returns where it rests, in client coordinates.
     static POINT MoveTo(CSplitterWnd& splitter, int x)
     {
-        POINT screen = {x, 150};
-        ::ClientToScreen(splitter.m_hWnd, &screen);
-        SendMouse(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, screen.x, screen.y);
+        POINT target = {x, 150};
+        ::ClientToScreen(splitter.m_hWnd, &target);
+        int steady = 0;
+        for (int attempt = 0; attempt < 40 && steady < 3; ++attempt)
+        {
+            POINT now = {};
+            ::GetCursorPos(&now);
+            if (now.x == target.x && now.y == target.y)
+            {
+                ++steady;
+                testsupport::PumpMessages(30);
+                continue;
+            }
+            steady = 0;
+            SendMouse(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, target.x, target.y);
+        }
         POINT landed = {};
         ::GetCursorPos(&landed);
         ::ScreenToClient(splitter.m_hWnd, &landed);
@@ -163,6 +185,12 @@ TEST_F(SplitterMouseTest, SplitterThatAnswersNoWhereCannotBeDragged)
     ASSERT_GT(DragBar(splitter, 60), 30);
     EXPECT_EQ(kColumnWidth, ColumnWidth(splitter, 0));
     EXPECT_EQ(nullptr, ::GetCapture());
+
+    // Handing hit testing back to the default processing makes it draggable.
+    splitter.m_bAllowTracking = true;
+    int travelled = DragBar(splitter, 60);
+    ASSERT_GT(travelled, 30);
+    EXPECT_EQ(kColumnWidth + travelled, ColumnWidth(splitter, 0));
 }
 
 TEST_F(SplitterMouseTest, BarIsPaintedInTheButtonFaceColour)
