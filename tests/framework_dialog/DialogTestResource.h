@@ -1,0 +1,26 @@
+// Resource ids of the dialog tests' own templates.
+#pragma once
+
+#define IDD_TEST_DIALOG 100
+#define IDC_LABEL 1001
+#define IDC_EDIT 1002
+#define IDC_RADIO_ONE 1003
+#define IDC_RADIO_TWO 1004
+#define IDC_RADIO_THREE 1005
+#define IDC_OTHER_GROUP 1006
+#define IDC_RADIO_FOUR 1007
+
+#define IDD_TEST_FORM 200
+#define IDC_FORM_LABEL 2001
+#define IDC_FORM_EDIT1 2002
+#define IDC_FORM_EDIT2 2003
+#define IDC_FORM_FAR_BUTTON 2004
+#define IDC_FORM_PLAIN_STATIC 2005
+
+#define IDD_TEST_PAGE1 301
+#define IDD_TEST_PAGE2 302
+#define IDD_TEST_PAGE3 303
+#define IDC_PAGE_RADIO_A 3001
+#define IDC_PAGE_RADIO_B 3002
+#define IDC_PAGE_LABEL 3003
+#define IDS_PAGE_TITLE 3100
