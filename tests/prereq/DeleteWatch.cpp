@@ -9,40 +9,34 @@ struct WatchedObject
 {
     const void* address;
     int deletes;
-    bool addressReused;
 };
 
 // A fixed table: the counting must not allocate.
 WatchedObject g_watched[16];
 int g_watchedCount = 0;
 
-void CountDelete(const void* p)
-{
-    for (int i = 0; i < g_watchedCount; ++i)
-        if (g_watched[i].address == p && !g_watched[i].addressReused)
-            ++g_watched[i].deletes;
-}
-
-void NoteAllocation(const void* p)
+WatchedObject* Find(const void* p)
 {
     for (int i = 0; i < g_watchedCount; ++i)
         if (g_watched[i].address == p)
-            g_watched[i].addressReused = true;
+            return &g_watched[i];
+    return nullptr;
 }
 
 void* Allocate(std::size_t size)
 {
-    void* p = std::malloc(size != 0 ? size : 1);
-    if (p != nullptr)
-        NoteAllocation(p);
-    return p;
+    return std::malloc(size != 0 ? size : 1);
 }
 
 void Free(void* p) noexcept
 {
     if (p == nullptr)
         return;
-    CountDelete(p);
+    if (WatchedObject* watched = Find(p))
+    {
+        ++watched->deletes; // kept allocated, so the address is never reused
+        return;
+    }
     std::free(p);
 }
 } // namespace
@@ -51,22 +45,16 @@ namespace deletewatch
 {
 void Watch(const void* object)
 {
-    for (int i = 0; i < g_watchedCount; ++i)
-        if (g_watched[i].address == object)
-        {
-            g_watched[i] = {object, 0, false};
-            return;
-        }
-    if (g_watchedCount < static_cast<int>(sizeof(g_watched) / sizeof(g_watched[0])))
-        g_watched[g_watchedCount++] = {object, 0, false};
+    if (WatchedObject* watched = Find(object))
+        watched->deletes = 0;
+    else if (g_watchedCount < static_cast<int>(sizeof(g_watched) / sizeof(g_watched[0])))
+        g_watched[g_watchedCount++] = {object, 0};
 }
 
 int DeleteCount(const void* object)
 {
-    for (int i = 0; i < g_watchedCount; ++i)
-        if (g_watched[i].address == object)
-            return g_watched[i].deletes;
-    return -1;
+    const WatchedObject* watched = Find(object);
+    return watched != nullptr ? watched->deletes : -1;
 }
 } // namespace deletewatch
 

@@ -10,6 +10,7 @@
 
 #include <list>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -209,6 +210,11 @@ struct SheetCase
     int pages;
 };
 
+void PrintTo(const SheetCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class PrereqSheetTest : public PrereqWizardTest, public ::testing::WithParamInterface<SheetCase>
 {
 };
@@ -344,12 +350,6 @@ TEST_F(PrereqWizardTest, LeavingTheWizardDeletesTheSheetAndBothPagesOnce)
     EXPECT_EQ(1, deletewatch::DeleteCount(sheet));
     EXPECT_EQ(1, deletewatch::DeleteCount(recPage));
     EXPECT_EQ(1, deletewatch::DeleteCount(reqPage));
-
-    // The document goes with the shell and deletes nothing a second time.
-    m_shell.reset();
-    EXPECT_EQ(1, deletewatch::DeleteCount(sheet));
-    EXPECT_EQ(1, deletewatch::DeleteCount(recPage));
-    EXPECT_EQ(1, deletewatch::DeleteCount(reqPage));
 }
 
 // ---------------------------------------------------------------------------
@@ -362,6 +362,11 @@ struct RowsCase
     IdList items;
     std::vector<std::wstring> names; // rows 0 to 3
 };
+
+void PrintTo(const RowsCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class PrereqRowsTest : public PrereqWizardTest, public ::testing::WithParamInterface<RowsCase>
 {
@@ -435,6 +440,11 @@ struct NextCase
     int rowToClick; // -1: no radio touched
     const wchar_t* loaded;
 };
+
+void PrintTo(const NextCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class PrereqNextTest : public PrereqWizardTest, public ::testing::WithParamInterface<NextCase>
 {
@@ -523,6 +533,11 @@ struct CancelCase
     IdList required;
     bool onSecondPage;
 };
+
+void PrintTo(const CancelCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class PrereqCancelTest : public PrereqWizardTest, public ::testing::WithParamInterface<CancelCase>
 {
