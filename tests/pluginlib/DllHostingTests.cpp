@@ -231,6 +231,45 @@ TEST_F(DllPluginBehaviourTest, OnlyTheReturnedWindowOfSeveralStays)
     EXPECT_EQ(GetWindow(windows.HostHwnd(), GW_CHILD), Manager().GetLoadedPluginWindow());
 }
 
+TEST_F(DllPluginBehaviourTest, APluginThatRunsForeverIsStillDestroyedAndFreedWithTheManager)
+{
+    root.AddFixturePlugin(L"fix", R"("name": "Fixture")", "forever");
+    ASSERT_EQ(Initialize(), ErrorLibrary::SUCCESSFUL);
+    ASSERT_EQ(Load(L"fix"), ErrorLibrary::SUCCESSFUL) << WideToUtf8(LastError());
+    HWND window = Manager().GetLoadedPluginWindow();
+    SendMessageW(window, fixture::SetRunning, FALSE, 0);
+    SendMessageW(window, fixture::SetRunning, TRUE, 0);
+    EXPECT_TRUE(Manager().IsAPluginRunning());
+    const std::wstring dll = root.PluginFolder(L"fix") + L"\\FixturePlugin.dll";
+    DeleteManager();
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_EQ(GetModuleHandleW(dll.c_str()), nullptr);
+}
+
+TEST_F(DllPluginBehaviourTest, AMessageStormDoesNotKeepTheManagerFromEndingThePlugin)
+{
+    root.AddFixturePlugin(L"fix", R"("name": "Fixture")", "storm");
+    ASSERT_EQ(Initialize(), ErrorLibrary::SUCCESSFUL);
+    ASSERT_EQ(Load(L"fix"), ErrorLibrary::SUCCESSFUL) << WideToUtf8(LastError());
+    HWND window = Manager().GetLoadedPluginWindow();
+    // The queue never runs dry: dispatch a fixed number of messages.
+    auto dispatch = [](int count) {
+        MSG msg;
+        for (int i = 0; i < count && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE); ++i) DispatchMessageW(&msg);
+    };
+    dispatch(2000);
+    EXPECT_GE(windows.HostReceived(MessageLibrary::UWM_PLGWNDTOAPP_UPDCAPTION_MSG), 1000);
+    EXPECT_TRUE(Manager().IsAPluginLoaded());
+
+    const std::wstring dll = root.PluginFolder(L"fix") + L"\\FixturePlugin.dll";
+    DeleteManager();
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_EQ(GetModuleHandleW(dll.c_str()), nullptr);
+    // What was still queued for the window goes with it: nothing reaches the
+    // freed DLL's code.
+    dispatch(100);
+}
+
 TEST_F(DllPluginBehaviourTest, ThePluginsOwnDllsAreFoundInItsFolderOnly)
 {
     root.Copy(FixturePath(L"FixtureNeedsDependency.dll"), L"alone");
