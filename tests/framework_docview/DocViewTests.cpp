@@ -138,6 +138,12 @@ TEST_F(DocViewTest, TemplateMakesDocumentFrameAndViewFromItsResources)
     EXPECT_EQ(DWORD(WS_CHILD | WS_VISIBLE), style & (WS_CHILD | WS_VISIBLE | WS_BORDER));
     EXPECT_TRUE(::GetWindowLongW(hView, GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
 
+    // The title follows the document's; the focus given to the frame goes on to the view.
+    pDoc->SetTitle(L"Report");
+    EXPECT_EQ(L"Report - Doc Test", testsupport::WindowText(hFrame));
+    ::SetFocus(hFrame);
+    EXPECT_EQ(hView, ::GetFocus());
+
     // The view covers the client area, also after the frame is resized.
     for (SIZE size : {SIZE{640, 480}, SIZE{420, 300}})
     {
@@ -249,7 +255,10 @@ TEST_P(DocViewAutoDeleteTest, ViewsDeleteThemselvesAndTheLastTakesAnAutoDeleteDo
 }
 
 INSTANTIATE_TEST_SUITE_P(Flag, DocViewAutoDeleteTest,
-                         ::testing::Values(AutoDeleteCase{TRUE, false}, AutoDeleteCase{FALSE, true}));
+                         ::testing::Values(AutoDeleteCase{TRUE, false}, AutoDeleteCase{FALSE, true}),
+                         [](const ::testing::TestParamInfo<AutoDeleteCase>& info) {
+                             return std::string(info.param.bAutoDelete ? "AutoDelete" : "Kept");
+                         });
 
 TEST_F(DocViewTest, NewAgainStartsTheSameDocumentOverAndCreatesNothing)
 {
@@ -398,7 +407,10 @@ INSTANTIATE_TEST_SUITE_P(Keys, CommandRouteTest,
                                            RouteCase{'3', L"frame: frame command"},
                                            RouteCase{'4', L"app: app command"},
                                            RouteCase{'5', L"view: all command"},
-                                           RouteCase{'6', L"doc: doc+frame command"}));
+                                           RouteCase{'6', L"doc: doc+frame command"}),
+                         [](const ::testing::TestParamInfo<RouteCase>& info) {
+                             return std::string("Ctrl") + char(info.param.vk);
+                         });
 
 TEST_F(DocViewTest, ProfileLivesUnderTheRegistryKeyAndTheProfileName)
 {
