@@ -74,9 +74,10 @@ protected:
     friend class CDocument;
 };
 
-// Creates an object of pViewClass (a CWnd class) and its window as a child of
-// pParentWnd with the id nID; the context goes to the window's WM_CREATE.
-// Null when the class is not a creatable window class or the window failed
-// (the object then went with its window).
+// Creates an object of pViewClass (a creatable window class whose objects
+// delete themselves with their window, as views do) and its window as a child
+// of pParentWnd with the id nID; the context goes to the window's WM_CREATE.
+// Null when the class is not such a class or the window failed (the object
+// has then deleted itself).
 FRAMEWORK_API CWnd* AfxCreateViewWindow(CRuntimeClass* pViewClass, DWORD dwStyle, const RECT& rect,
                                         CWnd* pParentWnd, UINT nID, CCreateContext* pContext);
