@@ -240,6 +240,26 @@ TEST(DialogCreation, AMissingTemplateFailsWithoutAWindow)
     EXPECT_EQ(-1, modal.DoModal());
 }
 
+TEST(DialogCreation, FromATemplateInMemory)
+{
+    HINSTANCE hInst = ::GetModuleHandleW(nullptr);
+    HRSRC hResource = ::FindResourceW(hInst, MAKEINTRESOURCEW(IDD_TEST_DIALOG), MAKEINTRESOURCEW(5));
+    ASSERT_NE(nullptr, hResource);
+    const DWORD cbSize = ::SizeofResource(hInst, hResource);
+    HGLOBAL hCopy = ::GlobalAlloc(GMEM_MOVEABLE, cbSize);
+    ::memcpy(::GlobalLock(hCopy), ::LockResource(::LoadResource(hInst, hResource)), cbSize);
+    ::GlobalUnlock(hCopy);
+
+    HostWindow host;
+    TestDialog dialog;
+    ASSERT_TRUE(dialog.CreateIndirect(hCopy, &host));
+    EXPECT_EQ(&dialog, CWnd::FromHandlePermanent(dialog.m_hWnd));
+    EXPECT_EQ(1, dialog.m_log.Count(L"init"));
+    EXPECT_EQ(dialog.m_label.m_hWnd, ::GetDlgItem(dialog.m_hWnd, IDC_LABEL));
+    dialogtest::HideAndDestroy(dialog);
+    ::GlobalFree(hCopy);
+}
+
 // ---- Modal dialogs -------------------------------------------------------------
 
 // What the timer does to the modal dialog once it is up.

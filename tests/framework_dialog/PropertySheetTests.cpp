@@ -3,7 +3,7 @@
 // sheet's notifications, buttons and keys.
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <string>
 
 #include "DialogTestResource.h"
 #include "DialogTestSupport.h"
@@ -311,6 +311,41 @@ TEST(ChildWizardSheet, TheKeyboardWorksInsideTheChildSheet)
     dialogtest::PressKey(wizard.KeyTarget(), VK_ESCAPE);
     EXPECT_EQ(1, wizard.log.Count(L"p2 querycancel")) << "Esc";
     EXPECT_GE(wizard.log.Count(L"p2 cancel"), 1) << "Esc";
+}
+
+TEST(ChildWizardSheet, APageAddedToTheOpenSheetCanBeShown)
+{
+    EventLog extraLog;
+    RecordingPage extra(IDD_TEST_PAGE1, extraLog, L"p4"); // outlives the sheet's window
+    Wizard wizard;
+    ASSERT_TRUE(wizard.Create());
+    wizard.sheet.AddPage(&extra);
+    EXPECT_EQ(4, wizard.sheet.GetPageCount());
+    EXPECT_EQ(&extra, wizard.sheet.GetPage(3));
+    EXPECT_EQ(nullptr, extra.m_hWnd);
+
+    EXPECT_TRUE(wizard.sheet.SetActivePage(&extra));
+    dialogtest::PumpThroughFramework();
+    EXPECT_EQ(&extra, wizard.sheet.GetActivePage());
+    ASSERT_NE(nullptr, extra.m_hWnd);
+    EXPECT_EQ(wizard.sheet.m_hWnd, ::GetParent(extra.m_hWnd));
+    std::vector<std::wstring> expected = {L"p4 init", L"p4 setactive"};
+    EXPECT_EQ(expected, extraLog.Events());
+}
+
+TEST(CommonControls, TheTestsRunOnVersion6AsTheShellDoes)
+{
+    // The manifest's version 6 is the side-by-side assembly (Wine's copy of
+    // it answers DllGetVersion with 5.81, so the folder is what tells).
+    HMODULE hComctl = ::GetModuleHandleW(L"comctl32.dll");
+    ASSERT_NE(nullptr, hComctl);
+    wchar_t path[MAX_PATH] = {};
+    ::GetModuleFileNameW(hComctl, path, MAX_PATH);
+    std::wstring folder(path);
+    for (wchar_t& ch : folder)
+        ch = wchar_t(towlower(ch));
+    EXPECT_NE(std::wstring::npos, folder.find(L"microsoft.windows.common-controls_")) << folder;
+    EXPECT_NE(std::wstring::npos, folder.find(L"_6.0.")) << folder;
 }
 
 TEST(PropertyPage, ACaptionStringBecomesThePagesTitle)
