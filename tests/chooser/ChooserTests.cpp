@@ -132,6 +132,17 @@ bool HasStyle(HWND hwnd, DWORD style)
     return (::GetWindowLongW(hwnd, GWL_STYLE) & style) == style;
 }
 
+// The part of a control's client area that its parent's client area shows
+// (the form may be larger than the pane), in the control's coordinates.
+CRect VisiblePart(HWND control)
+{
+    CRect parent = ClientRect(::GetParent(control));
+    ::MapWindowPoints(::GetParent(control), control, reinterpret_cast<POINT*>(&parent), 2);
+    CRect shown;
+    shown.IntersectRect(&parent, ClientRect(control));
+    return shown;
+}
+
 // The pixel as it stands on the window after every pending paint has run.
 COLORREF PixelOf(HWND hwnd, int x, int y)
 {
@@ -142,13 +153,15 @@ COLORREF PixelOf(HWND hwnd, int x, int y)
     return color;
 }
 
-// Everything a window shows of itself, read back from its own DC.
+// What a window shows, read back from its own DC once the paints that are
+// due have run. Nothing is invalidated first: a control that fails to repaint
+// itself after a change shows as it is.
 class Snapshot
 {
 public:
     explicit Snapshot(HWND hwnd) : m_rect(ClientRect(hwnd))
     {
-        ::RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        ::RedrawWindow(hwnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
         HDC dc = ::GetDC(hwnd);
         for (int y = 0; y < m_rect.Height(); ++y)
             for (int x = 0; x < m_rect.Width(); ++x)
@@ -385,7 +398,10 @@ TEST_F(ChooserTest, LeftColumnTakesFiveSixteenthsOfTheWidthAfterEveryResize)
     const Case cases[] = {{794, 248}, {800, 250}, {640, 200}, {1001, 312}, {15, 4}};
     for (const Case& c : cases)
     {
-        ::MoveWindow(chooser, 0, 0, c.cx, 400, TRUE);
+        // cx is the chooser's client width, as WM_SIZE reports it.
+        const int edges = ChildRect(chooser).Width() - ClientRect(chooser).Width();
+        ::MoveWindow(chooser, 0, 0, c.cx + edges, 400, TRUE);
+        ASSERT_EQ(c.cx, ClientRect(chooser).Width());
         m_shell->Pump();
         Chooser()->m_wndSplitter.GetColumnInfo(0, current, minimum);
         EXPECT_EQ(c.leftWidth, current) << "chooser width " << c.cx;
@@ -400,18 +416,20 @@ TEST_F(ChooserTest, LeftColumnTakesFiveSixteenthsOfTheWidthAfterEveryResize)
     }
 }
 
-// Presses on the bar between the panes and drags it 60 pixels to the right
-// with real mouse input; returns the left column's width afterwards.
-int DragBar(shelltest::ShellHarness& shell, CSplitterView* chooser, HWND leftPane, HWND rightPane)
+struct DragResult
+{
+    HCURSOR cursorOverBar; // the cursor once the mouse rests on the bar
+    int leftWidth;         // the left column's width after the drag
+};
+
+// Moves the mouse onto the bar between the panes at the given height below
+// the panes' top and drags the bar 60 pixels to the right with real input.
+DragResult DragBar(shelltest::ShellHarness& shell, CSplitterView* chooser, HWND leftPane, HWND rightPane, int y)
 {
     CRect left, right;
     ::GetWindowRect(leftPane, &left);
     ::GetWindowRect(rightPane, &right);
-    const POINT bar = {(left.right + right.left) / 2, (left.top + left.bottom) / 2};
-    ::SetForegroundWindow(shell.FrameHwnd());
-    ::SetCursorPos(bar.x, bar.y);
-    shell.Pump(50);
-
+    const POINT bar = {(left.right + right.left) / 2, left.top + y};
     auto send = [](DWORD flags, int x, int y) {
         INPUT input = {};
         input.type = INPUT_MOUSE;
@@ -420,7 +438,13 @@ int DragBar(shelltest::ShellHarness& shell, CSplitterView* chooser, HWND leftPan
         input.mi.dwFlags = flags | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE;
         ::SendInput(1, &input, sizeof(input));
     };
+
+    ::SetForegroundWindow(shell.FrameHwnd());
+    send(0, bar.x, bar.y - 1);
     send(0, bar.x, bar.y);
+    shell.Pump(50);
+    DragResult result = {::GetCursor(), 0};
+
     send(MOUSEEVENTF_LEFTDOWN, bar.x, bar.y);
     shell.Pump(50);
     for (int step = 1; step <= 6; ++step)
@@ -431,9 +455,9 @@ int DragBar(shelltest::ShellHarness& shell, CSplitterView* chooser, HWND leftPan
     send(MOUSEEVENTF_LEFTUP, bar.x + 60, bar.y);
     shell.Pump(50);
 
-    int current = 0, minimum = 0;
-    chooser->m_wndSplitter.GetColumnInfo(0, current, minimum);
-    return current;
+    int minimum = 0;
+    chooser->m_wndSplitter.GetColumnInfo(0, result.leftWidth, minimum);
+    return result;
 }
 
 TEST_F(ChooserTest, BarCannotBeDraggedAndKeepsTheArrowCursor)
@@ -453,14 +477,17 @@ TEST_F(ChooserTest, BarCannotBeDraggedAndKeepsTheArrowCursor)
     EXPECT_EQ(LRESULT(HTNOWHERE),
               ::SendMessageW(splitterHwnd, WM_NCHITTEST, 0, MAKELPARAM(left.left + 5, left.top + 5)));
 
-    EXPECT_EQ(before, DragBar(*m_shell, Chooser(), ListHwnd(), PaneHwnd()));
+    const DragResult fixed = DragBar(*m_shell, Chooser(), ListHwnd(), PaneHwnd(), 100);
+    EXPECT_EQ(::LoadCursorW(nullptr, IDC_ARROW), fixed.cursorOverBar);
+    EXPECT_EQ(before, fixed.leftWidth);
     EXPECT_EQ(before, ChildRect(ListHwnd()).Width());
-    EXPECT_EQ(::LoadCursorW(nullptr, IDC_ARROW), ::GetCursor());
 
-    // The same drag moves a splitter that leaves hit testing to the framework:
-    // the drag above did reach the bar.
+    // The same drag, elsewhere on the bar, moves a splitter that leaves hit
+    // testing to the framework: the input above did reach the bar.
     splitter.m_bAllowTracking = true;
-    EXPECT_NE(before, DragBar(*m_shell, Chooser(), ListHwnd(), PaneHwnd()));
+    const DragResult tracking = DragBar(*m_shell, Chooser(), ListHwnd(), PaneHwnd(), 200);
+    EXPECT_EQ(::LoadCursorW(nullptr, IDC_SIZEWE), tracking.cursorOverBar);
+    EXPECT_NE(before, tracking.leftWidth);
 }
 
 TEST_F(ChooserTest, SecondInitialUpdateRepeatsNothingButTheClipStyle)
@@ -671,9 +698,12 @@ TEST_F(ChooserTest, PaneIsBlankBeforeAnyClick)
               DWORD(::GetWindowLongW(PaneControl(IDC_PLUGIN_ICON), GWL_STYLE)) & (SS_TYPEMASK | SS_CENTERIMAGE));
     EXPECT_EQ(nullptr, reinterpret_cast<HICON>(::SendMessageW(PaneControl(IDC_PLUGIN_ICON), STM_GETICON, 0, 0)));
     // No text is drawn: the labels show nothing but their white background.
-    Snapshot name(PaneControl(IDC_PLUGIN_NAME));
-    EXPECT_EQ(ClientRect(PaneControl(IDC_PLUGIN_NAME)).Width() * ClientRect(PaneControl(IDC_PLUGIN_NAME)).Height(),
-              name.Count(WHITE));
+    for (int id : {IDC_PLUGIN_NAME, IDC_SUPPORT_NOTICE})
+    {
+        const CRect shown = VisiblePart(PaneControl(id));
+        ASSERT_FALSE(shown.IsRectEmpty());
+        EXPECT_EQ(shown.Width() * shown.Height(), Snapshot(PaneControl(id)).Count(WHITE, shown)) << "label " << id;
+    }
 }
 
 TEST_F(ChooserTest, ClickFillsThePaneAndTheCaptionBand)
@@ -805,14 +835,17 @@ TEST_F(ChooserTest, ScreenReaderSeesTheDescriptionPaneControls)
     EXPECT_EQ(1u, names.count(L"Disk Check"));
     EXPECT_EQ(1u, names.count(L"Checks the disk."));
 
-    // The Start button's screen rectangle answers a hit test with the button.
-    CRect start;
-    ::GetWindowRect(PaneControl(IDC_START_BUTTON), &start);
+    // A point on the name label answers a hit test with the label.
+    CRect label;
+    ::GetWindowRect(PaneControl(IDC_PLUGIN_NAME), &label);
     VARIANT hit;
     ::VariantInit(&hit);
-    EXPECT_EQ(S_OK, accessible->accHitTest(start.CenterPoint().x, start.CenterPoint().y, &hit));
-    EXPECT_TRUE(hit.vt == VT_I4 || hit.vt == VT_DISPATCH);
-    ::VariantClear(&hit);
+    ASSERT_EQ(S_OK, accessible->accHitTest(label.left + 5, label.top + 5, &hit));
+    ASSERT_EQ(VT_I4, hit.vt);
+    BSTR hitName = nullptr;
+    ASSERT_EQ(S_OK, accessible->get_accName(hit, &hitName));
+    EXPECT_EQ(L"Disk Check", std::wstring(hitName ? hitName : L""));
+    ::SysFreeString(hitName);
     accessible->Release();
 
     EXPECT_EQ(E_POINTER, Pane()->get_accChildCount(nullptr));
@@ -858,6 +891,43 @@ TEST_F(ChooserTest, ButtonLooksTellPressedFocusedAndDisabledApart)
     EXPECT_TRUE(Snapshot(button) == normal);
 }
 
+TEST_F(ChooserTest, LabelsShowTextSetAtAnyTimeInTheirOwnLook)
+{
+    AddNumberedPlugins(1);
+    StartShell();
+    m_shell->Pump();
+    const COLORREF blue = RGB(150, 184, 219);
+    const COLORREF black = ::GetSysColor(COLOR_WINDOWTEXT) & 0xFFFFFF;
+    HWND name = PaneControl(IDC_PLUGIN_NAME);
+    const CRect shown = VisiblePart(name);
+
+    // Text set through the dialog functions, as the document and the
+    // prerequisite pages set it, with nothing else on screen changing.
+    ::SetDlgItemTextW(PaneHwnd(), IDC_PLUGIN_NAME, L"Later text WWW");
+    Snapshot later(name);
+    EXPECT_GT(later.Count(blue, shown), 30);
+    EXPECT_EQ(0, later.Count(black, shown));
+
+    Pane()->m_lblName.SetText(L"");
+    EXPECT_EQ(shown.Width() * shown.Height(), Snapshot(name).Count(WHITE, shown));
+
+    // An '&' in a name is shown as it stands, not taken for a mnemonic:
+    // "&&" shows two ampersands where a mnemonic reading would show one.
+    Pane()->m_lblName.SetText(L"&");
+    EXPECT_EQ(L"&", testsupport::WindowText(name));
+    const int one = Snapshot(name).Count(blue, shown);
+    Pane()->m_lblName.SetText(L"&&");
+    const int two = Snapshot(name).Count(blue, shown);
+    EXPECT_GT(one, 10);
+    EXPECT_GT(two, one + one / 2);
+
+    // A larger size gives larger text.
+    Pane()->m_lblName.SetText(L"WWWW");
+    const int smaller = Snapshot(name).Count(blue, shown);
+    Pane()->m_lblName.SetFontSize(20);
+    EXPECT_GT(Snapshot(name).Count(blue, shown), smaller);
+}
+
 TEST_F(ChooserTest, PaintingFreesWhatItMadeAndTheChooserFreesItsFonts)
 {
     AddNumberedPlugins(5);
@@ -878,6 +948,17 @@ TEST_F(ChooserTest, PaintingFreesWhatItMadeAndTheChooserFreesItsFonts)
     m_shell->SendSwitchView(VIEW_PLUGIN);
     m_shell->Pump();
     ASSERT_EQ("CPluginView", CurrentViewClass());
-    EXPECT_LE(AfxGetGdiObjectCounts().alive, after.alive - 9);
+    const long withoutChooser = AfxGetGdiObjectCounts().alive;
+    EXPECT_LE(withoutChooser, after.alive - 9);
+
+    // A whole chooser, built, clicked, painted and destroyed, leaves nothing behind.
+    m_shell->SendSwitchView(VIEW_CHOOSER);
+    m_shell->Pump();
+    ASSERT_NE(nullptr, Chooser());
+    Click(Button(5));
+    ::RedrawWindow(Chooser()->GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    m_shell->SendSwitchView(VIEW_PLUGIN);
+    m_shell->Pump();
+    EXPECT_EQ(withoutChooser, AfxGetGdiObjectCounts().alive);
 }
 } // namespace
