@@ -14,7 +14,8 @@ class CFrameWnd;
 class CView;
 
 // The style of a frame's view; CView turns WS_BORDER into WS_EX_CLIENTEDGE.
-#define AFX_WS_DEFAULT_VIEW (WS_CHILD | WS_VISIBLE | WS_BORDER)
+// Views fill the frame's client area edge to edge: no border, no client edge.
+#define AFX_WS_DEFAULT_VIEW (WS_CHILD | WS_VISIBLE)
 
 // Passed as the CREATESTRUCT's lpCreateParams to the windows of a frame and
 // its views. All members are null after construction.

@@ -122,7 +122,7 @@ TEST_F(DocViewTest, TemplateMakesDocumentFrameAndViewFromItsResources)
     ASSERT_NE(nullptr, pFrame->m_hAccelTable);
     EXPECT_EQ(7, ::CopyAcceleratorTableW(pFrame->m_hAccelTable, nullptr, 0));
 
-    // The view: the frame's first pane, a bordered child over the client area.
+    // The view: the frame's first pane, a borderless child over the whole client area.
     HWND hView = ::GetDlgItem(hFrame, AFX_IDW_PANE_FIRST);
     ASSERT_NE(nullptr, hView);
     CWnd* pViewWnd = CWnd::FromHandlePermanent(hView);
@@ -136,7 +136,7 @@ TEST_F(DocViewTest, TemplateMakesDocumentFrameAndViewFromItsResources)
     EXPECT_EQ(pFrame, pView->GetParentFrame());
     DWORD style = DWORD(::GetWindowLongW(hView, GWL_STYLE));
     EXPECT_EQ(DWORD(WS_CHILD | WS_VISIBLE), style & (WS_CHILD | WS_VISIBLE | WS_BORDER));
-    EXPECT_TRUE(::GetWindowLongW(hView, GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
+    EXPECT_FALSE(::GetWindowLongW(hView, GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
 
     // The title follows the document's; the focus given to the frame goes on to the view.
     pDoc->SetTitle(L"Report");
