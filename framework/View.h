@@ -13,7 +13,7 @@ class CDocTemplate;
 class CFrameWnd;
 class CView;
 
-// The style of a frame's view; CView turns WS_BORDER into WS_EX_CLIENTEDGE.
+// The style of a frame's view (CView turns a WS_BORDER into WS_EX_CLIENTEDGE).
 // Views fill the frame's client area edge to edge: no border, no client edge.
 #define AFX_WS_DEFAULT_VIEW (WS_CHILD | WS_VISIBLE)
 
