@@ -112,9 +112,8 @@ protected:
         ::MapDialogRect(m_pView->m_hWnd, &rc);
         return rc.Size();
     }
-    // Resizes the view; returns the size of its frame (edge and bars) so a
-    // view of width w shows w minus that.
     void SizeView(int cx, int cy) { m_pView->MoveWindow(0, 0, cx, cy, TRUE); }
+    // The view's edge: its window size less its client size and bars.
     CSize EdgeSize() const
     {
         CRect rcWindow, rcClient;
@@ -140,7 +139,6 @@ TEST_F(FormViewTest, TheTemplatesDialogIsTheView)
     const DWORD dwStyle = m_pView->GetStyle();
     EXPECT_NE(0u, dwStyle & WS_CHILD);
     EXPECT_EQ(0u, dwStyle & (WS_CAPTION | WS_POPUP));
-    EXPECT_NE(0u, m_pView->GetExStyle() & WS_EX_CLIENTEDGE) << "the view's border";
     EXPECT_EQ(m_pDoc, m_pView->GetDocument()) << "OnCreate got the create context";
     EXPECT_NE(nullptr, Item(IDC_FORM_EDIT1));
     EXPECT_EQ(FormPixels(), m_pView->GetTotalSize());
@@ -155,6 +153,21 @@ TEST_F(FormViewTest, TheTemplatesDialogIsTheView)
     m_pFrame->GetClientRect(&rcFrameClient);
     m_pView->GetWindowRect(&rcView);
     EXPECT_EQ(rcFrameClient.Size(), rcView.Size());
+}
+
+TEST_F(FormViewTest, ABorderInTheViewsStyleIsTheClientEdge)
+{
+    CCreateContext context;
+    context.m_pCurrentDoc = m_pDoc;
+    CWnd* pBordered = AfxCreateViewWindow(RUNTIME_CLASS(TestFormView), WS_CHILD | WS_VISIBLE | WS_BORDER,
+                                          CRect(0, 0, 200, 100), m_pFrame, AFX_IDW_PANE_FIRST + 1, &context);
+    ASSERT_NE(nullptr, pBordered);
+    EXPECT_EQ(0u, pBordered->GetStyle() & WS_BORDER);
+    EXPECT_NE(0u, pBordered->GetExStyle() & WS_EX_CLIENTEDGE);
+    EXPECT_EQ(int(AFX_IDW_PANE_FIRST + 1), ::GetDlgCtrlID(pBordered->m_hWnd));
+    CRect rc = dialogtest::RectInParent(pBordered->m_hWnd);
+    EXPECT_EQ(CRect(0, 0, 200, 100), rc);
+    pBordered->DestroyWindow(); // the view deletes itself with its window
 }
 
 TEST_F(FormViewTest, ScrollBarsAppearWhereTheViewIsSmallerThanTheForm)
@@ -187,13 +200,15 @@ TEST_F(FormViewTest, ScrollBarsAppearWhereTheViewIsSmallerThanTheForm)
         CRect rcClient;
         m_pView->GetClientRect(&rcClient);
         SCROLLINFO si = {sizeof(si), SIF_ALL};
-        if (c.bHorz && ::GetScrollInfo(m_pView->m_hWnd, SB_HORZ, &si))
+        if (c.bHorz)
         {
+            ASSERT_TRUE(::GetScrollInfo(m_pView->m_hWnd, SB_HORZ, &si)) << c.name;
             EXPECT_EQ(form.cx - 1, si.nMax) << c.name;
             EXPECT_EQ(UINT(rcClient.Width()), si.nPage) << c.name;
         }
-        if (c.bVert && ::GetScrollInfo(m_pView->m_hWnd, SB_VERT, &si))
+        if (c.bVert)
         {
+            ASSERT_TRUE(::GetScrollInfo(m_pView->m_hWnd, SB_VERT, &si)) << c.name;
             EXPECT_EQ(form.cy - 1, si.nMax) << c.name;
             EXPECT_EQ(UINT(rcClient.Height()), si.nPage) << c.name;
         }
