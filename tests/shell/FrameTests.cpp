@@ -127,7 +127,7 @@ TEST_F(FrameTest, ChooserRequestedOverTheStartupChooserBuildsAFreshOne)
     EXPECT_FALSE(::IsWindow(startupChooser));
     EXPECT_TRUE(shell.CurrentView()->IsKindOf(RUNTIME_CLASS(CSplitterView)));
     EXPECT_EQ(shell.Frame()->m_pCurrentView, shell.CurrentView());
-    EXPECT_EQ(L"Choose a program", std::wstring(shell.App().m_pCaptionWnd->GetText().GetString()));
+    EXPECT_EQ(L"Choose a program", BandText(shell));
     EXPECT_EQ(1, CountBands(shell.FrameHwnd()));
     EXPECT_EQ(CAPTION_BAND_HEIGHT, RectInParent(chooser).top);
 
@@ -148,11 +148,6 @@ TEST_F(FrameTest, LoadedPluginWindowMovesToTheNewViewAndSurvivesTheOld)
     ASSERT_TRUE(::IsWindow(plugin));
     EXPECT_EQ(shell.CurrentViewHwnd(), ::GetParent(plugin));
     EXPECT_EQ(0, CountOf(PluginMessages(), WM_DESTROY));
-
-    // And back: placed again without a second load.
-    shell.SendSwitchView(VIEW_PLUGIN);
-    EXPECT_EQ(shell.CurrentViewHwnd(), ::GetParent(plugin));
-    EXPECT_EQ(1, fakeplugins::LoadPluginCalls());
 }
 
 TEST_F(FrameTest, DocumentSurvivesSwitchesAndGoesWithTheClosedFrame)

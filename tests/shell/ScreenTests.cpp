@@ -3,7 +3,6 @@
 // caption refresh and the return to the chooser.
 #include "tests/shell/ShellTestSupport.h"
 
-#include "app/CaptionWnd.h"
 #include "chooser/SplitterView.h"
 #include "contracts/ErrorLibrary.h"
 #include "contracts/MessageLibrary.h"
@@ -19,11 +18,6 @@ using HostViewTest = ShellTest;
 
 const COLORREF kLightBlue = RGB(150, 184, 219);
 const COLORREF kWhite = RGB(255, 255, 255);
-
-std::wstring BandText(ShellHarness& shell)
-{
-    return shell.App().m_pCaptionWnd ? std::wstring(shell.App().m_pCaptionWnd->GetText().GetString()) : L"";
-}
 
 // The band as painted on screen, read back pixel by pixel.
 struct Picture
@@ -397,11 +391,11 @@ TEST_F(HostViewTest, ResizingTheViewResizesAndShowsThePluginWindow)
 
     ::SetWindowPos(frame, nullptr, 0, 0, 640, 480, SWP_NOMOVE | SWP_NOZORDER);
     shell.Pump();
-    RECT client;
-    ::GetClientRect(view, &client);
     RECT frameClient;
     ::GetClientRect(frame, &frameClient);
-    EXPECT_EQ(frameClient.right, client.right); // the view followed the frame
+    EXPECT_EQ(frameClient.right, RectInParent(view).right); // the view followed the frame
+    RECT client;
+    ::GetClientRect(view, &client);
     RECT placed = RectInParent(plugin);
     EXPECT_TRUE(::EqualRect(&client, &placed));
     EXPECT_TRUE(::IsWindowVisible(plugin));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/CaptionWnd.h"
 #include "res/resource.h"
 
 namespace shelltest
@@ -111,6 +112,12 @@ int CountBands(HWND frame)
     for (HWND band = FindBand(frame); band; band = ::FindWindowExW(frame, band, nullptr, L"CAPTION"))
         ++count;
     return count;
+}
+
+std::wstring BandText(ShellHarness& shell)
+{
+    CCaptionWnd* band = shell.App().m_pCaptionWnd;
+    return band ? std::wstring(band->GetText().GetString()) : std::wstring();
 }
 
 RECT RectInParent(HWND hwnd)

@@ -43,6 +43,8 @@ void StartPlugin(ShellHarness& shell, const wchar_t* id);
 // The caption band window among the frame's children, or null; and how many there are.
 HWND FindBand(HWND frame);
 int CountBands(HWND frame);
+// The text the band object holds (painted at its next repaint); empty without one.
+std::wstring BandText(ShellHarness& shell);
 // A window's rectangle in its parent's client coordinates.
 RECT RectInParent(HWND hwnd);
 

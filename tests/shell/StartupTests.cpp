@@ -98,7 +98,7 @@ TEST_F(StartupTest, NormalStartShowsTheChooserInACentredFixedWindow)
 
     HWND band = FindBand(frame);
     ASSERT_NE(nullptr, band);
-    EXPECT_EQ(L"Choose a program", std::wstring(shell.App().m_pCaptionWnd->GetText().GetString()));
+    EXPECT_EQ(L"Choose a program", BandText(shell));
     EXPECT_EQ(CAPTION_BAND_HEIGHT, RectInParent(chooser->GetSafeHwnd()).top);
 }
 
@@ -161,7 +161,7 @@ TEST_F(StartupTest, PluginLoadedByTheLibraryIsShownAtOnceUnderItsName)
         if (c.band)
         {
             ASSERT_NE(nullptr, band);
-            EXPECT_EQ(c.band, std::wstring(shell.App().m_pCaptionWnd->GetText().GetString()));
+            EXPECT_EQ(c.band, BandText(shell));
         }
         else
         {
