@@ -9,6 +9,7 @@
 
 #include "contracts/MessageLibrary.h"
 #include "pluginlib/DiagnosticsLog.h"
+#include "pluginlib/ModuleRelease.h"
 #include "pluginlib/TextConversion.h"
 #include "pluginlib/WindowsText.h"
 
@@ -158,11 +159,7 @@ DllPlugin::~DllPlugin()
 {
     EndHosting();
     LiveContexts().erase(this);
-    if (!m_module) return;
-    // Classes that a DLL registered stay registered after it is freed; a new
-    // load of the same DLL could then not register its class again.
-    for (ATOM windowClass : m_windowClasses) UnregisterClassW(MAKEINTATOM(windowClass), m_module);
-    FreeLibrary(m_module);
+    if (m_module) ReleasePluginModule(m_module, m_windowClasses);
 }
 
 bool DllPlugin::Start(HWND host, std::wstring& reason)

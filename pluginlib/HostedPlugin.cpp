@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include "pluginlib/ModuleRelease.h"
+
 namespace pluginlib
 {
 namespace
@@ -62,6 +64,11 @@ LRESULT CALLBACK HostedPlugin::WatchProc(HWND hwnd, UINT message, WPARAM wParam,
 {
     // The subclass is removed before the window's own WM_NCDESTROY handling.
     if (message == WM_NCDESTROY) reinterpret_cast<HostedPlugin*>(refData)->WindowGone();
-    return DefSubclassProc(hwnd, message, wParam, lParam);
+    // The hosting object may be gone when the plug-in's procedure returns:
+    // nothing of it is used afterwards.
+    EnterPluginCall();
+    const LRESULT result = DefSubclassProc(hwnd, message, wParam, lParam);
+    LeavePluginCall();
+    return result;
 }
 } // namespace pluginlib

@@ -110,6 +110,18 @@ TEST_F(DllHostingTest, DeletingTheManagerAfterTheWindowWentFreesTheDll)
     EXPECT_EQ(FixtureModule(), nullptr);
 }
 
+TEST_F(DllHostingTest, DeletingTheManagerFromInsideThePluginsCallFreesTheDllOnlyAfterTheCall)
+{
+    // As when the plug-in sends WM_CLOSE and the shell closes at once.
+    const UINT closeNow = WM_APP + 300;
+    windows.OnMainMessage(closeNow, [&] { DeleteManager(); });
+    Command(fixture::SendToTopLevel, closeNow);
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_EQ(windows.MainReceived(closeNow), 1);
+    // Freed from a posted message, after the plug-in's code has returned.
+    EXPECT_TRUE(PumpUntil([&] { return FixtureModule() == nullptr; }));
+}
+
 TEST_F(DllHostingTest, RunningStateFollowsThePlugin)
 {
     Command(fixture::SetRunning, TRUE);

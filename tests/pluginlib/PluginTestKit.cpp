@@ -13,11 +13,18 @@ namespace plugintest
 namespace
 {
 std::map<HWND, std::map<UINT, int>> g_received;
+std::map<HWND, std::map<UINT, std::function<void()>>> g_actions;
 
 LRESULT CALLBACK RecordingWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     ++g_received[hwnd][message];
     if (message == WM_NCDESTROY) g_received.erase(hwnd);
+    const auto actions = g_actions.find(hwnd);
+    if (actions != g_actions.end() && actions->second.count(message)) {
+        const std::function<void()> action = actions->second[message];
+        action();
+        return 0;
+    }
     return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
@@ -254,6 +261,7 @@ HostWindows::HostWindows()
                                              GetModuleHandleW(nullptr), nullptr);
     m_main = main;
     g_received.erase(m_main);
+    g_actions.erase(m_main);
     HWND host = CreateWindowExW(0, RecordingClass(), L"host view", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 600,
                                 400, m_main, nullptr, GetModuleHandleW(nullptr), nullptr);
     EXPECT_TRUE(m_main && host);
@@ -269,6 +277,11 @@ HostWindows::~HostWindows()
 int HostWindows::MainReceived(UINT message) const
 {
     return Received(m_main, message);
+}
+
+void HostWindows::OnMainMessage(UINT message, std::function<void()> action)
+{
+    g_actions[m_main][message] = std::move(action);
 }
 
 int HostWindows::HostReceived(UINT message) const

@@ -84,6 +84,8 @@ public:
     HWND HostHwnd() const { return m_view.GetSafeHwnd(); }
     CView* View() { return &m_view; }
     int MainReceived(UINT message) const;
+    // Runs action when the main window receives message (instead of nothing).
+    void OnMainMessage(UINT message, std::function<void()> action);
     int HostReceived(UINT message) const;
     // Direct children of the host view.
     int HostChildCount() const;
