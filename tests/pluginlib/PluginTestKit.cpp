@@ -65,6 +65,15 @@ std::wstring ParentFolder(const std::wstring& path)
 {
     return path.substr(0, path.find_last_of(L'\\'));
 }
+
+// Removes this program's temporary folder (with the diagnostics log) once
+// every test has run.
+class TempFolderCleanup : public ::testing::Environment
+{
+public:
+    void TearDown() override { RemoveTree(TempFolder()); }
+};
+const auto* const g_cleanup = ::testing::AddGlobalTestEnvironment(new TempFolderCleanup);
 } // namespace
 
 std::wstring Utf8ToWide(const std::string& text)
