@@ -1,0 +1,116 @@
+// TessmoorBenchDiscovery <dist folder> [rounds]: PluginManager::Initialize of
+// the real PluginLibrary.dll over 10, 100 and 1000 generated plug-in folders,
+// the sizes measured in turn, round after round.
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/Measurement.h"
+#include "bench/PluginFolders.h"
+#include "contracts/ErrorLibrary.h"
+#include "contracts/PluginManager.h"
+#include "pluginlib/PluginLibraryTesting.h"
+#include "tests/e2e/ShellProcess.h"
+
+using namespace bench;
+
+namespace
+{
+constexpr int kDefaultRounds = 15;
+constexpr int kWarmUpRounds = 2;
+const int kSizes[] = {10, 100, 1000};
+
+// One Initialize over the folder; false, with the reason, on failure.
+bool TimeInitialize(const e2e::ShellFolder& folder, int expected, CWnd& window, double& milliseconds,
+                    std::string& reason)
+{
+    PluginLibrary_SetPluginRootForTesting(folder.Path().c_str());
+    std::unique_ptr<PluginManager> manager(PluginManager::Instance());
+    if (!manager) {
+        reason = "no plug-in manager";
+        return false;
+    }
+    const double start = NowMs();
+    const int result = manager->Initialize(&window);
+    milliseconds = NowMs() - start;
+    if (result != ErrorLibrary::SUCCESSFUL) {
+        reason = "Initialize failed: " + Narrow(std::wstring(manager->GetLastPluginFramworkError()));
+        return false;
+    }
+    if (int(manager->GetPluginOrder().size()) != expected) {
+        reason = "Initialize found " + std::to_string(manager->GetPluginOrder().size()) + " plug-ins instead of " +
+                 std::to_string(expected);
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    if (argc < 2)
+        return Fail("usage: TessmoorBenchDiscovery <dist folder> [rounds]");
+    const std::wstring dist = argv[1];
+    const int rounds = argc > 2 ? std::max(1, _wtoi(argv[2])) : kDefaultRounds;
+    const std::wstring icon = FindBundledIcon(dist);
+
+    std::vector<std::unique_ptr<e2e::ShellFolder>> folders;
+    for (int size : kSizes) {
+        folders.push_back(std::make_unique<e2e::ShellFolder>(dist));
+        if (!AddGeneratedPlugins(*folders.back(), size, icon))
+            return Fail("could not write " + std::to_string(size) + " generated plug-ins");
+    }
+
+    // The manager's window: its top-level ancestor would receive the reboot
+    // and shutdown messages.
+    HWND hwnd = CreateWindowExW(0, L"STATIC", L"Discovery", WS_OVERLAPPED, 0, 0, 100, 100, nullptr, nullptr,
+                                GetModuleHandleW(nullptr), nullptr);
+    CWnd window;
+    if (!hwnd || !window.Attach(hwnd))
+        return Fail("could not create the manager's window");
+
+    const size_t sizeCount = sizeof(kSizes) / sizeof(kSizes[0]);
+    SampleSet samples(sizeCount);
+    std::string reason;
+    for (int round = 0; round < kWarmUpRounds + rounds; ++round) {
+        for (size_t i = 0; i < sizeCount; ++i) {
+            double ms = 0;
+            if (!TimeInitialize(*folders[i], kSizes[i], window, ms, reason))
+                return Fail(std::to_string(kSizes[i]) + " plug-ins: " + reason);
+            if (round >= kWarmUpRounds)
+                samples.Add(i, ms);
+        }
+        std::fprintf(stderr, "discovery: round %d of %d\n", round + 1, kWarmUpRounds + rounds);
+    }
+    window.Detach();
+    DestroyWindow(hwnd);
+    PluginLibrary_SetPluginRootForTesting(nullptr);
+
+    for (size_t i = 0; i < sizeCount; ++i) {
+        ReportRow row;
+        row.figure = "plug-in discovery";
+        row.caseText = "PluginManager::Initialize, " + std::to_string(kSizes[i]) + " plug-in folders";
+        row.unit = "ms";
+        row.value = samples.Of(i);
+        PrintRow(row);
+    }
+    ReportRow growth;
+    growth.figure = "plug-in discovery";
+    growth.caseText = "growth from 100 to 1000 plug-in folders (1000)";
+    growth.unit = "ms";
+    growth.value = samples.Of(2);
+    growth.againstText = "100 plug-in folders";
+    growth.against = samples.Of(1);
+    growth.goalMaxRatio = 12;
+    growth.goalText = "about 10 (linear); <= 12";
+    PrintRow(growth);
+    PrintNote("Discovery: each generated plug-in folder holds a plugin.json (name, short name, two-line "
+              "description, caption, icon, program, one forwarded message) and its icon; " +
+              std::to_string(kWarmUpRounds) + " warm-up rounds not counted.");
+    return 0;
+}

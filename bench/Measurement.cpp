@@ -1,0 +1,96 @@
+#include "bench/Measurement.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace bench
+{
+namespace
+{
+std::string Number(double value)
+{
+    char text[64];
+    std::snprintf(text, sizeof(text), "%.4g", value);
+    return text;
+}
+
+// Tabs and line breaks would split the row.
+std::string Field(const std::string& text)
+{
+    std::string field = text;
+    std::replace(field.begin(), field.end(), '\t', ' ');
+    std::replace(field.begin(), field.end(), '\n', ' ');
+    return field;
+}
+} // namespace
+
+double NowMs()
+{
+    static const double ticksPerMs = [] {
+        LARGE_INTEGER frequency;
+        QueryPerformanceFrequency(&frequency);
+        return double(frequency.QuadPart) / 1000.0;
+    }();
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    return double(now.QuadPart) / ticksPerMs;
+}
+
+Summary Summarize(std::vector<double> samples)
+{
+    Summary summary;
+    summary.count = samples.size();
+    if (samples.empty())
+        return summary;
+    std::sort(samples.begin(), samples.end());
+    const size_t middle = samples.size() / 2;
+    summary.median = samples.size() % 2 ? samples[middle] : (samples[middle - 1] + samples[middle]) / 2;
+    summary.min = samples.front();
+    summary.max = samples.back();
+    return summary;
+}
+
+void PrintRow(const ReportRow& row)
+{
+    const bool hasBaseline = !row.againstText.empty();
+    const double ratio = hasBaseline && row.against.median > 0 ? row.value.median / row.against.median : 0;
+    std::string verdict;
+    if (hasBaseline && row.goalMaxRatio > 0)
+        verdict = ratio <= row.goalMaxRatio ? "met" : "missed";
+    std::string line = "ROW\t" + Field(row.figure) + "\t" + Field(row.caseText) + "\t" + row.unit + "\t" +
+                       std::to_string(row.value.count) + "\t" + Number(row.value.median) + "\t" +
+                       Number(row.value.min) + "\t" + Number(row.value.max) + "\t" + Field(row.againstText) + "\t";
+    if (hasBaseline) {
+        line += Number(row.against.median) + "\t" + Number(row.against.min) + "\t" + Number(row.against.max) + "\t" +
+                Number(ratio);
+    } else {
+        line += "\t\t\t";
+    }
+    line += "\t" + Field(row.goalText) + "\t" + verdict;
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+void PrintNote(const std::string& text)
+{
+    std::printf("NOTE\t%s\n", Field(text).c_str());
+    std::fflush(stdout);
+}
+
+int Fail(const std::string& text)
+{
+    std::fprintf(stderr, "benchmark failed: %s\n", text.c_str());
+    std::fflush(stderr);
+    return 1;
+}
+
+std::string Narrow(const std::wstring& text)
+{
+    if (text.empty())
+        return std::string();
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), int(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string narrow(size_t(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), int(text.size()), &narrow[0], size, nullptr, nullptr);
+    return narrow;
+}
+} // namespace bench

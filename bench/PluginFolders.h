@@ -1,0 +1,29 @@
+// Plug-in folders for the benchmarks, written into a scratch copy of the
+// shipped folder (e2e::ShellFolder): generated plug-ins in any number, and the
+// benchmark plug-in with a wizard plug-in that recommends and requires others.
+#pragma once
+
+#include <string>
+
+#include "tests/e2e/ShellProcess.h"
+
+namespace bench
+{
+// Ids of the benchmark's own plug-ins.
+extern const wchar_t kBenchPluginId[];       // BenchPlugin.dll, 16 forwarded messages
+extern const wchar_t kWizardPluginId[];      // recommends kBenchPluginId, requires kRequiredPluginId
+extern const wchar_t kRequiredPluginId[];
+
+// Writes plugins\gen-0001 ... gen-<count>: program plug-ins (Notepad) with a
+// name, a short name, a two-line description, a caption, one forwarded
+// message and, when iconFile names an existing .ico, that icon.
+bool AddGeneratedPlugins(e2e::ShellFolder& folder, int count, const std::wstring& iconFile);
+
+// Writes the three benchmark plug-ins; pluginDll is BenchPlugin.dll as built.
+bool AddBenchPlugins(e2e::ShellFolder& folder, const std::wstring& pluginDll);
+
+// An icon of the bundled plug-ins in distFolder\plugins, or "" when none.
+std::wstring FindBundledIcon(const std::wstring& distFolder);
+
+bool FileExists(const std::wstring& path);
+} // namespace bench
