@@ -77,16 +77,22 @@ protected:
         testsupport::PumpMessages(50);
     }
 
+    // Button events carry the pointer's position too: inside Wine's virtual
+    // desktop a press without one may land where an earlier move left it.
     static void SendMouse(DWORD flags, int x = 0, int y = 0)
     {
+        if (!(flags & MOUSEEVENTF_ABSOLUTE))
+        {
+            POINT now = {};
+            ::GetCursorPos(&now);
+            x = now.x;
+            y = now.y;
+        }
         INPUT input = {};
         input.type = INPUT_MOUSE;
-        input.mi.dwFlags = flags;
-        if (flags & MOUSEEVENTF_ABSOLUTE)
-        {
-            input.mi.dx = ::MulDiv(x, 65535, ::GetSystemMetrics(SM_CXSCREEN) - 1);
-            input.mi.dy = ::MulDiv(y, 65535, ::GetSystemMetrics(SM_CYSCREEN) - 1);
-        }
+        input.mi.dwFlags = flags | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE;
+        input.mi.dx = ::MulDiv(x, 65535, ::GetSystemMetrics(SM_CXSCREEN) - 1);
+        input.mi.dy = ::MulDiv(y, 65535, ::GetSystemMetrics(SM_CYSCREEN) - 1);
         ::SendInput(1, &input, sizeof(input));
         testsupport::PumpMessages(100);
     }
