@@ -252,3 +252,56 @@ TEST_F(StartupTest, NewAndOpenKeysChangeNothing)
     EXPECT_EQ(L"Tessmoor", testsupport::WindowText(frame));
     EXPECT_TRUE(boxes.Boxes().empty());
 }
+
+TEST_F(StartupTest, AboutCommandShowsTheAboutBox)
+{
+    ShellHarness shell;
+    ASSERT_TRUE(shell.Start());
+    testsupport::MessageBoxCatcher boxes;
+    ::SendMessageW(shell.FrameHwnd(), WM_COMMAND, MAKEWPARAM(ID_APP_ABOUT, 0), 0);
+    ASSERT_EQ(1u, boxes.Boxes().size());
+    EXPECT_EQ(L"About Shell", boxes.Boxes()[0].caption);
+    // The statics' texts, one a line: the icon's (its resource name), the version.
+    std::wstring text = boxes.Boxes()[0].text;
+    EXPECT_EQ(L"\nShell Version 1.0", text.substr(text.find(L'\n')));
+    EXPECT_NE(nullptr, shell.Frame());
+}
+
+TEST_F(StartupTest, ProgramRunsOnVersion6OfTheCommonControls)
+{
+    // The manifest selects the side-by-side assembly of version 6 (under Wine
+    // its DllGetVersion answers 5.81, so its folder is what tells).
+    ShellHarness shell;
+    ASSERT_TRUE(shell.Start());
+    HMODULE comctl = ::GetModuleHandleW(L"comctl32.dll");
+    ASSERT_NE(nullptr, comctl);
+    wchar_t path[MAX_PATH] = {};
+    ::GetModuleFileNameW(comctl, path, MAX_PATH);
+    ::CharLowerW(path);
+    std::wstring folder(path);
+    EXPECT_NE(std::wstring::npos, folder.find(L"microsoft.windows.common-controls_")) << testing::PrintToString(folder);
+    EXPECT_NE(std::wstring::npos, folder.find(L"_6.0.")) << testing::PrintToString(folder);
+}
+
+TEST_F(StartupTest, FrameIconIsTheProgramsIconInItsThreeSizes)
+{
+    ShellHarness shell;
+    ASSERT_TRUE(shell.Start());
+    for (int size : {16, 32, 48})
+    {
+        SCOPED_TRACE(size);
+        HICON icon = static_cast<HICON>(::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_MAINFRAME),
+                                                     IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
+        ASSERT_NE(nullptr, icon);
+        ICONINFO info = {};
+        ASSERT_TRUE(::GetIconInfo(icon, &info));
+        BITMAP bitmap = {};
+        ::GetObjectW(info.hbmColor, sizeof(bitmap), &bitmap);
+        EXPECT_EQ(size, bitmap.bmWidth);
+        ::DeleteObject(info.hbmColor);
+        ::DeleteObject(info.hbmMask);
+        ::DestroyIcon(icon);
+    }
+    EXPECT_NE(0u, ::GetClassLongPtrW(shell.FrameHwnd(), GCLP_HICON)
+                      | static_cast<ULONG_PTR>(::SendMessageW(shell.FrameHwnd(), WM_GETICON, ICON_BIG, 0)));
+}
