@@ -69,15 +69,19 @@ tessmoor_start_wine() {
   # Top-level windows live in a Wine virtual desktop: without a window manager,
   # Wine waits up to two seconds for the X server each time a top-level window
   # is shown or hidden; inside a virtual desktop that costs nothing.
-  if [ ! -f "$WINEPREFIX/.tessmoor-prefix-2" ]; then
+  # Wine's stand-in for the dialog font is wider than Windows' own; at 88 dots
+  # per inch a dialog unit takes the pixels it takes on Windows at 96, so forms
+  # and property pages have the width they have there.
+  if [ ! -f "$WINEPREFIX/.tessmoor-prefix-3" ]; then
     log "creating the Wine prefix $WINEPREFIX"
     rm -rf "$WINEPREFIX"
     mkdir -p "$WINEPREFIX"
     setsid "$TESSMOOR_ROOT/tools/wine-run" wineboot -i </dev/null >/dev/null 2>&1 || true
     "$TESSMOOR_ROOT/tools/wine-run" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f </dev/null >/dev/null 2>&1
     "$TESSMOOR_ROOT/tools/wine-run" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1280x1024 /f </dev/null >/dev/null 2>&1
+    "$TESSMOOR_ROOT/tools/wine-run" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 88 /f </dev/null >/dev/null 2>&1
     wineserver -w 2>/dev/null || true
-    touch "$WINEPREFIX/.tessmoor-prefix-2"
+    touch "$WINEPREFIX/.tessmoor-prefix-3"
   fi
   setsid wineserver -p </dev/null >/dev/null 2>&1 &
   sleep 0.5
