@@ -1,6 +1,7 @@
 #include "tests/e2e/ShellProcess.h"
 
 #include <shlobj.h>
+#include <tlhelp32.h>
 
 namespace e2e
 {
@@ -26,6 +27,7 @@ struct ControlSearch
 {
     int id;
     const std::wstring* text;
+    const std::wstring* className;
     HWND found;
 };
 
@@ -34,12 +36,29 @@ BOOL CALLBACK MatchControl(HWND hwnd, LPARAM param)
     auto* search = reinterpret_cast<ControlSearch*>(param);
     if (!IsWindowVisible(hwnd))
         return TRUE;
-    bool match = search->text ? TextOf(hwnd) == *search->text : GetDlgCtrlID(hwnd) == search->id;
+    bool match = search->text        ? TextOf(hwnd) == *search->text
+                 : search->className ? lstrcmpiW(ClassOf(hwnd).c_str(), search->className->c_str()) == 0
+                                     : GetDlgCtrlID(hwnd) == search->id;
     if (match) {
         search->found = hwnd;
         return FALSE;
     }
     return TRUE;
+}
+
+// The static control that holds a message box's text.
+constexpr int kMessageBoxTextId = 0xFFFF;
+
+bool IsMessageBox(HWND hwnd)
+{
+    return ClassOf(hwnd) == L"#32770" && GetDlgItem(hwnd, kMessageBoxTextId) != nullptr;
+}
+
+HWND WaitForMatch(const std::function<HWND()>& find, DWORD timeoutMs)
+{
+    HWND found = nullptr;
+    WaitUntil([&] { return (found = find()) != nullptr; }, timeoutMs);
+    return found;
 }
 
 bool CopyFolderTree(const std::wstring& from, const std::wstring& to)
@@ -90,10 +109,12 @@ void RemoveFolderTree(const std::wstring& folder)
 
 ShellProcess::~ShellProcess()
 {
+    EndChildProcesses();
     Kill();
 }
 
-bool ShellProcess::Start(const std::wstring& folder, const std::wstring& arguments)
+bool ShellProcess::Start(const std::wstring& folder, const std::wstring& arguments,
+                         const std::wstring& workingDirectory)
 {
     Kill();
     std::wstring exe = folder + L"\\Tessmoor.exe";
@@ -104,7 +125,8 @@ bool ShellProcess::Start(const std::wstring& folder, const std::wstring& argumen
     startup.cb = sizeof(startup);
     m_mainWindow = nullptr;
     return CreateProcessW(exe.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
-                          folder.c_str(), &startup, &m_process) != FALSE;
+                          workingDirectory.empty() ? folder.c_str() : workingDirectory.c_str(), &startup,
+                          &m_process) != FALSE;
 }
 
 std::vector<HWND> ShellProcess::TopLevelWindows() const
@@ -115,22 +137,61 @@ std::vector<HWND> ShellProcess::TopLevelWindows() const
     return search.found;
 }
 
+std::vector<DWORD> ShellProcess::ChildProcessIds() const
+{
+    std::vector<DWORD> children;
+    if (!m_process.dwProcessId)
+        return children;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return children;
+    PROCESSENTRY32W entry = {};
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
+        if (entry.th32ParentProcessID == m_process.dwProcessId && entry.th32ProcessID != m_process.dwProcessId)
+            children.push_back(entry.th32ProcessID);
+    }
+    CloseHandle(snapshot);
+    return children;
+}
+
+void ShellProcess::EndChildProcesses()
+{
+    for (DWORD child : ChildProcessIds()) {
+        HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, child);
+        if (!process)
+            continue;
+        TerminateProcess(process, 1);
+        WaitForSingleObject(process, 5000);
+        CloseHandle(process);
+    }
+}
+
 HWND ShellProcess::WaitForMainWindow(DWORD timeoutMs)
 {
     WaitUntil([this] {
         for (HWND hwnd : TopLevelWindows()) {
-            if (GetWindowLongW(hwnd, GWL_STYLE) & WS_SYSMENU) {
-                wchar_t className[64] = {};
-                GetClassNameW(hwnd, className, 64);
-                if (lstrcmpW(className, L"#32770") != 0) {
-                    m_mainWindow = hwnd;
-                    return true;
-                }
+            if ((GetWindowLongW(hwnd, GWL_STYLE) & WS_SYSMENU) && ClassOf(hwnd) != L"#32770") {
+                m_mainWindow = hwnd;
+                return true;
             }
         }
         return !IsRunning();
     }, timeoutMs);
     return m_mainWindow;
+}
+
+HWND ShellProcess::WaitForMessageBox(DWORD timeoutMs) const
+{
+    HWND box = nullptr;
+    WaitUntil([&] {
+        for (HWND hwnd : TopLevelWindows()) {
+            if (IsMessageBox(hwnd))
+                box = hwnd;
+        }
+        return box != nullptr || !IsRunning();
+    }, timeoutMs);
+    return box;
 }
 
 bool ShellProcess::IsRunning() const
@@ -172,16 +233,38 @@ void ShellProcess::Kill()
 
 HWND FindControl(HWND parent, int id)
 {
-    ControlSearch search{id, nullptr, nullptr};
+    ControlSearch search{id, nullptr, nullptr, nullptr};
     EnumChildWindows(parent, MatchControl, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
 
 HWND FindControlByText(HWND parent, const std::wstring& text)
 {
-    ControlSearch search{0, &text, nullptr};
+    ControlSearch search{0, &text, nullptr, nullptr};
     EnumChildWindows(parent, MatchControl, reinterpret_cast<LPARAM>(&search));
     return search.found;
+}
+
+HWND FindControlOfClass(HWND parent, const std::wstring& className)
+{
+    ControlSearch search{0, nullptr, &className, nullptr};
+    EnumChildWindows(parent, MatchControl, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+HWND WaitForControl(HWND parent, int id, DWORD timeoutMs)
+{
+    return WaitForMatch([&] { return FindControl(parent, id); }, timeoutMs);
+}
+
+HWND WaitForControlByText(HWND parent, const std::wstring& text, DWORD timeoutMs)
+{
+    return WaitForMatch([&] { return FindControlByText(parent, text); }, timeoutMs);
+}
+
+HWND WaitForControlOfClass(HWND parent, const std::wstring& className, DWORD timeoutMs)
+{
+    return WaitForMatch([&] { return FindControlOfClass(parent, className); }, timeoutMs);
 }
 
 bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs)
@@ -203,11 +286,31 @@ bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs)
 
 std::wstring TextOf(HWND hwnd)
 {
-    wchar_t buffer[1024] = {};
     // WM_GETTEXT works across processes; GetWindowText does not for controls.
-    SendMessageTimeoutW(hwnd, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG, 2000,
-                        nullptr);
-    return buffer;
+    DWORD_PTR length = 0;
+    if (!SendMessageTimeoutW(hwnd, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 2000, &length))
+        return std::wstring();
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    DWORD_PTR copied = 0;
+    SendMessageTimeoutW(hwnd, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(&text[0]), SMTO_ABORTIFHUNG, 2000,
+                        &copied);
+    text.resize(static_cast<size_t>(copied));
+    return text;
+}
+
+std::wstring ClassOf(HWND hwnd)
+{
+    wchar_t name[256] = {};
+    GetClassNameW(hwnd, name, 256);
+    return name;
+}
+
+bool SetText(HWND control, const std::wstring& text)
+{
+    DWORD_PTR result = 0;
+    return SendMessageTimeoutW(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()), SMTO_ABORTIFHUNG,
+                               5000, &result) &&
+           result;
 }
 
 void Click(HWND button)
@@ -215,49 +318,119 @@ void Click(HWND button)
     PostMessageW(button, BM_CLICK, 0, 0);
 }
 
-bool SaveWindowPicture(HWND hwnd, const std::wstring& bmpPath)
+std::wstring MessageBoxText(HWND box)
 {
-    RECT rect;
-    if (!GetWindowRect(hwnd, &rect))
-        return false;
-    int width = rect.right - rect.left;
-    int height = rect.bottom - rect.top;
+    return TextOf(GetDlgItem(box, kMessageBoxTextId));
+}
+
+void PressDialogButton(HWND dialog, int id)
+{
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+}
+
+bool Answers(HWND hwnd, DWORD timeoutMs)
+{
+    DWORD_PTR result = 0;
+    return SendMessageTimeoutW(hwnd, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, timeoutMs, &result) != 0;
+}
+
+RECT WindowRectOf(HWND hwnd)
+{
+    RECT rect = {};
+    GetWindowRect(hwnd, &rect);
+    return rect;
+}
+
+RECT ClientRectOnScreen(HWND hwnd)
+{
+    RECT rect = {};
+    GetClientRect(hwnd, &rect);
+    MapWindowPoints(hwnd, nullptr, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+bool Picture::IsPlain(std::uint32_t colour) const
+{
+    for (std::uint32_t pixel : pixels) {
+        if (pixel != colour)
+            return false;
+    }
+    return !pixels.empty();
+}
+
+Picture CaptureScreen(const RECT& rect)
+{
+    Picture picture;
+    const int width = rect.right - rect.left;
+    const int height = rect.bottom - rect.top;
+    if (width <= 0 || height <= 0)
+        return picture;
     HDC screen = GetDC(nullptr);
     HDC memory = CreateCompatibleDC(screen);
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof(info.bmiHeader);
     info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = height;
+    info.bmiHeader.biHeight = -height; // top-down rows
     info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
+    info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
     HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    bool ok = false;
     if (bitmap) {
         HGDIOBJ previous = SelectObject(memory, bitmap);
         BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
         SelectObject(memory, previous);
         GdiFlush();
-        DWORD stride = ((static_cast<DWORD>(width) * 3 + 3) / 4) * 4;
-        DWORD imageSize = stride * static_cast<DWORD>(height);
-        BITMAPFILEHEADER header = {};
-        header.bfType = 0x4D42;
-        header.bfOffBits = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
-        header.bfSize = header.bfOffBits + imageSize;
-        HANDLE file = CreateFileW(bmpPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file != INVALID_HANDLE_VALUE) {
-            DWORD written = 0;
-            ok = WriteFile(file, &header, sizeof(header), &written, nullptr) &&
-                 WriteFile(file, &info.bmiHeader, sizeof(info.bmiHeader), &written, nullptr) &&
-                 WriteFile(file, bits, imageSize, &written, nullptr);
-            CloseHandle(file);
-        }
+        const auto* first = static_cast<const std::uint32_t*>(bits);
+        picture.width = width;
+        picture.height = height;
+        picture.pixels.assign(first, first + static_cast<size_t>(width) * static_cast<size_t>(height));
+        for (std::uint32_t& pixel : picture.pixels)
+            pixel &= 0x00FFFFFF;
         DeleteObject(bitmap);
     }
     DeleteDC(memory);
     ReleaseDC(nullptr, screen);
+    return picture;
+}
+
+bool SaveWindowPicture(HWND hwnd, const std::wstring& bmpPath)
+{
+    const Picture picture = CaptureScreen(WindowRectOf(hwnd));
+    if (picture.pixels.empty())
+        return false;
+    // 24-bit rows, bottom row first, each padded to four bytes.
+    const DWORD stride = ((static_cast<DWORD>(picture.width) * 3 + 3) / 4) * 4;
+    std::vector<BYTE> rows(stride * static_cast<DWORD>(picture.height));
+    for (int y = 0; y < picture.height; ++y) {
+        BYTE* row = &rows[stride * static_cast<DWORD>(picture.height - 1 - y)];
+        for (int x = 0; x < picture.width; ++x) {
+            const std::uint32_t pixel = picture.pixels[static_cast<size_t>(y) * picture.width + x];
+            row[x * 3 + 0] = static_cast<BYTE>(pixel);
+            row[x * 3 + 1] = static_cast<BYTE>(pixel >> 8);
+            row[x * 3 + 2] = static_cast<BYTE>(pixel >> 16);
+        }
+    }
+    BITMAPINFOHEADER info = {};
+    info.biSize = sizeof(info);
+    info.biWidth = picture.width;
+    info.biHeight = picture.height;
+    info.biPlanes = 1;
+    info.biBitCount = 24;
+    info.biCompression = BI_RGB;
+    BITMAPFILEHEADER header = {};
+    header.bfType = 0x4D42;
+    header.bfOffBits = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
+    header.bfSize = header.bfOffBits + static_cast<DWORD>(rows.size());
+    HANDLE file = CreateFileW(bmpPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                              nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD written = 0;
+    const bool ok = WriteFile(file, &header, sizeof(header), &written, nullptr) &&
+                    WriteFile(file, &info, sizeof(info), &written, nullptr) &&
+                    WriteFile(file, rows.data(), static_cast<DWORD>(rows.size()), &written, nullptr);
+    CloseHandle(file);
     return ok;
 }
 
@@ -265,8 +438,11 @@ ShellFolder::ShellFolder(const std::wstring& distFolder)
 {
     wchar_t temp[MAX_PATH] = {};
     GetTempPathW(MAX_PATH, temp);
+    // Unique within the process too: two folders may be made in the same tick.
+    static LONG s_counter = 0;
     wchar_t name[64] = {};
-    wsprintfW(name, L"TessmoorE2E-%lu-%lu", GetCurrentProcessId(), GetTickCount());
+    wsprintfW(name, L"TessmoorE2E-%lu-%lu-%ld", GetCurrentProcessId(), GetTickCount(),
+              InterlockedIncrement(&s_counter));
     m_path = std::wstring(temp) + name;
     CreateDirectoryW(m_path.c_str(), nullptr);
     static const wchar_t* const kModules[] = {
@@ -299,11 +475,17 @@ bool ShellFolder::WriteFile(const std::wstring& relativePath, const std::string&
 
 bool ShellFolder::CopyInto(const std::wstring& sourceFile, const std::wstring& relativeFolder)
 {
-    std::wstring folder = m_path + L"\\" + relativeFolder;
-    SHCreateDirectoryExW(nullptr, folder.c_str(), nullptr);
     size_t slash = sourceFile.find_last_of(L"\\/");
     std::wstring name = slash == std::wstring::npos ? sourceFile : sourceFile.substr(slash + 1);
-    return CopyFileW(sourceFile.c_str(), (folder + L"\\" + name).c_str(), FALSE) != FALSE;
+    return CopyAs(sourceFile, relativeFolder + L"\\" + name);
+}
+
+bool ShellFolder::CopyAs(const std::wstring& sourceFile, const std::wstring& relativePath)
+{
+    std::wstring path = m_path + L"\\" + relativePath;
+    size_t slash = path.find_last_of(L'\\');
+    SHCreateDirectoryExW(nullptr, path.substr(0, slash).c_str(), nullptr);
+    return CopyFileW(sourceFile.c_str(), path.c_str(), FALSE) != FALSE;
 }
 
 bool ShellFolder::CopyTree(const std::wstring& sourceFolder, const std::wstring& relativeFolder)
@@ -318,5 +500,10 @@ std::wstring ProgramFolder()
     std::wstring folder(path, length);
     size_t slash = folder.find_last_of(L"\\/");
     return slash == std::wstring::npos ? folder : folder.substr(0, slash);
+}
+
+std::wstring DistFolder()
+{
+    return ProgramFolder() + L"\\..\\dist";
 }
 } // namespace e2e

@@ -1,10 +1,12 @@
 // Drives Tessmoor.exe as a separate process, as a user would: starts it from a
 // folder, finds its windows and controls, clicks, types, reads texts and takes
-// pictures. Used by the end-to-end tests and by the screen tour of tools/run.
+// pictures. Used by the end-to-end tests, the screen tour of tools/run, the
+// package check and the benchmarks.
 #pragma once
 
 #include <windows.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,16 +17,23 @@ class ShellProcess
 {
 public:
     ShellProcess() = default;
-    ~ShellProcess(); // ends the process if it still runs
+    // Ends the process if it still runs, and the programs it started (a
+    // program plug-in's program), so that a failed test leaves nothing behind.
+    ~ShellProcess();
     ShellProcess(const ShellProcess&) = delete;
     ShellProcess& operator=(const ShellProcess&) = delete;
 
     // Starts <folder>\Tessmoor.exe with the given arguments and the folder as
-    // its working directory. False when the process cannot be created.
-    bool Start(const std::wstring& folder, const std::wstring& arguments = L"");
+    // its working directory (or workingDirectory when given). False when the
+    // process cannot be created.
+    bool Start(const std::wstring& folder, const std::wstring& arguments = L"",
+               const std::wstring& workingDirectory = L"");
     // Waits until the process shows a visible top-level window; null on timeout
     // or when the process ended first.
     HWND WaitForMainWindow(DWORD timeoutMs = 20000);
+    // Waits until the process shows a message box (a dialog box holding a
+    // message text); null on timeout or when the process ended first.
+    HWND WaitForMessageBox(DWORD timeoutMs = 20000) const;
     // True when the process ended within the time; its exit code in *exitCode.
     bool WaitForExit(DWORD timeoutMs, DWORD* exitCode = nullptr);
     bool IsRunning() const;
@@ -37,8 +46,12 @@ public:
     DWORD ProcessId() const { return m_process.dwProcessId; }
     // Visible top-level windows of the process (message boxes, the main window).
     std::vector<HWND> TopLevelWindows() const;
+    // Processes that this process started and that still run.
+    std::vector<DWORD> ChildProcessIds() const;
 
 private:
+    void EndChildProcesses();
+
     PROCESS_INFORMATION m_process = {};
     HWND m_mainWindow = nullptr;
 };
@@ -47,11 +60,48 @@ private:
 HWND FindControl(HWND parent, int id);
 // The first visible descendant whose window text is text, or null.
 HWND FindControlByText(HWND parent, const std::wstring& text);
+// The first visible descendant of this window class, or null.
+HWND FindControlOfClass(HWND parent, const std::wstring& className);
+// The same, waiting until such a control appears; null on timeout.
+HWND WaitForControl(HWND parent, int id, DWORD timeoutMs = 15000);
+HWND WaitForControlByText(HWND parent, const std::wstring& text, DWORD timeoutMs = 15000);
+HWND WaitForControlOfClass(HWND parent, const std::wstring& className, DWORD timeoutMs = 15000);
 // Waits until condition() holds, dispatching this thread's messages meanwhile.
 bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs = 10000);
+// The whole window text, also of a control of another process.
 std::wstring TextOf(HWND hwnd);
+std::wstring ClassOf(HWND hwnd);
+// Sets the text of an edit control or combo box of another process.
+bool SetText(HWND control, const std::wstring& text);
 // Clicks a button the way its owner sees a click (BM_CLICK, posted).
 void Click(HWND button);
+// The text of a message box (see ShellProcess::WaitForMessageBox).
+std::wstring MessageBoxText(HWND box);
+// Presses the button with this id of a dialog box (its owner gets the command).
+void PressDialogButton(HWND dialog, int id);
+// True when the window's thread answers a message within the time: every
+// message sent or posted to it before has been handled.
+bool Answers(HWND hwnd, DWORD timeoutMs = 5000);
+
+RECT WindowRectOf(HWND hwnd);
+// The client area in screen coordinates.
+RECT ClientRectOnScreen(HWND hwnd);
+
+// The pixels of a rectangle of the screen, as the user sees them.
+struct Picture
+{
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels; // 0x00RRGGBB, rows from the top
+    bool operator==(const Picture& other) const
+    {
+        return width == other.width && height == other.height && pixels == other.pixels;
+    }
+    bool operator!=(const Picture& other) const { return !(*this == other); }
+    // True when every pixel has this colour (0x00RRGGBB).
+    bool IsPlain(std::uint32_t colour) const;
+};
+Picture CaptureScreen(const RECT& rect);
 // Saves a picture of the window as it is on screen, as a 24-bit BMP file.
 bool SaveWindowPicture(HWND hwnd, const std::wstring& bmpPath);
 
@@ -72,6 +122,8 @@ public:
     bool WriteFile(const std::wstring& relativePath, const std::string& utf8);
     // Copies a file into a folder below the folder; relative destination folder.
     bool CopyInto(const std::wstring& sourceFile, const std::wstring& relativeFolder);
+    // Copies a file to a relative path below the folder, under that name.
+    bool CopyAs(const std::wstring& sourceFile, const std::wstring& relativePath);
     // Copies a whole folder tree below the folder.
     bool CopyTree(const std::wstring& sourceFolder, const std::wstring& relativeFolder);
 
@@ -81,4 +133,6 @@ private:
 
 // Folder of the running program, no trailing backslash.
 std::wstring ProgramFolder();
+// The shipped folder beside the test programs' folder (build/dist).
+std::wstring DistFolder();
 } // namespace e2e

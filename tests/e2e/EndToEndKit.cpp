@@ -1,0 +1,225 @@
+#include "tests/e2e/EndToEndKit.h"
+
+namespace e2e
+{
+const FixturePlugin kPlain{L"plain", L"Plain", L"Plain Fixture Tool", 0};
+const FixturePlugin kPrereqs{L"prereqs", L"Needs Others", L"Needs Others", 1};
+const FixturePlugin kExample{L"example", L"Example", L"Example Tool", 2};
+const FixturePlugin kBroken{L"broken", L"Broken", L"Broken Fixture", 3};
+
+namespace
+{
+const char kPlainManifest[] = R"({
+  "name": "Plain Fixture Tool", "shortName": "Plain",
+  "description": "A fixture without prerequisites.\nIts second line.",
+  "caption": "Plain fixture: its caption", "library": "FixturePlugin.dll"
+})";
+const char kPrereqsManifest[] = R"({
+  "name": "Needs Others",
+  "description": "Runs after the others.\nIts second line.",
+  "caption": "Needs Others: its caption", "library": "FixturePlugin.dll",
+  "recommended": ["plain"], "required": ["example"]
+})";
+const char kBrokenManifest[] = R"({
+  "name": "Broken Fixture", "shortName": "Broken",
+  "caption": "Broken: its caption", "library": "FixtureNoExport.dll"
+})";
+
+std::string Utf8(const std::wstring& text)
+{
+    int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr,
+                                   nullptr);
+    std::string bytes(static_cast<size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), &bytes[0], size, nullptr, nullptr);
+    return bytes;
+}
+
+bool operator==(const RECT& a, const RECT& b)
+{
+    return EqualRect(&a, &b) != FALSE;
+}
+} // namespace
+
+std::wstring FixtureFile(const std::wstring& name)
+{
+    return ProgramFolder() + L"\\fixtures\\" + name;
+}
+
+std::wstring ExamplePluginFolder()
+{
+    return ProgramFolder() + L"\\sdk-example\\example";
+}
+
+int ButtonOf(int chooserIndex)
+{
+    return kFirstPluginButton + chooserIndex;
+}
+
+void WriteFixturePlugins(ShellFolder& folder, const std::wstring& autostartId)
+{
+    std::string index = R"({"order": ["plain", "prereqs", "example", "broken"])";
+    if (!autostartId.empty())
+        index += R"(, "autostart": ")" + Utf8(autostartId) + "\"";
+    index += "}";
+    ASSERT_TRUE(folder.WriteFile(L"plugins\\plugins.json", index));
+    ASSERT_TRUE(folder.WriteFile(L"plugins\\plain\\plugin.json", kPlainManifest));
+    ASSERT_TRUE(folder.CopyInto(FixtureFile(L"FixturePlugin.dll"), L"plugins\\plain"));
+    ASSERT_TRUE(folder.WriteFile(L"plugins\\prereqs\\plugin.json", kPrereqsManifest));
+    ASSERT_TRUE(folder.CopyInto(FixtureFile(L"FixturePlugin.dll"), L"plugins\\prereqs"));
+    ASSERT_TRUE(folder.CopyTree(ExamplePluginFolder(), L"plugins\\example"));
+    ASSERT_TRUE(folder.WriteFile(L"plugins\\broken\\plugin.json", kBrokenManifest));
+    ASSERT_TRUE(folder.CopyInto(FixtureFile(L"FixtureNoExport.dll"), L"plugins\\broken"));
+}
+
+void WriteCaptionTwin(ShellFolder& folder, const std::wstring& id, const std::string& utf8Caption)
+{
+    const std::string manifest = R"({"name": "Twin )" + Utf8(id) + R"(", "caption": ")" + utf8Caption +
+                                 R"(", "library": "FixturePlugin.dll"})";
+    ASSERT_TRUE(folder.WriteFile(L"plugins\\" + id + L"\\plugin.json", manifest));
+    ASSERT_TRUE(folder.CopyInto(FixtureFile(L"FixturePlugin.dll"), L"plugins\\" + id));
+}
+
+void CopyBundledPlugins(ShellFolder& folder)
+{
+    ASSERT_TRUE(folder.CopyTree(DistFolder() + L"\\plugins", L"plugins"));
+}
+
+std::wstring Describe(const RECT& rect)
+{
+    return L"(" + std::to_wstring(rect.left) + L", " + std::to_wstring(rect.top) + L") - (" +
+           std::to_wstring(rect.right) + L", " + std::to_wstring(rect.bottom) + L")";
+}
+
+EndToEndTest::EndToEndTest() : m_folder(DistFolder())
+{
+}
+
+void EndToEndTest::TearDown()
+{
+    m_shell.Close();
+}
+
+void EndToEndTest::Launch(bool toChooser)
+{
+    ASSERT_TRUE(m_shell.Start(m_folder.Path())) << "Tessmoor.exe did not start from " << m_folder.Path();
+    m_main = m_shell.WaitForMainWindow();
+    ASSERT_NE(nullptr, m_main) << "no main window appeared";
+    if (!toChooser)
+        return;
+    ASSERT_NE(nullptr, WaitForControl(m_main, kFirstPluginButton)) << "the chooser did not appear";
+    m_defaultBand = SettledBandPicture();
+    ASSERT_FALSE(m_defaultBand.pixels.empty()) << "the chooser has no caption band";
+}
+
+HWND EndToEndTest::CurrentView() const
+{
+    return GetDlgItem(m_main, kViewPane);
+}
+
+HWND EndToEndTest::PluginWindow() const
+{
+    HWND view = CurrentView();
+    HWND window = view ? GetDlgItem(view, 0) : nullptr;
+    return window && IsWindowVisible(window) ? window : nullptr;
+}
+
+HWND EndToEndTest::Band() const
+{
+    HWND band = FindWindowExW(m_main, nullptr, nullptr, L"CAPTION");
+    return band && IsWindowVisible(band) ? band : nullptr;
+}
+
+Picture EndToEndTest::BandPicture() const
+{
+    HWND band = Band();
+    return band ? CaptureScreen(WindowRectOf(band)) : Picture();
+}
+
+Picture EndToEndTest::SettledBandPicture() const
+{
+    Picture last;
+    Picture current;
+    WaitUntil([&] {
+        last = current;
+        Sleep(150);
+        HWND band = Band();
+        // Nothing left to paint, and the same pixels as a moment ago.
+        if (!band || GetUpdateRect(band, nullptr, FALSE))
+            return false;
+        current = BandPicture();
+        return !current.pixels.empty() && current == last;
+    });
+    return current;
+}
+
+bool EndToEndTest::WaitForBand(const Picture& expected) const
+{
+    return WaitUntil([&] { return BandPicture() == expected; });
+}
+
+Picture EndToEndTest::SelectPlugin(int chooserIndex)
+{
+    HWND button = WaitForControl(m_main, ButtonOf(chooserIndex));
+    EXPECT_NE(nullptr, button) << "no chooser button " << ButtonOf(chooserIndex);
+    const Picture before = BandPicture();
+    Click(button);
+    EXPECT_NE(nullptr, WaitForControl(m_main, kStartButton)) << "no Start button after a click on " << TextOf(button);
+    WaitUntil([&] { return BandPicture() != before; });
+    return SettledBandPicture();
+}
+
+void EndToEndTest::StartPlugin(int chooserIndex)
+{
+    SelectPlugin(chooserIndex);
+    Click(FindControl(m_main, kStartButton));
+}
+
+std::vector<std::wstring> EndToEndTest::ChooserButtonTexts() const
+{
+    std::vector<std::wstring> texts;
+    for (int index = 0;; ++index) {
+        HWND button = FindControl(m_main, ButtonOf(index));
+        if (!button)
+            return texts;
+        texts.push_back(TextOf(button));
+    }
+}
+
+void EndToEndTest::ExpectChooser()
+{
+    EXPECT_NE(nullptr, WaitForControl(m_main, kFirstPluginButton)) << "the chooser did not come back";
+    EXPECT_TRUE(WaitUntil([&] { return TextOf(m_main) == L"Tessmoor"; })) << "window text: " << TextOf(m_main);
+    EXPECT_TRUE(WaitForBand(m_defaultBand)) << "the band does not show what it showed at start";
+    EXPECT_EQ(nullptr, PluginWindow());
+}
+
+std::wstring EndToEndTest::HostedLayoutProblem() const
+{
+    HWND plugin = PluginWindow();
+    if (!plugin)
+        return L"no plug-in window in the view";
+    const RECT client = ClientRectOnScreen(m_main);
+    RECT expectedView = client;
+    if (HWND band = Band()) {
+        const RECT expectedBand{client.left, client.top, client.right, client.top + kCaptionBandHeight};
+        if (!(WindowRectOf(band) == expectedBand))
+            return L"the band lies at " + Describe(WindowRectOf(band)) + L", not " + Describe(expectedBand);
+        expectedView.top += kCaptionBandHeight;
+    }
+    const RECT view = WindowRectOf(CurrentView());
+    if (!(view == expectedView))
+        return L"the view lies at " + Describe(view) + L", not " + Describe(expectedView);
+    const RECT inside = ClientRectOnScreen(CurrentView());
+    if (!(WindowRectOf(plugin) == inside))
+        return L"the plug-in window lies at " + Describe(WindowRectOf(plugin)) + L", not " + Describe(inside);
+    return std::wstring();
+}
+
+void EndToEndTest::ExpectHosted(const std::wstring& displayName)
+{
+    const std::wstring title = displayName + L" - Tessmoor";
+    ASSERT_TRUE(WaitUntil([&] { return TextOf(m_main) == title; })) << "window text: " << TextOf(m_main);
+    WaitUntil([&] { return HostedLayoutProblem().empty(); });
+    EXPECT_EQ(L"", HostedLayoutProblem());
+}
+} // namespace e2e

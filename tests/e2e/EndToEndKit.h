@@ -1,0 +1,109 @@
+// What the end-to-end tests share: the program's control ids, the fixture
+// plug-in folder, and a test base that starts Tessmoor.exe from a folder of its
+// own and reads its screens back (window texts, rectangles, and the caption
+// band, whose text is painted and is compared by its pixels).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/e2e/ShellProcess.h"
+
+namespace e2e
+{
+// Control ids of the program's screens.
+constexpr int kFirstPluginButton = 2001; // then one per plug-in, in the chooser's order
+constexpr int kStartButton = 1100;
+constexpr int kPluginNameLabel = 1107;
+constexpr int kPageHeader = 1112;
+constexpr int kRowName = 1200;        // + row
+constexpr int kSkipLabel = 1204;
+constexpr int kRowDescription = 1300; // + row
+constexpr int kRowRadio = 1500;       // + row
+constexpr int kSkipRadio = 1504;
+constexpr int kWizardBack = 0x3023;
+constexpr int kWizardNext = 0x3024;
+constexpr int kViewPane = 0xE900; // the frame's current view
+constexpr int kCaptionBandHeight = 52;
+
+// Built by the test tree beside the test programs.
+std::wstring FixtureFile(const std::wstring& name);   // bin/fixtures/<name>
+std::wstring ExamplePluginFolder();                  // bin/sdk-example/example
+
+// The fixture plug-ins, in this chooser order (the buttons' texts):
+//   plain    "Plain"         FixturePlugin.dll, no prerequisites
+//   prereqs  "Needs Others"  recommends plain, requires example
+//   example  "Example"       the SDK's example plug-in
+//   broken   "Broken"        a DLL without the plug-in export: its load fails
+// followed by any plug-in that a test adds, sorted by id.
+struct FixturePlugin
+{
+    const wchar_t* id;
+    const wchar_t* buttonText;
+    const wchar_t* name;
+    int index; // in the chooser
+};
+extern const FixturePlugin kPlain, kPrereqs, kExample, kBroken;
+int ButtonOf(int chooserIndex);
+
+// Writes the fixture plug-ins into folder's plugins\ (and plugins.json with
+// the order above, plus "autostart" when given).
+void WriteFixturePlugins(ShellFolder& folder, const std::wstring& autostartId = L"");
+// A plug-in that is never started and only shows caption in the band when
+// its button is clicked: the band's picture for that text, to compare with.
+void WriteCaptionTwin(ShellFolder& folder, const std::wstring& id, const std::string& utf8Caption);
+// The bundled plug-ins of the shipped folder.
+void CopyBundledPlugins(ShellFolder& folder);
+
+class EndToEndTest : public ::testing::Test
+{
+protected:
+    EndToEndTest();
+    void TearDown() override;
+
+    // Starts Tessmoor.exe from the folder and waits for its main window and,
+    // unless toChooser is false, for the chooser, whose band it keeps as
+    // m_defaultBand. Use as ASSERT_NO_FATAL_FAILURE(Launch()).
+    void Launch(bool toChooser = true);
+
+    // The frame's current view, the hosted plug-in's window (the view's child
+    // with id 0) and the caption band (null while it is hidden).
+    HWND CurrentView() const;
+    HWND PluginWindow() const;
+    HWND Band() const;
+    // The band as it is on screen; empty while it is hidden.
+    Picture BandPicture() const;
+    // Waits until the band looks the same twice in a row and returns it.
+    Picture SettledBandPicture() const;
+    // Clicks the chooser's button for the plug-in at this index, waits until
+    // the band shows its caption, and returns the band's picture.
+    Picture SelectPlugin(int chooserIndex);
+    // Selects the plug-in and presses Start.
+    void StartPlugin(int chooserIndex);
+
+    // Waits until the chooser is on screen: its buttons, the text "Tessmoor",
+    // and the band showing what it showed at start ("Choose a program").
+    void ExpectChooser();
+    // Waits until a plug-in is hosted: the window text "<display name> - Tessmoor",
+    // and its window filling the view, which lies below the band (or fills the
+    // frame without one).
+    void ExpectHosted(const std::wstring& displayName);
+    // What is wrong with the hosted plug-in's placement; empty when nothing.
+    std::wstring HostedLayoutProblem() const;
+    // Waits until the band shows exactly this picture.
+    bool WaitForBand(const Picture& expected) const;
+    // Texts of the chooser's buttons, in order.
+    std::vector<std::wstring> ChooserButtonTexts() const;
+
+    ShellFolder m_folder;
+    ShellProcess m_shell;
+    HWND m_main = nullptr;
+    Picture m_defaultBand; // the band right after start
+};
+
+std::wstring Describe(const RECT& rect);
+} // namespace e2e
