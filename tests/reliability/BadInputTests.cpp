@@ -1,0 +1,224 @@
+// Unusual input at the shell's edges, with the real plug-in library: texts of
+// 10,000 characters, right-to-left and non-BMP text and ampersands in every
+// text a manifest gives; a thousand plug-ins; an autostart plug-in that does
+// not load. Nothing crashes, and the screens show the texts as given.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/ShellApp.h"
+#include "contracts/PluginManager.h"
+#include "document/PluginView.h"
+#include "res/resource.h"
+#include "tests/fixtures/FixtureCommands.h"
+#include "tests/fixtures/FixtureUnrulyControls.h"
+#include "tests/reliability/InProcessShell.h"
+#include "tests/reliability/ResourceSample.h"
+#include "tests/standins/FakeOSSystem.h"
+#include "tests/support/TestSupport.h"
+
+using namespace reliability;
+
+namespace
+{
+const wchar_t kUnruly[] = L"FixtureUnruly.dll";
+constexpr int kWizardNext = 0x3024;
+
+class BadInputTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        fakeossystem::Reset();
+        g_dwSingleInstanceError = 0;
+    }
+
+    PluginFolder folder;
+};
+
+// text repeated whole until the next repetition would pass length, then
+// filled up with 'a': no surrogate pair is cut.
+std::wstring Repeated(const std::wstring& text, size_t length)
+{
+    std::wstring result;
+    while (result.size() + text.size() <= length) result += text;
+    result.append(length - result.size(), L'a');
+    return result;
+}
+
+// Hebrew and Arabic, a right-to-left override, a non-BMP character, and
+// ampersands that must not turn into access keys or vanish.
+const std::wstring kMixed = L"&Tools && more \u05E9\u05DC\u05D5\u05DD \u0627\u0644\u0639\u0631\u0628\u064A\u0629 "
+                            L"\u202Eevil.exe\u202C \U0001F600\U0001F4BE & ";
+
+struct Texts
+{
+    const char* name;
+    std::wstring pluginName;
+    std::wstring shortName;
+    std::wstring description;
+    std::wstring caption;
+};
+
+std::vector<Texts> TextRows()
+{
+    return {
+        {"TenThousandCharacters", Repeated(kMixed, 10000), Repeated(kMixed, 10000),
+         Repeated(kMixed, 10000) + L"\n" + Repeated(kMixed, 10000), Repeated(kMixed, 10000)},
+        {"RightToLeft", L"\u05DB\u05DC\u05D9 \u05D1\u05D3\u05D9\u05E7\u05D4", L"\u202E\u05D1\u05D3\u05D9\u05E7\u05D4",
+         L"\u0623\u062F\u0627\u0629\n\u05E9\u05D5\u05E8\u05D4 \u05E9\u05E0\u05D9\u05D9\u05D4", L"\u05DB\u05D5\u05EA\u05E8\u05EA"},
+        {"NonBmp", L"\U0001F600 Disk \U0001F4BE", L"\U00010348\U00010349", L"\U0001F600\n\U0001F4BE",
+         L"\U0001D11E caption"},
+        {"Ampersands", L"&Backup & &&Restore&", L"&", L"&&&\n&", L"& && &&&"},
+    };
+}
+
+class TextTest : public BadInputTest, public ::testing::WithParamInterface<Texts>
+{
+};
+
+std::wstring TextOfControl(shelltest::ShellHarness& shell, int id)
+{
+    return testsupport::WindowText(FindDescendant(shell.FrameHwnd(), id));
+}
+} // namespace
+
+TEST_P(TextTest, AreShownAsGivenOnEveryScreen)
+{
+    const Texts& row = GetParam();
+    // "tool" recommends "other", so Start goes through the wizard, which
+    // shows "tool"'s texts as a row.
+    ASSERT_TRUE(folder.Tree().AddDllPlugin(L"other", kUnruly,
+                                           "\"name\": " + JsonString(row.pluginName) + ", \"shortName\": " +
+                                               JsonString(row.shortName) + ", \"description\": " +
+                                               JsonString(row.description) + ", \"caption\": " +
+                                               JsonString(row.caption) + ", \"recommended\": [\"tool\"]"));
+    ASSERT_TRUE(folder.Tree().AddDllPlugin(L"tool", kUnruly,
+                                           "\"name\": " + JsonString(row.pluginName) + ", \"shortName\": " +
+                                               JsonString(row.shortName) + ", \"description\": " +
+                                               JsonString(row.description) + ", \"caption\": " +
+                                               JsonString(row.caption)));
+    testsupport::MessageBoxCatcher boxes;
+    shelltest::ShellHarness shell;
+    ASSERT_TRUE(shell.Start());
+    ASSERT_EQ(2, CountPluginButtons(shell));
+    EXPECT_EQ(row.shortName, testsupport::WindowText(PluginButton(shell, 0)));
+    RedrawWindow(shell.FrameHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    shell.Pump(50);
+    const ResourceSample atStart = TakeResourceSample();
+
+    // The description pane and the band.
+    Click(shell, PluginButton(shell, 0));
+    EXPECT_EQ(row.pluginName, TextOfControl(shell, IDC_PLUGIN_NAME));
+    EXPECT_EQ(row.description, TextOfControl(shell, IDC_DESCRIPTION));
+    EXPECT_EQ(row.caption, BandText(shell));
+
+    // The wizard's row and band.
+    Click(shell, FindDescendant(shell.FrameHwnd(), IDC_START_BUTTON));
+    EXPECT_EQ(L"Before " + row.shortName, BandText(shell));
+    EXPECT_EQ(row.pluginName, TextOfControl(shell, IDC_REQ_NAME_0));
+    const std::wstring firstLine = row.description.substr(0, row.description.find(L'\n'));
+    EXPECT_EQ(firstLine, TextOfControl(shell, IDC_REQ_DESC_0));
+
+    // Skip: the started plug-in is hosted under its name.
+    Click(shell, FindDescendant(shell.FrameHwnd(), IDC_REQ_RADIO_SKIP));
+    Click(shell, FindDescendant(shell.FrameHwnd(), kWizardNext));
+    shell.Pump(50);
+    ASSERT_NE(nullptr, PluginWindow(shell));
+    EXPECT_TRUE(shell.CurrentView()->IsKindOf(RUNTIME_CLASS(CPluginView)));
+    EXPECT_EQ(row.shortName + L" - Tessmoor", testsupport::WindowText(shell.FrameHwnd()));
+    EXPECT_EQ(row.caption, BandText(shell));
+
+    Click(shell, FindDescendant(PluginWindow(shell), unruly::DoneButton));
+    EXPECT_TRUE(ChooserShown(shell));
+    EXPECT_EQ(L"Tessmoor", testsupport::WindowText(shell.FrameHwnd()));
+    RedrawWindow(shell.FrameHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    shell.Pump(50);
+    const ResourceSample atEnd = TakeResourceSample();
+    EXPECT_EQ(atStart.windows, atEnd.windows);
+    EXPECT_EQ(atStart.gdiObjectsAlive, atEnd.gdiObjectsAlive);
+    EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, TextTest, ::testing::ValuesIn(TextRows()),
+                         [](const ::testing::TestParamInfo<Texts>& info) { return std::string(info.param.name); });
+
+TEST_F(BadInputTest, AThousandPluginsAreAllListedAndTheLastOneStarts)
+{
+    constexpr int kPlugins = 1000;
+    // Program plug-ins cost only a manifest; the last one is a DLL plug-in.
+    for (int i = 0; i < kPlugins - 1; ++i) {
+        const std::wstring id = L"p" + std::to_wstring(1000 + i);
+        ASSERT_TRUE(folder.Tree().WriteManifest(
+            id, "{\"name\": \"Program " + std::to_string(i) + "\", \"program\": \"notepad.exe\"}"));
+    }
+    ASSERT_TRUE(folder.Tree().AddDllPlugin(L"zlast", kUnruly, "\"name\": \"Last\""));
+
+    testsupport::MessageBoxCatcher boxes;
+    shelltest::ShellHarness shell;
+    const DWORD started = GetTickCount();
+    ASSERT_TRUE(shell.Start());
+    std::printf("start-up with %d plug-ins: %lu ms\n", kPlugins, static_cast<unsigned long>(GetTickCount() - started));
+    EXPECT_EQ(kPlugins, CountPluginButtons(shell));
+    EXPECT_EQ(L"Program 0", testsupport::WindowText(PluginButton(shell, 0)));
+    ASSERT_NE(nullptr, PluginButton(shell, kPlugins - 1));
+    EXPECT_EQ(L"Last", testsupport::WindowText(PluginButton(shell, kPlugins - 1)));
+
+    // Focus on the last button scrolls it into view.
+    SetFocus(PluginButton(shell, kPlugins - 1));
+    shell.Pump();
+    RECT button = {};
+    RECT pane = {};
+    GetWindowRect(PluginButton(shell, kPlugins - 1), &button);
+    GetWindowRect(GetParent(PluginButton(shell, kPlugins - 1)), &pane);
+    EXPECT_GE(button.top, pane.top);
+    EXPECT_LE(button.bottom, pane.bottom);
+
+    StartPlugin(shell, kPlugins - 1);
+    ASSERT_NE(nullptr, PluginWindow(shell));
+    EXPECT_EQ(L"Last - Tessmoor", testsupport::WindowText(shell.FrameHwnd()));
+    Click(shell, FindDescendant(PluginWindow(shell), unruly::DoneButton));
+    EXPECT_TRUE(ChooserShown(shell));
+    EXPECT_EQ(kPlugins, CountPluginButtons(shell));
+    EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+TEST_F(BadInputTest, AnAutostartPluginThatFailsLeavesTheChooserSayingWhy)
+{
+    ASSERT_TRUE(folder.Tree().AddDllPlugin(L"broken", L"FixturePlugin.dll", "\"name\": \"Broken\"",
+                                           fixture::kModeFile, "null"));
+    ASSERT_TRUE(folder.Tree().AddDllPlugin(L"good", kUnruly, "\"name\": \"Good\""));
+    ASSERT_TRUE(folder.Tree().WriteIndex(R"({"autostart": "broken"})"));
+
+    testsupport::MessageBoxCatcher boxes;
+    shelltest::ShellHarness shell;
+    ASSERT_TRUE(shell.Start());
+    shell.Pump(50);
+
+    ASSERT_EQ(1u, boxes.Boxes().size());
+    const std::wstring& told = boxes.Boxes()[0].text;
+    EXPECT_NE(std::wstring::npos, told.find(L"\"broken\"")) << Utf8(told);
+    EXPECT_NE(std::wstring::npos, told.find(L"returned no window")) << Utf8(told);
+    EXPECT_TRUE(ChooserShown(shell));
+    EXPECT_EQ(nullptr, PluginWindow(shell));
+    EXPECT_EQ(L"Tessmoor", testsupport::WindowText(shell.FrameHwnd()));
+    EXPECT_EQ(L"Choose a program", BandText(shell));
+    EXPECT_EQ(2, CountPluginButtons(shell));
+    EXPECT_TRUE(IsWindowVisible(shell.FrameHwnd()));
+
+    StartPlugin(shell, 1);
+    ASSERT_NE(nullptr, PluginWindow(shell));
+    EXPECT_EQ(L"Good - Tessmoor", testsupport::WindowText(shell.FrameHwnd()));
+}
+
+TEST_F(BadInputTest, PluginFolderProblemsAloneShowNoMessage)
+{
+    ASSERT_TRUE(folder.Tree().WriteManifest(L"faulty", "{\"name\": 5}"));
+    ASSERT_TRUE(folder.Tree().AddDllPlugin(L"good", kUnruly, "\"name\": \"Good\""));
+    testsupport::MessageBoxCatcher boxes;
+    shelltest::ShellHarness shell;
+    ASSERT_TRUE(shell.Start());
+    shell.Pump(50);
+    EXPECT_TRUE(boxes.Boxes().empty());
+    EXPECT_EQ(1, CountPluginButtons(shell));
+}

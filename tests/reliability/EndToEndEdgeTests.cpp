@@ -1,0 +1,450 @@
+// The shipped folder started as a separate process at its edges: decoy DLLs
+// and a decoy wpeutil.exe in the current folder and on PATH, a file argument
+// on the command line, an unwritable %TEMP%, an autostart plug-in that fails
+// and a plug-in that throws. The process keeps working (or ends cleanly) and
+// uses nothing from outside its folder and the system directory.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <tlhelp32.h>
+
+#include <string>
+#include <vector>
+
+#include "sdk/TessmoorPlugin.h"
+#include "tests/e2e/ShellProcess.h"
+#include "tests/fixtures/FixtureCommands.h"
+#include "tests/fixtures/FixtureUnrulyControls.h"
+#include "tests/reliability/PluginTree.h"
+
+using namespace reliability;
+
+namespace
+{
+constexpr int kFirstPluginButton = 2001;
+constexpr int kStartButton = 1100;
+constexpr int kMessageBoxText = 0xFFFF; // the static control of a message box
+
+std::wstring DistFolder()
+{
+    return e2e::ProgramFolder() + L"\\..\\dist";
+}
+
+// The whole text of a window of another process.
+std::wstring LongTextOf(HWND hwnd)
+{
+    DWORD_PTR length = 0;
+    if (!SendMessageTimeoutW(hwnd, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 2000, &length)) return std::wstring();
+    std::wstring text(size_t(length) + 1, L'\0');
+    DWORD_PTR copied = 0;
+    SendMessageTimeoutW(hwnd, WM_GETTEXT, WPARAM(text.size()), LPARAM(&text[0]), SMTO_ABORTIFHUNG, 2000, &copied);
+    text.resize(size_t(copied));
+    return text;
+}
+
+bool IsDialogBox(HWND hwnd)
+{
+    wchar_t className[16] = {};
+    GetClassNameW(hwnd, className, 16);
+    return lstrcmpW(className, L"#32770") == 0;
+}
+
+// A message box of the process: its text, and it is closed as if OK were
+// pressed. Empty when none came within the time.
+std::wstring ReadAndCloseMessageBox(e2e::ShellProcess& shell, DWORD timeoutMs = 20000)
+{
+    HWND box = nullptr;
+    e2e::WaitUntil([&] {
+        for (HWND window : shell.TopLevelWindows()) {
+            if (IsDialogBox(window) && GetDlgItem(window, kMessageBoxText)) box = window;
+        }
+        return box != nullptr || !shell.IsRunning();
+    }, timeoutMs);
+    if (!box) return std::wstring();
+    const std::wstring text = LongTextOf(GetDlgItem(box, kMessageBoxText));
+    PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    e2e::WaitUntil([&] { return !IsWindow(box); }, 10000);
+    return text;
+}
+
+HWND WaitForControl(HWND parent, int id)
+{
+    HWND found = nullptr;
+    e2e::WaitUntil([&] { return (found = e2e::FindControl(parent, id)) != nullptr; }, 15000);
+    return found;
+}
+
+HWND WaitForText(HWND parent, const std::wstring& text)
+{
+    HWND found = nullptr;
+    e2e::WaitUntil([&] { return (found = e2e::FindControlByText(parent, text)) != nullptr; }, 15000);
+    return found;
+}
+
+BOOL CALLBACK CountPluginButton(HWND hwnd, LPARAM count)
+{
+    wchar_t className[16] = {};
+    GetClassNameW(hwnd, className, 16);
+    if (IsWindowVisible(hwnd) && lstrcmpiW(className, L"Button") == 0 && GetDlgCtrlID(hwnd) >= kFirstPluginButton &&
+        GetDlgCtrlID(hwnd) < 0xE000)
+        ++*reinterpret_cast<int*>(count);
+    return TRUE;
+}
+
+int CountPluginButtons(HWND main)
+{
+    int count = 0;
+    EnumChildWindows(main, CountPluginButton, reinterpret_cast<LPARAM>(&count));
+    return count;
+}
+
+bool Answers(HWND window)
+{
+    DWORD_PTR result = 0;
+    return SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &result) != 0;
+}
+
+// Selects the plug-in of this button and presses Start.
+void StartPlugin(HWND main, int button)
+{
+    e2e::Click(WaitForControl(main, button));
+    e2e::Click(WaitForControl(main, kStartButton));
+}
+
+// Hosts the plug-in of this button (a FixtureUnruly.dll without a mode),
+// checks the title, and ends it with its Done button.
+void HostAndEnd(HWND main, int button, const std::wstring& title)
+{
+    StartPlugin(main, button);
+    HWND done = WaitForText(main, L"Done");
+    ASSERT_NE(nullptr, done);
+    EXPECT_TRUE(e2e::WaitUntil([&] { return e2e::TextOf(main) == title; }));
+    e2e::Click(done);
+    EXPECT_TRUE(e2e::WaitUntil([&] { return e2e::FindControlByText(main, L"Done") == nullptr; }));
+    EXPECT_NE(nullptr, WaitForControl(main, kFirstPluginButton));
+}
+
+std::wstring Variable(const wchar_t* name)
+{
+    std::wstring value(32767, L'\0');
+    const DWORD length = GetEnvironmentVariableW(name, &value[0], DWORD(value.size()));
+    value.resize(length < value.size() ? length : 0);
+    return value;
+}
+
+// An environment variable of this process, set for the programs it starts
+// while the object lives.
+class ScopedVariable
+{
+public:
+    ScopedVariable(const wchar_t* name, const std::wstring& value)
+        : m_name(name), m_had(GetEnvironmentVariableW(name, nullptr, 0) > 0), m_old(Variable(name))
+    {
+        SetEnvironmentVariableW(name, value.c_str());
+    }
+    ~ScopedVariable() { SetEnvironmentVariableW(m_name, m_had ? m_old.c_str() : nullptr); }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    const wchar_t* m_name;
+    bool m_had;
+    std::wstring m_old;
+};
+
+std::wstring SystemDirectory()
+{
+    wchar_t folder[MAX_PATH] = {};
+    GetSystemDirectoryW(folder, MAX_PATH);
+    return folder;
+}
+
+// Windows PE's marker key while the object lives, so that the shell's
+// restart and power-off go to wpeutil instead of the machine. Made only when
+// it was not there; removed again only when it was made here.
+class WindowsPEMarker
+{
+public:
+    WindowsPEMarker()
+    {
+        HKEY key = nullptr;
+        DWORD disposition = 0;
+        if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, kKey, 0, nullptr, 0, KEY_READ, nullptr, &key, &disposition) ==
+            ERROR_SUCCESS) {
+            m_made = disposition == REG_CREATED_NEW_KEY;
+            RegCloseKey(key);
+        }
+    }
+    ~WindowsPEMarker()
+    {
+        if (m_made) RegDeleteKeyW(HKEY_LOCAL_MACHINE, kKey);
+    }
+    WindowsPEMarker(const WindowsPEMarker&) = delete;
+    WindowsPEMarker& operator=(const WindowsPEMarker&) = delete;
+
+    // As OSSystem decides it: the key can be opened.
+    static bool Present()
+    {
+        HKEY key = nullptr;
+        if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return false;
+        RegCloseKey(key);
+        return true;
+    }
+
+private:
+    static constexpr const wchar_t* kKey = L"SYSTEM\\CurrentControlSet\\Control\\MiniNT";
+    bool m_made = false;
+};
+
+// A copy of a file that is removed again with the object.
+class PlacedFile
+{
+public:
+    PlacedFile(const std::wstring& source, std::wstring target) : m_target(std::move(target))
+    {
+        m_placed = !FileExists(m_target) && CopyFileW(source.c_str(), m_target.c_str(), TRUE);
+    }
+    ~PlacedFile()
+    {
+        if (!m_placed) return;
+        DeleteFileW(m_target.c_str());
+        DeleteFileW((m_target + L".started").c_str());
+    }
+    PlacedFile(const PlacedFile&) = delete;
+    PlacedFile& operator=(const PlacedFile&) = delete;
+
+    bool Placed() const { return m_placed; }
+
+private:
+    std::wstring m_target;
+    bool m_placed;
+};
+
+std::vector<std::wstring> ModulesOf(DWORD processId)
+{
+    std::vector<std::wstring> modules;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, processId);
+    if (snapshot == INVALID_HANDLE_VALUE) return modules;
+    MODULEENTRY32W entry = {};
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = Module32FirstW(snapshot, &entry); more; more = Module32NextW(snapshot, &entry))
+        modules.push_back(entry.szExePath);
+    CloseHandle(snapshot);
+    return modules;
+}
+
+bool StartsWith(const std::wstring& text, const std::wstring& start)
+{
+    return text.size() >= start.size() && CompareStringOrdinal(text.c_str(), int(start.size()), start.c_str(),
+                                                               int(start.size()), TRUE) == CSTR_EQUAL;
+}
+
+bool Contains(const std::wstring& text, const std::wstring& part)
+{
+    return text.find(part) != std::wstring::npos;
+}
+
+// DLL names that the shell, Windows' own libraries or a plug-in ask for by
+// name once the program runs.
+const wchar_t* const kDecoyDlls[] = {L"oleacc.dll",           L"riched20.dll", L"uxtheme.dll", L"version.dll",
+                                     L"FixtureDependency.dll", unruly::kHelperDll};
+} // namespace
+
+TEST(SafeLoading, DecoysInTheCurrentFolderAndOnPathAreNeverUsed)
+{
+    e2e::ShellFolder shellFolder(DistFolder());
+    const PluginTree tree(shellFolder.Path());
+    ASSERT_TRUE(tree.AddDllPlugin(L"loader", L"FixtureUnruly.dll", "\"name\": \"Loader\"", unruly::kModeFile,
+                                  "load-helper"));
+    // Without FixtureDependency.dll, which it imports, beside it.
+    ASSERT_TRUE(tree.AddDllPlugin(L"needsdep", L"FixtureNeedsDependency.dll", "\"name\": \"Needs\""));
+
+    TempFolder decoys(L"TessmoorDecoys");
+    const std::wstring places[] = {decoys.Path() + L"\\current", decoys.Path() + L"\\on path"};
+    for (const std::wstring& place : places) {
+        ASSERT_TRUE(CreateDirectoryW(place.c_str(), nullptr));
+        for (const wchar_t* name : kDecoyDlls)
+            ASSERT_TRUE(CopyFileW(FixturePath(L"FixtureDecoy.dll").c_str(), (place + L"\\" + name).c_str(), FALSE));
+        ASSERT_TRUE(CopyFileW(FixturePath(L"FixtureDecoyProgram.exe").c_str(), (place + L"\\wpeutil.exe").c_str(),
+                              FALSE));
+    }
+
+    e2e::ShellProcess shell;
+    {
+        ScopedVariable path(L"PATH", places[1] + L";" + Variable(L"PATH"));
+        ASSERT_TRUE(shell.Start(shellFolder.Path(), L"", places[0]));
+    }
+    HWND main = shell.WaitForMainWindow();
+    ASSERT_NE(nullptr, main);
+
+    // A plug-in that loads a helper by its bare name does not get a decoy.
+    StartPlugin(main, kFirstPluginButton);
+    HWND done = WaitForText(main, L"Done");
+    ASSERT_NE(nullptr, done);
+    EXPECT_EQ(unruly::kHelperMissingText, e2e::TextOf(GetParent(done))) << "the helper was found somewhere";
+    e2e::Click(done);
+    ASSERT_NE(nullptr, WaitForControl(main, kFirstPluginButton));
+
+    // A plug-in whose own DLL is missing does not get a decoy either: it fails.
+    StartPlugin(main, kFirstPluginButton + 1);
+    const std::wstring told = ReadAndCloseMessageBox(shell);
+    EXPECT_TRUE(StartsWith(told, L"Could not load needsdep")) << Utf8(told);
+    ASSERT_NE(nullptr, WaitForControl(main, kFirstPluginButton));
+
+    for (const std::wstring& module : ModulesOf(shell.ProcessId()))
+        EXPECT_FALSE(StartsWith(module, decoys.Path())) << "loaded: " << Utf8(module);
+
+    // Restart and power-off under Windows PE run the system's wpeutil.
+    {
+        const std::wstring systemWpeutil = SystemDirectory() + L"\\wpeutil.exe";
+        PlacedFile wpeutil(FixturePath(L"FixtureDecoyProgram.exe"), systemWpeutil);
+        WindowsPEMarker windowsPE;
+        ASSERT_TRUE(wpeutil.Placed()) << "a wpeutil.exe is already in the system directory";
+        // Without the marker the requests would restart this Wine session.
+        ASSERT_TRUE(WindowsPEMarker::Present());
+        PostMessageW(main, RegisterWindowMessageW(TESSMOOR_MSG_REBOOT), 0, 0);
+        EXPECT_TRUE(e2e::WaitUntil([&] { return Contains(ReadUtf16File(systemWpeutil + L".started"), L"Reboot"); }));
+        PostMessageW(main, RegisterWindowMessageW(TESSMOOR_MSG_SHUTDOWN), 0, 0);
+        EXPECT_TRUE(
+            e2e::WaitUntil([&] { return Contains(ReadUtf16File(systemWpeutil + L".started"), L"Shutdown"); }));
+    }
+
+    EXPECT_TRUE(Answers(main));
+    shell.Close();
+    for (const std::wstring& place : places) {
+        for (const wchar_t* name : kDecoyDlls) {
+            const std::wstring marker = place + L"\\" + name + L".loaded";
+            EXPECT_FALSE(FileExists(marker)) << Utf8(marker) << " by " << Utf8(ReadUtf16File(marker));
+        }
+        EXPECT_FALSE(FileExists(place + L"\\wpeutil.exe.started")) << Utf8(place);
+    }
+}
+
+struct FileArgument
+{
+    const char* name;
+    std::wstring argument; // as written on the command line
+    std::wstring shown;    // what the message names
+};
+
+class FileArgumentTest : public ::testing::TestWithParam<FileArgument>
+{
+};
+
+std::vector<FileArgument> FileArguments()
+{
+    const std::wstring longName = L"C:\\" + std::wstring(2000, L'n') + L".txt";
+    return {
+        {"AMissingFile", L"\"C:\\no such folder\\report.txt\"", L"C:\\no such folder\\report.txt"},
+        {"AnExistingFile", L"Tessmoor.exe", L"Tessmoor.exe"},
+        {"FormatCharacters", L"\"%s%n%x %1 {0}.txt\"", L"%s%n%x %1 {0}.txt"},
+        {"ALongName", L"\"" + longName + L"\"", longName},
+    };
+}
+
+TEST_P(FileArgumentTest, IsRefusedAndTheProcessEndsCleanly)
+{
+    const FileArgument& row = GetParam();
+    e2e::ShellFolder shellFolder(DistFolder());
+    e2e::ShellProcess shell;
+    ASSERT_TRUE(shell.Start(shellFolder.Path(), row.argument));
+
+    const std::wstring told = ReadAndCloseMessageBox(shell);
+    EXPECT_TRUE(Contains(told, row.shown)) << Utf8(told);
+    DWORD exitCode = 0;
+    ASSERT_TRUE(shell.WaitForExit(15000, &exitCode));
+    EXPECT_EQ(0u, exitCode);
+    EXPECT_EQ(nullptr, shell.MainWindow());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, FileArgumentTest, ::testing::ValuesIn(FileArguments()),
+                         [](const ::testing::TestParamInfo<FileArgument>& info) { return std::string(info.param.name); });
+
+struct UnwritableTemp
+{
+    const char* name;
+    bool aFile; // %TEMP% names a file instead of a missing folder
+};
+
+class UnwritableTempTest : public ::testing::TestWithParam<UnwritableTemp>
+{
+};
+
+TEST_P(UnwritableTempTest, OnlySkipsTheLog)
+{
+    e2e::ShellFolder shellFolder(DistFolder());
+    const PluginTree tree(shellFolder.Path());
+    ASSERT_TRUE(tree.WriteManifest(L"faulty", "{\"name\": 5}")); // something to log
+    ASSERT_TRUE(tree.AddDllPlugin(L"good", L"FixtureUnruly.dll", "\"name\": \"Good\""));
+    TempFolder place(L"TessmoorNoTemp");
+    std::wstring temp = place.Path() + L"\\missing folder";
+    if (GetParam().aFile) {
+        temp = place.Path() + L"\\a file";
+        ASSERT_TRUE(place.WriteFile(L"a file", "not a folder"));
+    }
+
+    e2e::ShellProcess shell;
+    {
+        ScopedVariable tempVariable(L"TEMP", temp);
+        ScopedVariable tmpVariable(L"TMP", temp);
+        ASSERT_TRUE(shell.Start(shellFolder.Path()));
+    }
+    HWND main = shell.WaitForMainWindow();
+    ASSERT_NE(nullptr, main);
+    ASSERT_NE(nullptr, WaitForControl(main, kFirstPluginButton));
+    EXPECT_EQ(L"Tessmoor", e2e::TextOf(main));
+    EXPECT_EQ(1, CountPluginButtons(main));
+    HostAndEnd(main, kFirstPluginButton, L"Good - Tessmoor");
+    EXPECT_TRUE(Answers(main));
+    shell.Close();
+    EXPECT_EQ(GetParam().aFile, FileExists(temp)) << "something made the missing folder";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, UnwritableTempTest,
+                         ::testing::Values(UnwritableTemp{"AMissingFolder", false}, UnwritableTemp{"AFile", true}),
+                         [](const ::testing::TestParamInfo<UnwritableTemp>& info) { return std::string(info.param.name); });
+
+TEST(FailingPlugins, AnAutostartThatFailsIsToldAndTheChooserWorks)
+{
+    e2e::ShellFolder shellFolder(DistFolder());
+    const PluginTree tree(shellFolder.Path());
+    ASSERT_TRUE(tree.AddDllPlugin(L"broken", L"FixturePlugin.dll", "\"name\": \"Broken\"", fixture::kModeFile, "null"));
+    ASSERT_TRUE(tree.AddDllPlugin(L"good", L"FixtureUnruly.dll", "\"name\": \"Good\""));
+    ASSERT_TRUE(tree.WriteIndex(R"({"autostart": "broken"})"));
+
+    e2e::ShellProcess shell;
+    ASSERT_TRUE(shell.Start(shellFolder.Path()));
+    const std::wstring told = ReadAndCloseMessageBox(shell);
+    EXPECT_TRUE(Contains(told, L"\"broken\"")) << Utf8(told);
+    HWND main = shell.WaitForMainWindow();
+    ASSERT_NE(nullptr, main);
+    ASSERT_NE(nullptr, WaitForControl(main, kFirstPluginButton));
+    EXPECT_EQ(L"Tessmoor", e2e::TextOf(main));
+    EXPECT_EQ(2, CountPluginButtons(main));
+    HostAndEnd(main, kFirstPluginButton + 1, L"Good - Tessmoor");
+    shell.Close();
+}
+
+TEST(FailingPlugins, APluginThatThrowsIsToldAndTheProcessGoesOn)
+{
+    e2e::ShellFolder shellFolder(DistFolder());
+    const PluginTree tree(shellFolder.Path());
+    ASSERT_TRUE(tree.AddDllPlugin(L"bad", L"FixturePlugin.dll", "\"name\": \"Bad\"", fixture::kModeFile, "throw"));
+    ASSERT_TRUE(tree.AddDllPlugin(L"good", L"FixtureUnruly.dll", "\"name\": \"Good\""));
+
+    e2e::ShellProcess shell;
+    ASSERT_TRUE(shell.Start(shellFolder.Path()));
+    HWND main = shell.WaitForMainWindow();
+    ASSERT_NE(nullptr, main);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        StartPlugin(main, kFirstPluginButton);
+        const std::wstring told = ReadAndCloseMessageBox(shell);
+        EXPECT_TRUE(StartsWith(told, L"Could not load bad")) << Utf8(told);
+        EXPECT_TRUE(Contains(told, L"threw an exception")) << Utf8(told);
+        ASSERT_NE(nullptr, WaitForControl(main, kFirstPluginButton));
+        EXPECT_TRUE(Answers(main));
+    }
+    HostAndEnd(main, kFirstPluginButton + 1, L"Good - Tessmoor");
+    EXPECT_TRUE(shell.IsRunning());
+    shell.Close();
+}
