@@ -72,7 +72,8 @@ tessmoor_start_wine() {
   # Wine's stand-in for the dialog font is wider than Windows' own; at 88 dots
   # per inch a dialog unit takes the pixels it takes on Windows at 96, so forms
   # and property pages have the width they have there.
-  if [ ! -f "$WINEPREFIX/.tessmoor-prefix-3" ]; then
+  # A program that crashes ends at once: no crash dialog waits for an answer.
+  if [ ! -f "$WINEPREFIX/.tessmoor-prefix-4" ]; then
     log "creating the Wine prefix $WINEPREFIX"
     rm -rf "$WINEPREFIX"
     mkdir -p "$WINEPREFIX"
@@ -80,8 +81,9 @@ tessmoor_start_wine() {
     "$TESSMOOR_ROOT/tools/wine-run" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f </dev/null >/dev/null 2>&1
     "$TESSMOOR_ROOT/tools/wine-run" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1280x1024 /f </dev/null >/dev/null 2>&1
     "$TESSMOOR_ROOT/tools/wine-run" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 88 /f </dev/null >/dev/null 2>&1
+    "$TESSMOOR_ROOT/tools/wine-run" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f </dev/null >/dev/null 2>&1
     wineserver -w 2>/dev/null || true
-    touch "$WINEPREFIX/.tessmoor-prefix-3"
+    touch "$WINEPREFIX/.tessmoor-prefix-4"
   fi
   setsid wineserver -p </dev/null >/dev/null 2>&1 &
   sleep 0.5
