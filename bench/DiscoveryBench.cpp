@@ -49,6 +49,37 @@ bool TimeInitialize(const e2e::ShellFolder& folder, int expected, CWnd& window, 
     }
     return true;
 }
+
+// Milliseconds per plug-in folder for the two file reads the library makes
+// for each: its plugin.json, and its icon through LoadImageW from the file.
+void TimeFileReads(const e2e::ShellFolder& folder, int count, double& manifestMs, double& iconMs)
+{
+    std::vector<std::wstring> ids;
+    for (int number = 1; number <= count; ++number)
+        ids.push_back(folder.PluginsPath() + L"\\" + GeneratedPluginId(number));
+    double start = NowMs();
+    for (const std::wstring& plugin : ids) {
+        HANDLE file = CreateFileW((plugin + L"\\plugin.json").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        char bytes[4096];
+        DWORD read = 0;
+        ReadFile(file, bytes, sizeof(bytes), &read, nullptr);
+        CloseHandle(file);
+    }
+    manifestMs = (NowMs() - start) / count;
+    std::vector<HICON> icons;
+    start = NowMs();
+    for (const std::wstring& plugin : ids) {
+        const std::wstring icon = plugin + L"\\" + kGeneratedIconFile;
+        icons.push_back(static_cast<HICON>(
+            LoadImageW(nullptr, icon.c_str(), IMAGE_ICON, 0, 0, LR_LOADFROMFILE | LR_DEFAULTSIZE)));
+    }
+    iconMs = (NowMs() - start) / count;
+    for (HICON icon : icons) {
+        if (icon)
+            DestroyIcon(icon);
+    }
+}
 } // namespace
 
 int wmain(int argc, wchar_t** argv)
@@ -109,6 +140,14 @@ int wmain(int argc, wchar_t** argv)
     growth.goalMaxRatio = 12;
     growth.goalText = "about 10 (linear); <= 12";
     PrintRow(growth);
+    double manifestMs = 0, iconMs = 0;
+    TimeFileReads(*folders[1], kSizes[1], manifestMs, iconMs);
+    char breakdown[256];
+    std::snprintf(breakdown, sizeof(breakdown),
+                  "Where discovery goes, per plug-in folder (%.2f ms with 100): reading its plugin.json %.2f ms, "
+                  "loading its icon with LoadImageW from the file %.2f ms (both timed on their own).",
+                  samples.Of(1).median / kSizes[1], manifestMs, iconMs);
+    PrintNote(breakdown);
     PrintNote("Discovery: each generated plug-in folder holds a plugin.json (name, short name, two-line "
               "description, caption, icon, program, one forwarded message) and its icon; " +
               std::to_string(kWarmUpRounds) + " warm-up rounds not counted.");

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "bench/Measurement.h"
 #include "bench/plugin/BenchPluginMessages.h"
 
 namespace bench
@@ -11,6 +12,7 @@ namespace bench
 const wchar_t kBenchPluginId[] = L"bench";
 const wchar_t kWizardPluginId[] = L"bench-wizard";
 const wchar_t kRequiredPluginId[] = L"bench-required";
+const wchar_t kGeneratedIconFile[] = L"tool.ico";
 
 namespace
 {
@@ -25,7 +27,7 @@ std::string GeneratedManifest(int number, bool withIcon)
     json += "  \"description\": \"A generated plug-in for the benchmarks.\\nIt starts Notepad.\",\n";
     json += "  \"caption\": \"" + tool + " is ready\",\n";
     if (withIcon)
-        json += "  \"icon\": \"tool.ico\",\n";
+        json += "  \"icon\": \"" + Narrow(kGeneratedIconFile) + "\",\n";
     json += "  \"program\": \"notepad.exe\",\n";
     json += "  \"messages\": [\"WM_DEVICECHANGE\"]\n";
     json += "}\n";
@@ -72,17 +74,22 @@ bool FileExists(const std::wstring& path)
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+std::wstring GeneratedPluginId(int number)
+{
+    wchar_t id[32];
+    std::swprintf(id, 32, L"gen-%04d", number);
+    return id;
+}
+
 bool AddGeneratedPlugins(e2e::ShellFolder& folder, int count, const std::wstring& iconFile)
 {
     const bool withIcon = !iconFile.empty() && FileExists(iconFile);
     for (int number = 1; number <= count; ++number) {
-        wchar_t id[32];
-        std::swprintf(id, 32, L"gen-%04d", number);
-        const std::wstring relative = std::wstring(L"plugins\\") + id;
+        const std::wstring relative = L"plugins\\" + GeneratedPluginId(number);
         if (!folder.WriteFile(relative + L"\\plugin.json", GeneratedManifest(number, withIcon)))
             return false;
-        if (withIcon &&
-            !CopyFileW(iconFile.c_str(), (folder.Path() + L"\\" + relative + L"\\tool.ico").c_str(), FALSE))
+        const std::wstring icon = folder.Path() + L"\\" + relative + L"\\" + kGeneratedIconFile;
+        if (withIcon && !CopyFileW(iconFile.c_str(), icon.c_str(), FALSE))
             return false;
     }
     return true;

@@ -14,6 +14,11 @@ extern const wchar_t kBenchPluginId[];       // BenchPlugin.dll, 16 forwarded me
 extern const wchar_t kWizardPluginId[];      // recommends kBenchPluginId, requires kRequiredPluginId
 extern const wchar_t kRequiredPluginId[];
 
+// Id of the generated plug-in with this number (from 1): "gen-0001".
+std::wstring GeneratedPluginId(int number);
+// File name of a generated plug-in's icon, in its folder.
+extern const wchar_t kGeneratedIconFile[];
+
 // Writes plugins\gen-0001 ... gen-<count>: program plug-ins (Notepad) with a
 // name, a short name, a two-line description, a caption, one forwarded
 // message and, when iconFile names an existing .ico, that icon.

@@ -12,10 +12,12 @@
 #include <vector>
 
 #include "bench/Measurement.h"
+#include "bench/MessageCounter.h"
 #include "bench/PluginFolders.h"
 #include "bench/ShellScreens.h"
 #include "bench/WindowTree.h"
 #include "bench/plugin/BenchPluginMessages.h"
+#include "contracts/PluginManager.h"
 #include "pluginlib/PluginLibraryTesting.h"
 #include "tests/e2e/ShellProcess.h"
 #include "tests/standins/ShellHarness.h"
@@ -79,6 +81,94 @@ double BareRoundTrip(HWND frame, const WindowTree& home, const WindowTree& away,
     return NowMs() - start;
 }
 
+// The shell's two round trips; false, with the reason, when a screen did not come.
+bool ShellPluginTrip(ShellScreens& screens, std::string& reason)
+{
+    return screens.StartPlugin(kBenchPluginId, reason) && screens.ClosePlugin(reason);
+}
+
+bool ShellWizardTrip(ShellScreens& screens, std::string& reason)
+{
+    return screens.StartWithWizard(kWizardPluginId, reason) && screens.CancelWizard(reason);
+}
+
+// What the window system does in one round trip of each kind, shell and bare
+// copies (an extra, untimed round).
+void PrintSwitchCounts(shelltest::ShellHarness& shell, ShellScreens& screens, HWND bareFrame,
+                       const WindowTree& chooserTree, const WindowTree& pluginTree, const WindowTree& wizardTree,
+                       std::vector<HWND>& bareChooser)
+{
+    std::string reason;
+    std::string line = "Where a view switch goes, per round trip (counted by hooks in an untimed round): ";
+    BringToTop(screens.FrameWindow(), shell);
+    {
+        MessageCounter counter;
+        if (!ShellPluginTrip(screens, reason))
+            return;
+        line += "chooser -> plug-in view -> chooser: " + MessageCounter::Describe(counter.Counts());
+    }
+    BringToTop(bareFrame, shell);
+    {
+        MessageCounter counter;
+        BareRoundTrip(bareFrame, chooserTree, pluginTree, bareChooser);
+        line += "; its bare copies: " + MessageCounter::Describe(counter.Counts());
+    }
+    BringToTop(screens.FrameWindow(), shell);
+    {
+        MessageCounter counter;
+        if (!ShellWizardTrip(screens, reason))
+            return;
+        line += ". Chooser -> wizard -> chooser: " + MessageCounter::Describe(counter.Counts());
+    }
+    BringToTop(bareFrame, shell);
+    {
+        MessageCounter counter;
+        BareRoundTrip(bareFrame, chooserTree, wizardTree, bareChooser);
+        line += "; its bare copies: " + MessageCounter::Describe(counter.Counts()) + ".";
+    }
+    PrintNote(line);
+}
+
+// Microseconds per call of what the frame asks for each message while a
+// plug-in is loaded.
+template <typename Call>
+double MicrosecondsPerCall(Call call)
+{
+    const double start = NowMs();
+    for (int i = 0; i < kMessagesPerSample; ++i)
+        call();
+    return (NowMs() - start) * 1000.0 / kMessagesPerSample;
+}
+
+std::string Microseconds(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof(text), "%.2f us", value);
+    return text;
+}
+
+void PrintForwardingCosts(ShellScreens& screens)
+{
+    std::string reason;
+    if (!screens.StartPlugin(kBenchPluginId, reason))
+        return;
+    PluginManager* manager = screens.Manager();
+    HWND plugin = screens.PluginWindow();
+    CFrameWnd* frame = static_cast<CFrameWnd*>(CWnd::FromHandlePermanent(screens.FrameWindow()));
+    volatile size_t sink = 0;
+    const double document = MicrosecondsPerCall([&] { sink = sink + (frame->GetActiveDocument() != nullptr); });
+    const double loaded = MicrosecondsPerCall([&] { sink = sink + manager->IsAPluginLoaded(); });
+    const double messages = MicrosecondsPerCall([&] { sink = sink + manager->GetLoadedPluginMessages().size(); });
+    const double window = MicrosecondsPerCall([&] { sink = sink + (manager->GetLoadedPluginWindow() != nullptr); });
+    const double isWindow = MicrosecondsPerCall([&] { sink = sink + IsWindow(plugin); });
+    screens.ClosePlugin(reason);
+    PrintNote("Where forwarding goes: for each message while a plug-in is loaded the frame asks GetActiveDocument (" +
+              Microseconds(document) + "), IsAPluginLoaded (" + Microseconds(loaded) +
+              "), GetLoadedPluginMessages (" + Microseconds(messages) + ", a new copy of the " +
+              std::to_string(BENCH_FORWARDED_MESSAGE_COUNT) + "-message set each time), GetLoadedPluginWindow (" +
+              Microseconds(window) + ") and IsWindow (" + Microseconds(isWindow) + "), measured one by one.");
+}
+
 enum Case
 {
     kPluginTrip,
@@ -122,11 +212,11 @@ int Run(shelltest::ShellHarness& shell, int rounds)
 
         BringToTop(frame, shell);
         double start = NowMs();
-        if (!screens.StartPlugin(kBenchPluginId, reason) || !screens.ClosePlugin(reason))
+        if (!ShellPluginTrip(screens, reason))
             return Fail(reason);
         const double pluginTrip = NowMs() - start;
         start = NowMs();
-        if (!screens.StartWithWizard(kWizardPluginId, reason) || !screens.CancelWizard(reason))
+        if (!ShellWizardTrip(screens, reason))
             return Fail(reason);
         const double wizardTrip = NowMs() - start;
 
@@ -166,6 +256,9 @@ int Run(shelltest::ShellHarness& shell, int rounds)
         }
         std::fprintf(stderr, "view switch and forwarding: round %d of %d\n", round + 1, kWarmUpRounds + rounds);
     }
+    PrintSwitchCounts(shell, screens, bareFrame, chooserTree, pluginTree, wizardTree, bareChooser);
+    BringToTop(frame, shell);
+    PrintForwardingCosts(screens);
     WindowTree::Destroy(bareChooser);
     DestroyWindow(bareFrame);
 

@@ -68,6 +68,7 @@ TESSMOOR_PLUGIN_EXPORT HWND WINAPI TessmoorCreatePluginWindow(HWND hwndHost, con
     if (!RegisterClassExW(&windowClass) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return NULL;
 
     GetClientRect(hwndHost, &area);
-    return CreateWindowExW(WS_EX_CONTROLPARENT, kWindowClass, L"Benchmark Tool", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN,
-                           0, 0, area.right, area.bottom, hwndHost, NULL, g_instance, NULL);
+    return CreateWindowExW(WS_EX_CONTROLPARENT, kWindowClass, L"Benchmark Tool",
+                           WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, area.right, area.bottom, hwndHost, NULL,
+                           g_instance, NULL);
 }
