@@ -315,6 +315,7 @@ TEST_F(SdkExample, LoadsInTheShellAndDrivesItsCaptionAndRunningState)
     ASSERT_NO_FATAL_FAILURE(Launch());
     const Picture ready = SelectPlugin(kReadyTwin);
     const Picture busy = SelectPlugin(kBusyTwin);
+    ASSERT_NE(ready, busy) << "the two captions look the same: the band cannot tell them apart";
     ASSERT_NO_FATAL_FAILURE(StartPlugin(kExampleIndex));
     ASSERT_NO_FATAL_FAILURE(ExpectHosted(L"Example"));
     EXPECT_EQ(L"TessmoorExamplePluginWindow", ClassOf(PluginWindow()));

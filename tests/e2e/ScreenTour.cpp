@@ -15,6 +15,7 @@ constexpr int kStartButton = 1100;
 constexpr int kWizardNext = 0x3024;
 constexpr int kFirstRowRadio = 1500;
 constexpr int kSkipRadio = 1504;
+constexpr int kPageHeader = 1112;
 
 // The bundled order is System Information, Back Up Files, Check Disk, ...
 // Check Disk recommends Back Up Files and requires System Information.
@@ -22,9 +23,23 @@ constexpr int kCheckDiskButton = kFirstPluginButton + 2;
 
 int g_failures = 0;
 
+// Waits until the window looks the same twice in a row: the screen has
+// settled and painted.
+void WaitForStillPicture(HWND window)
+{
+    e2e::Picture last;
+    e2e::WaitUntil([&] {
+        Sleep(200);
+        e2e::Picture current = e2e::CaptureScreen(e2e::WindowRectOf(window));
+        const bool still = !current.pixels.empty() && current == last;
+        last = std::move(current);
+        return still;
+    }, 5000);
+}
+
 void Picture(HWND window, const std::wstring& folder, const wchar_t* name)
 {
-    Sleep(700); // let the screen settle and paint
+    WaitForStillPicture(window);
     std::wstring path = folder + L"\\" + name + L".bmp";
     if (e2e::SaveWindowPicture(window, path)) {
         wprintf(L"%ls\n", path.c_str());
@@ -41,13 +56,6 @@ bool Step(bool ok, const wchar_t* what)
         ++g_failures;
     }
     return ok;
-}
-
-HWND WaitForControl(HWND parent, int id)
-{
-    HWND found = nullptr;
-    e2e::WaitUntil([&] { return (found = e2e::FindControl(parent, id)) != nullptr; }, 10000);
-    return found;
 }
 } // namespace
 
@@ -66,37 +74,36 @@ int wmain(int argc, wchar_t** argv)
     HWND main = shell.WaitForMainWindow();
     if (!Step(main != nullptr, L"main window"))
         return 1;
-    WaitForControl(main, kFirstPluginButton);
+    e2e::WaitForControl(main, kFirstPluginButton);
     Picture(main, output, L"01-chooser");
 
-    HWND checkDisk = WaitForControl(main, kCheckDiskButton);
+    HWND checkDisk = e2e::WaitForControl(main, kCheckDiskButton);
     if (Step(checkDisk != nullptr, L"the Check Disk button")) {
         e2e::Click(checkDisk);
-        HWND start = WaitForControl(main, kStartButton);
+        HWND start = e2e::WaitForControl(main, kStartButton);
         Picture(main, output, L"02-selected");
         if (Step(start != nullptr, L"the Start button")) {
             e2e::Click(start);
-            HWND skip = WaitForControl(main, kSkipRadio);
+            HWND skip = e2e::WaitForControl(main, kSkipRadio);
             Picture(main, output, L"03-wizard-recommended");
-            HWND next = WaitForControl(main, kWizardNext);
+            HWND next = e2e::WaitForControl(main, kWizardNext);
             if (Step(skip && next, L"the first wizard page")) {
                 e2e::Click(skip);
-                Sleep(200);
                 e2e::Click(next);
-                Sleep(700);
+                const bool secondPage = e2e::WaitUntil([&] {
+                    HWND header = e2e::FindControl(main, kPageHeader);
+                    return header && e2e::TextOf(header) == L"You must do the following:";
+                });
                 Picture(main, output, L"04-wizard-required");
-                HWND firstRow = WaitForControl(main, kFirstRowRadio);
-                if (Step(firstRow != nullptr, L"the second wizard page")) {
+                HWND firstRow = e2e::WaitForControl(main, kFirstRowRadio);
+                if (Step(secondPage && firstRow, L"the second wizard page")) {
                     e2e::Click(firstRow);
-                    Sleep(200);
                     e2e::Click(e2e::FindControl(main, kWizardNext));
-                    HWND close = nullptr;
-                    e2e::WaitUntil([&] { return (close = e2e::FindControlByText(main, L"Close")) != nullptr; },
-                                   10000);
+                    HWND close = e2e::WaitForControlByText(main, L"Close");
                     Picture(main, output, L"05-hosted-plugin");
                     if (Step(close != nullptr, L"the hosted plug-in's Close button")) {
                         e2e::Click(close);
-                        WaitForControl(main, kFirstPluginButton);
+                        e2e::WaitForControl(main, kFirstPluginButton);
                         Picture(main, output, L"06-chooser-again");
                     }
                 }

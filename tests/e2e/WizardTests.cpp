@@ -35,6 +35,7 @@ protected:
     void OpenWizard()
     {
         const Picture beforeNeedsOthers = SelectPlugin(kTwin);
+        ASSERT_NE(m_defaultBand, beforeNeedsOthers);
         ASSERT_NO_FATAL_FAILURE(StartPlugin(kPrereqs.index));
         ASSERT_NO_FATAL_FAILURE(ExpectPage(kRecommendations));
         EXPECT_TRUE(WaitForBand(beforeNeedsOthers)) << "the band does not show \"Before Needs Others\"";

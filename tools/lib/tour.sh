@@ -8,8 +8,10 @@ screens=$1
 
 windows_path() { printf 'Z:%s' "$1" | tr '/' '\\'; }
 
+# Wine's note that the Z: drive has no volume label is no news to the user.
 "$TESSMOOR_ROOT/tools/wine-run" "$BUILD_DIR/bin/TessmoorScreenTour.exe" \
-  "$(windows_path "$BUILD_DIR/dist")" "$(windows_path "$screens")" >/dev/null
+  "$(windows_path "$BUILD_DIR/dist")" "$(windows_path "$screens")" >/dev/null \
+  2> >(grep -v 'FS volume label and serial are not available' >&2)
 status=$?
 shopt -s nullglob
 for bmp in "$screens"/*.bmp; do
