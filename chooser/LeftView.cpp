@@ -1,5 +1,8 @@
 #include "chooser/LeftView.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "contracts/PluginManager.h"
 #include "document/ShellDoc.h"
 #include "res/resource.h"
@@ -27,9 +30,10 @@ BEGIN_MESSAGE_MAP(LeftView, CView)
     ON_WM_SIZE()
     ON_WM_VSCROLL()
     ON_WM_MOUSEWHEEL()
+    ON_WM_SETFOCUS()
 END_MESSAGE_MAP()
 
-LeftView::LeftView() : m_bInitialized(false), m_nScrollPos(0)
+LeftView::LeftView() : m_bInitialized(false), m_nScrollPos(0), m_nFocusButtonId(0)
 {
 }
 
@@ -134,6 +138,7 @@ void LeftView::OnPluginButton(UINT nID)
 
 void LeftView::OnPluginButtonFocus(UINT nID)
 {
+    m_nFocusButtonId = nID;
     int nRowTop = 0;
     for (CPluginButton* pButton : m_buttonList)
     {
@@ -273,4 +278,81 @@ BOOL LeftView::OnMouseWheel(UINT, short zDelta, CPoint)
     else
         ScrollTo(m_nScrollPos - ::MulDiv(zDelta, int(nLinesPerNotch) * kRowHeight, WHEEL_DELTA));
     return TRUE;
+}
+
+CPluginButton* LeftView::GetFocusButton() const
+{
+    if (CPluginButton* pButton = FindButton(m_nFocusButtonId))
+        return pButton;
+    for (CPluginButton* pButton : m_buttonList)
+    {
+        if (pButton->GetSafeHwnd() != nullptr)
+            return pButton;
+    }
+    return nullptr;
+}
+
+void LeftView::OnSetFocus(CWnd* pOldWnd)
+{
+    CView::OnSetFocus(pOldWnd);
+    // The pane itself takes no keys: the focus goes on to its button.
+    if (CPluginButton* pButton = GetFocusButton())
+        pButton->SetFocus();
+}
+
+CPluginButton* LeftView::ButtonFromHandle(HWND hWnd) const
+{
+    for (CPluginButton* pButton : m_buttonList)
+    {
+        if (hWnd != nullptr && pButton->GetSafeHwnd() == hWnd)
+            return pButton;
+    }
+    return nullptr;
+}
+
+CPluginButton* LeftView::ButtonForKey(CPluginButton* pCurrent, UINT nVirtualKey) const
+{
+    std::list<CPluginButton*> buttons;
+    for (CPluginButton* pButton : m_buttonList)
+    {
+        if (pButton->GetSafeHwnd() != nullptr)
+            buttons.push_back(pButton);
+    }
+    auto current = std::find(buttons.begin(), buttons.end(), pCurrent);
+    if (current == buttons.end())
+        return nullptr;
+    switch (nVirtualKey)
+    {
+    case VK_HOME: return buttons.front();
+    case VK_END: return buttons.back();
+    // The list has ends: Up on the first button and Down on the last stay there.
+    case VK_UP: return current == buttons.begin() ? pCurrent : *std::prev(current);
+    case VK_DOWN: return std::next(current) == buttons.end() ? pCurrent : *std::next(current);
+    default: return nullptr;
+    }
+}
+
+BOOL LeftView::PreTranslateMessage(MSG* pMsg)
+{
+    // Only plain keys: with Ctrl or Alt a key belongs to the frame's accelerators.
+    if (pMsg->message != WM_KEYDOWN || ::GetKeyState(VK_CONTROL) < 0 || ::GetKeyState(VK_MENU) < 0)
+        return CView::PreTranslateMessage(pMsg);
+    CPluginButton* pButton = ButtonFromHandle(pMsg->hwnd);
+    if (pButton == nullptr)
+        return CView::PreTranslateMessage(pMsg);
+
+    const UINT nVirtualKey = UINT(pMsg->wParam);
+    if (nVirtualKey == VK_RETURN)
+    {
+        // What the button sends for a click; Space the button handles itself.
+        SendMessage(WM_COMMAND, MAKEWPARAM(pButton->GetDlgCtrlID(), BN_CLICKED),
+                    reinterpret_cast<LPARAM>(pButton->GetSafeHwnd()));
+        return TRUE;
+    }
+    if (CPluginButton* pTarget = ButtonForKey(pButton, nVirtualKey))
+    {
+        pTarget->SetFocus();
+        return TRUE;
+    }
+    return CView::PreTranslateMessage(pMsg);
 }

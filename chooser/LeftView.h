@@ -3,7 +3,9 @@
 // background. A click makes that plug-in the document's selected plug-in and
 // has the document fill the description pane. When the rows do not fit, the
 // pane scrolls (scroll bar, mouse wheel, and a button that takes the focus is
-// scrolled into view).
+// scrolled into view). From the keyboard the list is one stop of the chooser's
+// tab ring: Up, Down, Home and End move the focus between the buttons, and
+// Enter or Space on a button selects its plug-in as a click does.
 #pragma once
 
 #include <list>
@@ -24,6 +26,12 @@ public:
 
     // Makes the buttons, once; later calls do nothing.
     void OnInitialUpdate() override;
+    // Up, Down, Home, End and Enter on one of the pane's buttons.
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+
+    // The button that holds the list's place in the chooser's tab ring: the
+    // one that had the focus last, at first the first button; null without buttons.
+    CPluginButton* GetFocusButton() const;
 
     std::list<CPluginButton*> m_buttonList; // in plug-in order; owned
     bool m_bInitialized;                    // the buttons have been made
@@ -38,6 +46,7 @@ protected:
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
     afx_msg BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
+    afx_msg void OnSetFocus(CWnd* pOldWnd);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -51,5 +60,11 @@ private:
     void LayoutButtons();
     void ScrollTo(int nPos);
 
-    int m_nScrollPos; // pixels of the rows scrolled above the pane's top
+    // The button a key moves the focus to from pCurrent, or null when the
+    // key is not a list key.
+    CPluginButton* ButtonForKey(CPluginButton* pCurrent, UINT nVirtualKey) const;
+    CPluginButton* ButtonFromHandle(HWND hWnd) const;
+
+    int m_nScrollPos;     // pixels of the rows scrolled above the pane's top
+    UINT m_nFocusButtonId; // command id of the button that had the focus last; 0 for none yet
 };

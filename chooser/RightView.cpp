@@ -61,6 +61,16 @@ void RightView::OnInitialUpdate()
     m_wndIcon.ModifyStyle(0, SS_ICON | SS_CENTERIMAGE);
 }
 
+BOOL RightView::PreTranslateMessage(MSG* pMsg)
+{
+    // Alone in the frame the pane keeps its own Tab handling.
+    CWnd* pParent = GetParent();
+    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_TAB && pParent != nullptr &&
+        pParent->IsKindOf(RUNTIME_CLASS(CSplitterWnd)))
+        return FALSE;
+    return ZarnFormView::PreTranslateMessage(pMsg);
+}
+
 void RightView::OnUpdate(CView*, LPARAM, CObject*)
 {
 }

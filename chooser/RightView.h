@@ -20,6 +20,10 @@ public:
 
     // Binds the controls and blanks the labels; safe to run more than once.
     void OnInitialUpdate() override;
+    // The form's dialog keys, but Tab and Shift+Tab while the pane is a pane
+    // of the chooser: it is one part of the chooser's tab ring, which the
+    // chooser view around it moves.
+    BOOL PreTranslateMessage(MSG* pMsg) override;
 
     CZarnLabel m_lblName;        // IDC_PLUGIN_NAME
     CZarnLabel m_lblDescription; // IDC_DESCRIPTION

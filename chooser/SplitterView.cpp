@@ -10,6 +10,7 @@ IMPLEMENT_DYNCREATE(CSplitterView, CView)
 BEGIN_MESSAGE_MAP(CSplitterView, CView)
     ON_WM_CREATE()
     ON_WM_SIZE()
+    ON_WM_SETFOCUS()
 END_MESSAGE_MAP()
 
 namespace
@@ -82,4 +83,81 @@ void CSplitterView::OnInitialUpdate()
 
 void CSplitterView::OnDraw(CDC*)
 {
+}
+
+void CSplitterView::OnSetFocus(CWnd* pOldWnd)
+{
+    CView::OnSetFocus(pOldWnd);
+    // The chooser takes no keys itself: the program list does, at its first
+    // (or last focused) button.
+    if (m_wndSplitter.GetSafeHwnd() == nullptr)
+        return;
+    if (CWnd* pList = m_wndSplitter.GetPane(0, 0))
+        pList->SetFocus();
+}
+
+std::vector<HWND> CSplitterView::TabStops() const
+{
+    std::vector<HWND> stops;
+    if (m_wndSplitter.GetSafeHwnd() == nullptr)
+        return stops;
+    CWnd* pList = m_wndSplitter.GetPane(0, 0);
+    if (pList != nullptr && pList->IsKindOf(RUNTIME_CLASS(LeftView)))
+    {
+        if (CPluginButton* pButton = static_cast<LeftView*>(pList)->GetFocusButton())
+            stops.push_back(pButton->GetSafeHwnd());
+    }
+    if (CWnd* pDescription = m_wndSplitter.GetPane(0, 1))
+    {
+        for (HWND hWnd = ::GetWindow(pDescription->GetSafeHwnd(), GW_CHILD); hWnd != nullptr;
+             hWnd = ::GetWindow(hWnd, GW_HWNDNEXT))
+        {
+            if ((::GetWindowLongW(hWnd, GWL_STYLE) & WS_TABSTOP) && ::IsWindowVisible(hWnd) && ::IsWindowEnabled(hWnd))
+                stops.push_back(hWnd);
+        }
+    }
+    return stops;
+}
+
+void CSplitterView::MoveFocusAround(bool bBackward)
+{
+    const std::vector<HWND> stops = TabStops();
+    if (stops.empty())
+        return;
+    // Any button of the list stands at the list's stop.
+    HWND hFocus = ::GetFocus();
+    CWnd* pList = m_wndSplitter.GetPane(0, 0);
+    const bool bInList = pList != nullptr && ::IsChild(pList->GetSafeHwnd(), hFocus);
+    const int nCount = int(stops.size());
+    int nCurrent = bInList ? 0 : -1;
+    for (int i = 0; i < nCount && nCurrent < 0; ++i)
+    {
+        if (stops[size_t(i)] == hFocus)
+            nCurrent = i;
+    }
+    int nNext = 0;
+    if (nCurrent >= 0)
+        nNext = (nCurrent + (bBackward ? nCount - 1 : 1)) % nCount;
+    else if (bBackward)
+        nNext = nCount - 1;
+
+    HWND hNext = stops[size_t(nNext)];
+    HWND hPane = ::GetParent(hNext);
+    // Inside the description pane the dialog manager moves the focus, so that
+    // a push button that takes it becomes the default one: Enter presses it.
+    if (pList != nullptr && hPane != pList->GetSafeHwnd())
+        ::SendMessageW(hPane, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(hNext), TRUE);
+    else
+        ::SetFocus(hNext);
+}
+
+BOOL CSplitterView::PreTranslateMessage(MSG* pMsg)
+{
+    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_TAB && ::GetKeyState(VK_CONTROL) >= 0 &&
+        ::GetKeyState(VK_MENU) >= 0 && m_hWnd != nullptr && ::IsChild(m_hWnd, pMsg->hwnd))
+    {
+        MoveFocusAround(::GetKeyState(VK_SHIFT) < 0);
+        return TRUE;
+    }
+    return CView::PreTranslateMessage(pMsg);
 }

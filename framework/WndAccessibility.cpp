@@ -379,6 +379,16 @@ HRESULT CWnd::get_accRole(VARIANT varChild, VARIANT* pvarRole)
         pvarRole->lVal = RoleOfControl(hWndChild);
         return S_OK;
     }
+    // A control of the system's classes (a button, a static...) is that
+    // control for itself too, whatever the standard proxy of the platform knows.
+    const long nOwnRole = RoleOfControl(m_hWnd);
+    if (IsSelf(varChild) && nOwnRole != ROLE_SYSTEM_CLIENT)
+    {
+        ::VariantInit(pvarRole);
+        pvarRole->vt = VT_I4;
+        pvarRole->lVal = nOwnRole;
+        return S_OK;
+    }
     return WithStandardProxy(m_hWnd, [&](IAccessible* p) { return p->get_accRole(varChild, pvarRole); });
 }
 

@@ -66,6 +66,12 @@ void CPrereqPageDesign::SetUp()
     m_page.SetDlgItemText(IDC_REQ_SKIP_LABEL, LoadText(IDS_SKIP));
     ShowControl(IDC_REQ_SKIP_LABEL);
     ShowControl(IDC_REQ_RADIO_SKIP);
+    for (int radio = 0; radio <= SKIP_ROW; ++radio)
+    {
+        if (m_rowRadios[radio].GetSafeHwnd() == nullptr)
+            m_rowRadios[radio].SubclassDlgItem(IDC_REQ_RADIO_0 + radio, &m_page);
+    }
+    m_rowRadios[SKIP_ROW].SetAccessibleName(LoadText(IDS_SKIP));
 
     PluginManager* pManager = pDoc != nullptr ? pDoc->m_pPluginManager : nullptr;
     const CString selectedId = pDoc != nullptr ? pDoc->m_strPluginID : CString();
@@ -86,9 +92,12 @@ void CPrereqPageDesign::SetUp()
             continue;
         m_page.SetDlgItemText(IDC_REQ_NAME_0 + row, pItem->GetName());
         ShowControl(IDC_REQ_NAME_0 + row);
-        m_page.SetDlgItemText(IDC_REQ_DESC_0 + row, FirstLine(pItem->GetDescription()));
+        const CString firstLine = FirstLine(pItem->GetDescription());
+        m_page.SetDlgItemText(IDC_REQ_DESC_0 + row, firstLine);
         ShowControl(IDC_REQ_DESC_0 + row);
         ShowControl(IDC_REQ_RADIO_0 + row);
+        m_rowRadios[row].SetAccessibleName(firstLine.IsEmpty() ? pItem->GetName()
+                                                               : pItem->GetName() + L": " + firstLine);
         m_choices[IDC_REQ_RADIO_0 + row] = *it;
         ++row;
     }

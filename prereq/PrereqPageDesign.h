@@ -10,6 +10,7 @@
 
 #include "contracts/PluginMetadata.h"
 #include "contracts/ZarnLabel.h"
+#include "prereq/RowRadioButton.h"
 #include "framework/Framework.h"
 
 class CShellDoc;
@@ -72,6 +73,8 @@ private:
     CZarnLabel m_headerLabel;
     ItemRowLabels m_rowLabels[ITEM_ROWS];
     CZarnLabel m_skipLabel;
+    // The radios of the item rows and of the skip row, named for screen readers.
+    CRowRadioButton m_rowRadios[SKIP_ROW + 1];
     std::list<CString> m_itemList;
     // Radio id 1500 + row of each filled item row, and 0 for the skip row,
     // to the plug-in id that the row stands for.

@@ -7,6 +7,7 @@ IMPLEMENT_DYNCREATE(CPrereqView, CView)
 
 BEGIN_MESSAGE_MAP(CPrereqView, CView)
     ON_WM_SIZE()
+    ON_WM_SETFOCUS()
 END_MESSAGE_MAP()
 
 CPrereqView::CPrereqView()
@@ -70,4 +71,22 @@ void CPrereqView::OnSize(UINT nType, int cx, int cy)
     if (pDoc == nullptr || pDoc->m_pReqPropSheet == nullptr || pDoc->m_pReqPropSheet->GetSafeHwnd() == nullptr)
         return;
     pDoc->m_pReqPropSheet->MoveWindow(0, 0, cx, cy, TRUE);
+}
+
+void CPrereqView::OnSetFocus(CWnd* pOldWnd)
+{
+    CView::OnSetFocus(pOldWnd);
+    // The view takes no keys itself: the focus goes into the wizard's current
+    // page, whose keys the sheet's dialog handling then serves.
+    CShellDoc* pDoc = GetShellDocument();
+    CPropertySheet* pSheet = pDoc != nullptr ? pDoc->m_pReqPropSheet : nullptr;
+    HWND hSheet = pSheet != nullptr ? pSheet->GetSafeHwnd() : nullptr;
+    if (hSheet == nullptr)
+        return;
+    HWND hPage = reinterpret_cast<HWND>(::SendMessageW(hSheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+    HWND hFirst = hPage != nullptr ? ::GetNextDlgTabItem(hPage, nullptr, FALSE) : nullptr;
+    if (hFirst != nullptr)
+        ::SendMessageW(hSheet, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(hFirst), TRUE);
+    else
+        ::SetFocus(hSheet);
 }

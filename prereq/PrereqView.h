@@ -24,5 +24,7 @@ public:
 
 protected:
     afx_msg void OnSize(UINT nType, int cx, int cy);
+    // Passes the focus on to the first tab stop of the sheet's current page.
+    afx_msg void OnSetFocus(CWnd* pOldWnd);
     DECLARE_MESSAGE_MAP()
 };

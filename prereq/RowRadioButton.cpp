@@ -1,0 +1,11 @@
+#include "prereq/RowRadioButton.h"
+
+HRESULT CRowRadioButton::get_accName(VARIANT varChild, BSTR* pszName)
+{
+    if (pszName == nullptr)
+        return E_POINTER;
+    if (varChild.vt != VT_I4 || varChild.lVal != CHILDID_SELF || m_strAccessibleName.IsEmpty())
+        return CButton::get_accName(varChild, pszName);
+    *pszName = ::SysAllocString(m_strAccessibleName);
+    return *pszName != nullptr ? S_OK : E_OUTOFMEMORY;
+}

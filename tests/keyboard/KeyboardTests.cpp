@@ -1,0 +1,564 @@
+// Every screen used from the keyboard alone, and read as a screen reader reads
+// it. Keys are posted to the focus window and go through the program's message
+// loop and its PreTranslateMessage chain (ShellHarness::Pump), as typed keys do.
+#include "tests/shell/ShellTestSupport.h"
+
+#include <oleacc.h>
+
+#include "chooser/LeftView.h"
+#include "chooser/SplitterView.h"
+#include "document/PluginView.h"
+#include "prereq/PrereqView.h"
+#include "prereq/ReqPropSheet.h"
+#include "res/resource.h"
+
+using namespace shelltest;
+
+namespace
+{
+enum Modifier
+{
+    kNone = 0,
+    kShift = 1,
+    kAlt = 2,
+};
+
+// One keystroke to the focus window: key down and key up, as the keyboard
+// sends them (WM_SYSKEYDOWN with Alt held). The thread's key state shows the
+// modifier as held while the keystroke is handled.
+void Press(ShellHarness& shell, UINT virtualKey, int modifiers = kNone)
+{
+    BYTE keys[256] = {};
+    ::GetKeyboardState(keys);
+    BYTE saved[256];
+    ::CopyMemory(saved, keys, sizeof(keys));
+    if (modifiers & kShift)
+        keys[VK_SHIFT] = keys[VK_LSHIFT] = 0x80;
+    if (modifiers & kAlt)
+        keys[VK_MENU] = keys[VK_LMENU] = 0x80;
+    ::SetKeyboardState(keys);
+
+    HWND target = ::GetFocus() != nullptr ? ::GetFocus() : shell.FrameHwnd();
+    const LPARAM scan = LPARAM(::MapVirtualKeyW(virtualKey, MAPVK_VK_TO_VSC)) << 16;
+    const bool alt = (modifiers & kAlt) != 0;
+    const LPARAM context = alt ? (1 << 29) : 0;
+    ::PostMessageW(target, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, virtualKey, 1 | scan | context);
+    ::PostMessageW(target, alt ? WM_SYSKEYUP : WM_KEYUP, virtualKey, 1 | scan | context | (1u << 30) | (1u << 31));
+    shell.Pump();
+    ::SetKeyboardState(saved);
+}
+
+// Three plug-ins; the third recommends the first two, so Start shows the wizard.
+// The buttons carry the display names, the description pane the full names.
+void AddThreePlugins()
+{
+    PluginMetadataFields alpha = Plugin(L"alpha", L"Alpha Full Name");
+    alpha.description = L"Alpha first line\nAlpha second line";
+    fakeplugins::AddPlugin(alpha, L"Alpha");
+    PluginMetadataFields bravo = Plugin(L"bravo", L"Bravo Full Name");
+    bravo.description = L"Bravo only line";
+    fakeplugins::AddPlugin(bravo, L"Bravo");
+    PluginMetadataFields charlie = Plugin(L"charlie", L"Charlie Full Name", L"Charlie caption");
+    charlie.description = L"Charlie describes itself\nin two lines";
+    charlie.recommendedPlugins = {L"alpha", L"bravo"};
+    fakeplugins::AddPlugin(charlie, L"Charlie");
+}
+
+// A plug-in window that keeps the focus on its own controls (an edit, then a
+// Done button) and ends itself on IDOK, which Enter on Done gives.
+constexpr int kPluginEditId = 11;
+LRESULT CALLBACK KeyboardPluginProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message)
+    {
+    case WM_SETFOCUS:
+        ::SetFocus(::GetDlgItem(hwnd, kPluginEditId));
+        return 0;
+    case WM_COMMAND:
+        if (LOWORD(wParam) == IDOK)
+            ::DestroyWindow(hwnd);
+        return 0;
+    default:
+        return ::DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+}
+
+HWND CreateKeyboardPlugin(HWND host, const CString&)
+{
+    static const wchar_t kClass[] = L"TessmoorKeyboardTestPlugin";
+    static bool registered = false;
+    if (!registered)
+    {
+        WNDCLASSW wc = {};
+        wc.lpfnWndProc = KeyboardPluginProc;
+        wc.hInstance = ::GetModuleHandleW(nullptr);
+        wc.lpszClassName = kClass;
+        wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+        registered = ::RegisterClassW(&wc) != 0;
+    }
+    HWND plugin = ::CreateWindowExW(WS_EX_CONTROLPARENT, kClass, L"", WS_CHILD | WS_VISIBLE, 0, 0, 300, 200, host,
+                                    nullptr, ::GetModuleHandleW(nullptr), nullptr);
+    ::CreateWindowExW(0, L"Edit", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER, 10, 10, 150, 24, plugin,
+                      reinterpret_cast<HMENU>(INT_PTR(kPluginEditId)), nullptr, nullptr);
+    ::CreateWindowExW(0, L"Button", L"Done", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 10, 50, 80, 24,
+                      plugin, reinterpret_cast<HMENU>(INT_PTR(IDOK)), nullptr, nullptr);
+    return plugin;
+}
+
+class KeyboardTest : public ShellTest
+{
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        ASSERT_TRUE(SUCCEEDED(::CoInitialize(nullptr)));
+        fakeplugins::SetWindowFactory(CreateKeyboardPlugin);
+    }
+    void TearDown() override { ::CoUninitialize(); }
+
+    // Starts the shell with the frame in the foreground, as a user sees it.
+    void StartShell(ShellHarness& shell)
+    {
+        ASSERT_TRUE(shell.Start());
+        ::SetForegroundWindow(shell.FrameHwnd());
+        shell.Pump();
+    }
+
+    static CWnd* Pane(ShellHarness& shell, int column)
+    {
+        CWnd* view = shell.CurrentView();
+        if (view == nullptr || !view->IsKindOf(RUNTIME_CLASS(CSplitterView)))
+            return nullptr;
+        return static_cast<CSplitterView*>(view)->m_wndSplitter.GetPane(0, column);
+    }
+    static HWND PluginButton(ShellHarness& shell, int index)
+    {
+        CWnd* list = Pane(shell, 0);
+        return list != nullptr ? ::GetDlgItem(list->GetSafeHwnd(), IDC_PLUGIN_BUTTON_BASE + 1 + index) : nullptr;
+    }
+    static HWND DescriptionControl(ShellHarness& shell, int id)
+    {
+        CWnd* description = Pane(shell, 1);
+        return description != nullptr ? ::GetDlgItem(description->GetSafeHwnd(), id) : nullptr;
+    }
+    static bool IsOn(ShellHarness& shell, CRuntimeClass* viewClass)
+    {
+        CWnd* view = shell.CurrentView();
+        return view != nullptr && view->IsKindOf(viewClass);
+    }
+    static HWND Sheet(ShellHarness& shell)
+    {
+        CShellDoc* doc = shell.Document();
+        return doc != nullptr && doc->m_pReqPropSheet != nullptr ? doc->m_pReqPropSheet->GetSafeHwnd() : nullptr;
+    }
+    static HWND CurrentPage(ShellHarness& shell)
+    {
+        HWND sheet = Sheet(shell);
+        return sheet != nullptr ? reinterpret_cast<HWND>(::SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0))
+                                : nullptr;
+    }
+};
+
+// ---- What a screen reader reads ----------------------------------------------
+
+VARIANT ChildId(long id)
+{
+    VARIANT var;
+    ::VariantInit(&var);
+    var.vt = VT_I4;
+    var.lVal = id;
+    return var;
+}
+
+struct AccessibleInfo
+{
+    std::wstring name;
+    long role = -1;
+};
+
+AccessibleInfo Read(IAccessible* accessible, long childId)
+{
+    AccessibleInfo info;
+    BSTR name = nullptr;
+    if (SUCCEEDED(accessible->get_accName(ChildId(childId), &name)) && name != nullptr)
+    {
+        info.name = name;
+        ::SysFreeString(name);
+    }
+    VARIANT role;
+    ::VariantInit(&role);
+    if (SUCCEEDED(accessible->get_accRole(ChildId(childId), &role)) && role.vt == VT_I4)
+        info.role = role.lVal;
+    return info;
+}
+
+// The window's own accessible object, as a screen reader asks for it when the
+// window takes the focus.
+AccessibleInfo ReadWindow(HWND hwnd)
+{
+    IAccessible* accessible = nullptr;
+    if (hwnd == nullptr || FAILED(::AccessibleObjectFromWindow(hwnd, DWORD(OBJID_CLIENT), __uuidof(IAccessible),
+                                                               reinterpret_cast<void**>(&accessible))))
+        return {};
+    AccessibleInfo info = Read(accessible, CHILDID_SELF);
+    accessible->Release();
+    return info;
+}
+
+// The window's accessible children, by child id.
+std::vector<AccessibleInfo> ReadChildren(HWND hwnd)
+{
+    std::vector<AccessibleInfo> children;
+    IAccessible* accessible = nullptr;
+    if (FAILED(::AccessibleObjectFromWindow(hwnd, DWORD(OBJID_CLIENT), __uuidof(IAccessible),
+                                            reinterpret_cast<void**>(&accessible))))
+        return children;
+    long count = 0;
+    if (SUCCEEDED(accessible->get_accChildCount(&count)))
+        for (long id = 1; id <= count; ++id)
+            children.push_back(Read(accessible, id));
+    accessible->Release();
+    return children;
+}
+
+bool HasChild(const std::vector<AccessibleInfo>& children, const std::wstring& name, long role)
+{
+    for (const AccessibleInfo& child : children)
+        if (child.name == name && child.role == role)
+            return true;
+    return false;
+}
+
+// ---- Pixels --------------------------------------------------------------------
+
+std::vector<COLORREF> PaintedPixels(HWND window, int* width)
+{
+    ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    testsupport::PumpMessages(50);
+    RECT client;
+    ::GetClientRect(window, &client);
+    *width = client.right;
+    std::vector<COLORREF> pixels;
+    HDC dc = ::GetDC(window);
+    for (int y = 0; y < client.bottom; ++y)
+        for (int x = 0; x < client.right; ++x)
+            pixels.push_back(::GetPixel(dc, x, y));
+    ::ReleaseDC(window, dc);
+    return pixels;
+}
+} // namespace
+
+// ---- The chooser ---------------------------------------------------------------
+
+TEST_F(KeyboardTest, ChooserOpensWithTheFocusOnTheFirstButtonAndListKeysMoveIt)
+{
+    AddThreePlugins();
+    ShellHarness shell;
+    StartShell(shell);
+    ASSERT_NE(nullptr, PluginButton(shell, 2));
+    EXPECT_EQ(PluginButton(shell, 0), ::GetFocus());
+
+    struct
+    {
+        UINT key;
+        int expectedButton;
+    } steps[] = {
+        {VK_DOWN, 1}, {VK_DOWN, 2}, {VK_DOWN, 2}, // the last button stays
+        {VK_UP, 1},   {VK_HOME, 0}, {VK_UP, 0},   // the first button stays
+        {VK_END, 2},
+    };
+    for (const auto& step : steps)
+    {
+        Press(shell, step.key);
+        EXPECT_EQ(PluginButton(shell, step.expectedButton), ::GetFocus()) << "after key " << step.key;
+    }
+    // Moving the focus selects nothing: the description pane is still blank.
+    EXPECT_EQ(L"", std::wstring(CString(shell.Document()->m_strPluginID)));
+    EXPECT_FALSE(::IsWindowVisible(DescriptionControl(shell, IDC_START_BUTTON)));
+}
+
+TEST_F(KeyboardTest, TheFocusedButtonShowsAFocusRectangle)
+{
+    AddThreePlugins();
+    ShellHarness shell;
+    StartShell(shell);
+    HWND first = PluginButton(shell, 0);
+    ASSERT_EQ(first, ::GetFocus());
+    int width = 0;
+    const std::vector<COLORREF> focused = PaintedPixels(first, &width);
+    Press(shell, VK_DOWN);
+    ASSERT_NE(first, ::GetFocus());
+    const std::vector<COLORREF> unfocused = PaintedPixels(first, &width);
+    ASSERT_EQ(focused.size(), unfocused.size());
+    ASSERT_GT(width, 0);
+
+    // The two looks differ, and only on a rectangle drawn inside the face's edge.
+    const int height = int(focused.size()) / width;
+    int differing = 0;
+    int offOutline = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            if (focused[size_t(y * width + x)] == unfocused[size_t(y * width + x)])
+                continue;
+            ++differing;
+            const bool onOutline = (x == 3 || x == width - 4 || y == 3 || y == height - 4) && x >= 3 &&
+                                   x <= width - 4 && y >= 3 && y <= height - 4;
+            if (!onOutline)
+                ++offOutline;
+        }
+    EXPECT_GT(differing, width / 2);
+    EXPECT_EQ(0, offOutline);
+}
+
+TEST_F(KeyboardTest, EnterOrSpaceOnAButtonSelectsItsPluginAsAClickDoes)
+{
+    AddThreePlugins();
+    ShellHarness shell;
+    StartShell(shell);
+    struct
+    {
+        UINT key;
+        int button;
+        const wchar_t* id;
+        const wchar_t* name;
+        const wchar_t* description;
+    } cases[] = {
+        {VK_RETURN, 2, L"charlie", L"Charlie Full Name", L"Charlie describes itself\nin two lines"},
+        {VK_SPACE, 1, L"bravo", L"Bravo Full Name", L"Bravo only line"},
+    };
+    for (const auto& c : cases)
+    {
+        ::SetFocus(PluginButton(shell, c.button));
+        Press(shell, c.key);
+        EXPECT_EQ(c.id, std::wstring(CString(shell.Document()->m_strPluginID)));
+        EXPECT_EQ(c.name, testsupport::WindowText(DescriptionControl(shell, IDC_PLUGIN_NAME)));
+        EXPECT_EQ(c.description, testsupport::WindowText(DescriptionControl(shell, IDC_DESCRIPTION)));
+        EXPECT_TRUE(::IsWindowVisible(DescriptionControl(shell, IDC_START_BUTTON)));
+        EXPECT_EQ(PluginButton(shell, c.button), ::GetFocus()) << "the focus stays on the button";
+        EXPECT_TRUE(IsOn(shell, RUNTIME_CLASS(CSplitterView)));
+    }
+}
+
+TEST_F(KeyboardTest, TabMovesBetweenTheListAndStartAndBackToTheListsButton)
+{
+    AddThreePlugins();
+    ShellHarness shell;
+    StartShell(shell);
+    // Before a selection the Start button is hidden: Tab keeps the focus in the list.
+    Press(shell, VK_TAB);
+    EXPECT_EQ(PluginButton(shell, 0), ::GetFocus());
+
+    Press(shell, VK_DOWN);
+    Press(shell, VK_RETURN);
+    HWND start = DescriptionControl(shell, IDC_START_BUTTON);
+    ASSERT_TRUE(::IsWindowVisible(start));
+    struct
+    {
+        int modifiers;
+        HWND expected;
+    } steps[] = {
+        {kNone, start},
+        {kNone, PluginButton(shell, 1)}, // back to the button the list had
+        {kShift, start},
+        {kShift, PluginButton(shell, 1)},
+    };
+    for (const auto& step : steps)
+    {
+        Press(shell, VK_TAB, step.modifiers);
+        EXPECT_EQ(step.expected, ::GetFocus());
+    }
+}
+
+TEST_F(KeyboardTest, EnterOnStartStartsAPluginWithoutPrerequisites)
+{
+    AddThreePlugins();
+    ShellHarness shell;
+    StartShell(shell);
+    Press(shell, VK_DOWN);
+    Press(shell, VK_SPACE);
+    Press(shell, VK_TAB);
+    ASSERT_EQ(DescriptionControl(shell, IDC_START_BUTTON), ::GetFocus());
+    Press(shell, VK_RETURN);
+    shell.Pump();
+    EXPECT_TRUE(IsOn(shell, RUNTIME_CLASS(CPluginView)));
+    EXPECT_EQ(L"bravo", std::wstring(CString(fakeplugins::LastLoadedId())));
+}
+
+// ---- The whole walk --------------------------------------------------------------
+
+TEST_F(KeyboardTest, KeyboardOnlyWalkThroughWizardAndPluginBackToTheChooser)
+{
+    AddThreePlugins();
+    ShellHarness shell;
+    StartShell(shell);
+
+    // The third plug-in, its description, Start.
+    Press(shell, VK_DOWN);
+    Press(shell, VK_DOWN);
+    Press(shell, VK_RETURN);
+    EXPECT_EQ(L"Charlie Full Name", testsupport::WindowText(DescriptionControl(shell, IDC_PLUGIN_NAME)));
+    Press(shell, VK_TAB);
+    Press(shell, VK_RETURN);
+    shell.Pump();
+    ASSERT_TRUE(IsOn(shell, RUNTIME_CLASS(CPrereqView)));
+
+    // The wizard opens on its first row (the last recommended plug-in);
+    // Down picks the next row and Enter is Next.
+    HWND page = CurrentPage(shell);
+    ASSERT_NE(nullptr, page);
+    EXPECT_EQ(::GetDlgItem(page, IDC_REQ_RADIO_0), ::GetFocus());
+    Press(shell, VK_DOWN);
+    EXPECT_EQ(::GetDlgItem(page, IDC_REQ_RADIO_0 + 1), ::GetFocus());
+    EXPECT_EQ(BST_CHECKED, ::SendDlgItemMessageW(page, IDC_REQ_RADIO_0 + 1, BM_GETCHECK, 0, 0));
+    EXPECT_EQ(BST_UNCHECKED, ::SendDlgItemMessageW(page, IDC_REQ_RADIO_0, BM_GETCHECK, 0, 0));
+    Press(shell, VK_RETURN);
+    shell.Pump();
+    ASSERT_TRUE(IsOn(shell, RUNTIME_CLASS(CPluginView)));
+    EXPECT_EQ(L"alpha", std::wstring(CString(fakeplugins::LastLoadedId())));
+
+    // The plug-in has the focus and its dialog keys: Tab to Done, Enter ends it.
+    HWND plugin = shell.Document()->m_pPluginManager->GetLoadedPluginWindow();
+    ASSERT_NE(nullptr, plugin);
+    EXPECT_EQ(::GetDlgItem(plugin, kPluginEditId), ::GetFocus());
+    Press(shell, VK_TAB);
+    EXPECT_EQ(::GetDlgItem(plugin, IDOK), ::GetFocus());
+    Press(shell, VK_RETURN);
+    shell.Pump();
+    EXPECT_FALSE(::IsWindow(plugin));
+
+    // A fresh chooser, with the focus on its first button again.
+    ASSERT_TRUE(IsOn(shell, RUNTIME_CLASS(CSplitterView)));
+    EXPECT_EQ(PluginButton(shell, 0), ::GetFocus());
+}
+
+// ---- The wizard's own keys --------------------------------------------------------
+
+TEST_F(KeyboardTest, EscInTheWizardReturnsToTheChooser)
+{
+    AddThreePlugins();
+    ShellHarness shell;
+    StartShell(shell);
+    Press(shell, VK_END);
+    Press(shell, VK_RETURN);
+    Press(shell, VK_TAB);
+    Press(shell, VK_RETURN);
+    shell.Pump();
+    ASSERT_TRUE(IsOn(shell, RUNTIME_CLASS(CPrereqView)));
+    ASSERT_TRUE(::IsChild(Sheet(shell), ::GetFocus()));
+
+    Press(shell, VK_ESCAPE);
+    shell.Pump();
+    EXPECT_TRUE(IsOn(shell, RUNTIME_CLASS(CSplitterView)));
+    EXPECT_EQ(L"charlie", std::wstring(CString(shell.Document()->m_strPluginID)));
+    EXPECT_EQ(0, fakeplugins::LoadPluginCalls());
+    EXPECT_EQ(PluginButton(shell, 0), ::GetFocus());
+}
+
+TEST_F(KeyboardTest, TabAndAltMnemonicsWorkInsideTheWizard)
+{
+    // Recommendations and requirements: a wizard of two pages.
+    fakeplugins::AddPlugin(Plugin(L"backup", L"Backup"), L"Backup");
+    fakeplugins::AddPlugin(Plugin(L"info", L"Info"), L"Info");
+    PluginMetadataFields repair = Plugin(L"repair", L"Repair");
+    repair.recommendedPlugins = {L"backup"};
+    repair.requiredPlugins = {L"info"};
+    fakeplugins::AddPlugin(repair, L"Repair");
+    ShellHarness shell;
+    StartShell(shell);
+    Press(shell, VK_END);
+    Press(shell, VK_RETURN);
+    Press(shell, VK_TAB);
+    Press(shell, VK_RETURN);
+    shell.Pump();
+    ASSERT_TRUE(IsOn(shell, RUNTIME_CLASS(CPrereqView)));
+    HWND firstPage = CurrentPage(shell);
+    ASSERT_NE(nullptr, firstPage);
+    HWND row0 = ::GetDlgItem(firstPage, IDC_REQ_RADIO_0);
+    ASSERT_EQ(row0, ::GetFocus());
+
+    // Tab leaves the radio for another stop of the sheet; Shift+Tab comes back.
+    Press(shell, VK_TAB);
+    EXPECT_NE(row0, ::GetFocus());
+    EXPECT_TRUE(::IsChild(Sheet(shell), ::GetFocus()));
+    Press(shell, VK_TAB, kShift);
+    EXPECT_EQ(row0, ::GetFocus());
+
+    // Down picks Skip (the only other row); Alt+N is Next: the requirements page.
+    Press(shell, VK_DOWN);
+    EXPECT_EQ(::GetDlgItem(firstPage, IDC_REQ_RADIO_SKIP), ::GetFocus());
+    Press(shell, 'N', kAlt);
+    shell.Pump();
+    HWND secondPage = CurrentPage(shell);
+    ASSERT_NE(nullptr, secondPage);
+    EXPECT_NE(firstPage, secondPage);
+    EXPECT_EQ(L"Info", testsupport::WindowText(::GetDlgItem(secondPage, IDC_REQ_NAME_0)));
+
+    // Alt+B is Back, to the recommendations page with its choice kept.
+    ::SetFocus(::GetDlgItem(secondPage, IDC_REQ_RADIO_0));
+    Press(shell, 'B', kAlt);
+    shell.Pump();
+    EXPECT_EQ(firstPage, CurrentPage(shell));
+    EXPECT_EQ(BST_CHECKED, ::SendDlgItemMessageW(firstPage, IDC_REQ_RADIO_SKIP, BM_GETCHECK, 0, 0));
+    EXPECT_TRUE(IsOn(shell, RUNTIME_CLASS(CPrereqView)));
+}
+
+// ---- Screen readers -----------------------------------------------------------------
+
+TEST_F(KeyboardTest, PluginButtonsAndTheDescriptionPaneHaveNamesAndRoles)
+{
+    AddThreePlugins();
+    ShellHarness shell;
+    StartShell(shell);
+    const wchar_t* displayNames[] = {L"Alpha", L"Bravo", L"Charlie"};
+    for (int i = 0; i < 3; ++i)
+    {
+        AccessibleInfo button = ReadWindow(PluginButton(shell, i));
+        EXPECT_EQ(displayNames[i], button.name);
+        EXPECT_EQ(ROLE_SYSTEM_PUSHBUTTON, button.role) << "button " << i;
+    }
+
+    Press(shell, VK_END);
+    Press(shell, VK_RETURN);
+    const std::vector<AccessibleInfo> pane = ReadChildren(Pane(shell, 1)->GetSafeHwnd());
+    EXPECT_TRUE(HasChild(pane, L"Start", ROLE_SYSTEM_PUSHBUTTON));
+    EXPECT_TRUE(HasChild(pane, L"Charlie Full Name", ROLE_SYSTEM_STATICTEXT));
+    EXPECT_TRUE(HasChild(pane, L"Charlie describes itself\nin two lines", ROLE_SYSTEM_STATICTEXT));
+    // The focused Start button read on its own, as a screen reader reads the
+    // focus: the system's own object of a button, which names it by its text.
+    Press(shell, VK_TAB);
+    EXPECT_EQ(L"Start", ReadWindow(::GetFocus()).name);
+}
+
+TEST_F(KeyboardTest, WizardRowsAreNamedByPluginNameAndFirstDescriptionLine)
+{
+    AddThreePlugins();
+    ShellHarness shell;
+    StartShell(shell);
+    Press(shell, VK_END);
+    Press(shell, VK_RETURN);
+    Press(shell, VK_TAB);
+    Press(shell, VK_RETURN);
+    shell.Pump();
+    HWND page = CurrentPage(shell);
+    ASSERT_NE(nullptr, page);
+
+    struct
+    {
+        int radio;
+        const wchar_t* name;
+    } rows[] = {
+        {IDC_REQ_RADIO_0, L"Bravo Full Name: Bravo only line"},
+        {IDC_REQ_RADIO_0 + 1, L"Alpha Full Name: Alpha first line"},
+        {IDC_REQ_RADIO_SKIP, L"Skip"},
+    };
+    for (const auto& row : rows)
+    {
+        AccessibleInfo radio = ReadWindow(::GetDlgItem(page, row.radio));
+        EXPECT_EQ(row.name, radio.name);
+        EXPECT_EQ(ROLE_SYSTEM_RADIOBUTTON, radio.role) << "radio " << row.radio;
+    }
+    // What a screen reader reads when Down moves to the next row.
+    Press(shell, VK_DOWN);
+    EXPECT_EQ(L"Alpha Full Name: Alpha first line", ReadWindow(::GetFocus()).name);
+}
