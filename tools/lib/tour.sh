@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Walks the main screens of build/dist on the virtual display, saves one picture
-# of each to the folder given, closes the program and lists the pictures.
+# of each to the folder given (and a keyboard-only walk, keyboard-*), closes the program and lists the pictures.
 # Called by tools/run.
 set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
@@ -13,6 +13,12 @@ windows_path() { printf 'Z:%s' "$1" | tr '/' '\\'; }
   "$(windows_path "$BUILD_DIR/dist")" "$(windows_path "$screens")" >/dev/null \
   2> >(grep -v 'FS volume label and serial are not available' >&2)
 status=$?
+# The same road from the keyboard alone: keyboard-*.bmp, one after each key.
+"$TESSMOOR_ROOT/tools/wine-run" "$BUILD_DIR/bin/TessmoorKeyboardTour.exe" \
+  "$(windows_path "$BUILD_DIR/dist")" "$(windows_path "$screens")" >/dev/null \
+  2> >(grep -v 'FS volume label and serial are not available' >&2)
+keyboard_status=$?
+[ $status -eq 0 ] && status=$keyboard_status
 shopt -s nullglob
 for bmp in "$screens"/*.bmp; do
   convert "$bmp" "${bmp%.bmp}.png" && rm -f "$bmp"
