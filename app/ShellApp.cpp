@@ -127,6 +127,12 @@ BOOL CShellApp::InitInstance()
     const PluginMetadata* pLoaded = pManager->IsAPluginLoaded() ? pManager->GetLoadedPluginMetadata() : nullptr;
     m_strAppTitle = pLoaded ? pLoaded->GetName() : LoadResourceString(IDS_PRODUCT_NAME);
     m_pMainWnd->SetWindowText(m_strAppTitle);
+
+    // An autostart plug-in that could not be loaded leaves the chooser on
+    // screen; the user is told which one and why.
+    const CString autostartError = pManager->IsAPluginLoaded() ? CString() : pManager->GetAutostartError();
+    if (!autostartError.IsEmpty())
+        AfxMessageBox(autostartError, MB_OK, 0);
     return TRUE;
 }
 

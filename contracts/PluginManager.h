@@ -28,6 +28,9 @@ public:
     int Initialize(CWnd* pWnd);
     // Reason of the last failure, naming the plug-in or file; may be empty.
     CString GetLastPluginFramworkError();
+    // Why Initialize could not load the autostart plug-in; empty when none
+    // was named or it loaded.
+    CString GetAutostartError();
 
     const std::list<CString>& GetPluginOrder() const;
     const PluginMetadata* GetPluginMetadata(const CString& id); // null for an unknown id

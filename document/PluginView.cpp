@@ -74,8 +74,13 @@ void CPluginView::OnDraw(CDC*)
 void CPluginView::OnParentNotify(UINT message, LPARAM lParam)
 {
     CView::OnParentNotify(message, lParam);
-    // The whole parameter is WM_DESTROY only for a child with id 0: the plug-in window.
-    if (message != WM_DESTROY)
+    // The whole parameter is WM_DESTROY only for a child with id 0. Only the
+    // hosted plug-in's own window ends the hosting: windows that the library
+    // removes while it loads a plug-in (a second window, or what a failed
+    // plug-in left behind) have id 0 too, and a return to the chooser posted
+    // for them would run while the load's message box is up and take this
+    // view away under its own initial update.
+    if (message != WM_DESTROY || reinterpret_cast<HWND>(lParam) != PluginWindow())
         return;
     GetShellApp()->HideCaption();
     if (CShellDoc* pDoc = GetShellDocument())

@@ -179,7 +179,13 @@ void CShellDoc::LoadPluginIntoView(CView* pHostView)
     if (!m_bAlreadyLoaded
         && m_pPluginManager->LoadPlugin(m_strPluginID, pHostView) != ErrorLibrary::SUCCESSFUL)
     {
-        AfxMessageBox(FormatResourceString(IDS_COULD_NOT_LOAD, m_strPluginID), MB_OK, 0);
+        // The library's reason follows, naming the file and what was wrong
+        // with it: that is what the technician can act on.
+        CString message = FormatResourceString(IDS_COULD_NOT_LOAD, m_strPluginID);
+        const CString reason = m_pPluginManager->GetLastPluginFramworkError();
+        if (!reason.IsEmpty())
+            message += L"\n\n" + reason;
+        AfxMessageBox(message, MB_OK, 0);
         PostSwitchView(VIEW_CHOOSER);
         return;
     }

@@ -283,12 +283,15 @@ void WINAPI DllPlugin::SetCaptionText(void* context, LPCWSTR text)
 {
     DllPlugin* plugin = FromContext(context);
     if (!plugin) return;
-    const size_t length = text ? wcsnlen(text, kMaxCaptionLength + 1) : 0;
+    size_t length = text ? wcsnlen(text, kMaxCaptionLength + 1) : 0;
     if (length > kMaxCaptionLength) {
         LogDiagnostic(L"The plug-in " + Quoted(std::wstring(plugin->Record().Id())) + L" set a caption of more than " +
                       std::to_wstring(kMaxCaptionLength) + L" characters; it is cut.");
+        length = kMaxCaptionLength;
+        // Not between the two halves of a surrogate pair: half a character shows as garbage.
+        if (IS_HIGH_SURROGATE(text[length - 1]) && IS_LOW_SURROGATE(text[length])) --length;
     }
-    plugin->Record().SetCaptionText(CString(text ? text : L"", int(std::min(length, kMaxCaptionLength))));
+    plugin->Record().SetCaptionText(CString(text ? text : L"", int(length)));
 }
 
 void WINAPI DllPlugin::SetForwardedMessages(void* context, const UINT* messages, UINT count)

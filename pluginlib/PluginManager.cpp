@@ -47,6 +47,7 @@ public:
             if (Load(m_catalog.Autostart(), window, reason) != ErrorLibrary::SUCCESSFUL) {
                 LogDiagnostic(reason);
                 problems.push_back(reason);
+                m_autostartError = reason;
             }
         }
         if (!problems.empty()) m_lastError = Joined(problems);
@@ -69,6 +70,7 @@ public:
     PluginRecord* Find(const CString& id) const { return m_catalog.Find(id); }
     const std::list<CString>& Order() const { return m_catalog.Order(); }
     CString LastError() const { return CString(m_lastError.c_str()); }
+    CString AutostartError() const { return CString(m_autostartError.c_str()); }
 
     // The hosted plug-in while its window exists, else null.
     HostedPlugin* Loaded() const { return (m_current && m_current->Window()) ? m_current.get() : nullptr; }
@@ -125,6 +127,7 @@ private:
     bool m_initialized = false;
     HWND m_mainWindow = nullptr;
     std::wstring m_lastError;
+    std::wstring m_autostartError;
     std::unique_ptr<HostedPlugin> m_current;
 };
 
@@ -152,6 +155,11 @@ int PluginManager::Initialize(CWnd* pWnd)
 CString PluginManager::GetLastPluginFramworkError()
 {
     return m_pImpl->LastError();
+}
+
+CString PluginManager::GetAutostartError()
+{
+    return m_pImpl->AutostartError();
 }
 
 const std::list<CString>& PluginManager::GetPluginOrder() const

@@ -137,6 +137,12 @@ CString PluginManager::GetLastPluginFramworkError()
     return State().lastError;
 }
 
+CString PluginManager::GetAutostartError()
+{
+    // The scripted autostart always loads.
+    return CString();
+}
+
 const std::list<CString>& PluginManager::GetPluginOrder() const
 {
     return State().order;
