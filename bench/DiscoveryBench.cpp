@@ -105,8 +105,10 @@ int wmain(int argc, wchar_t** argv)
     if (!hwnd || !window.Attach(hwnd))
         return Fail("could not create the manager's window");
 
+    // Beside the sizes: the two file reads per folder, over the 100 folders.
     const size_t sizeCount = sizeof(kSizes) / sizeof(kSizes[0]);
-    SampleSet samples(sizeCount);
+    const size_t manifestCase = sizeCount, iconCase = sizeCount + 1;
+    SampleSet samples(sizeCount + 2);
     std::string reason;
     for (int round = 0; round < kWarmUpRounds + rounds; ++round) {
         for (size_t i = 0; i < sizeCount; ++i) {
@@ -115,6 +117,12 @@ int wmain(int argc, wchar_t** argv)
                 return Fail(std::to_string(kSizes[i]) + " plug-ins: " + reason);
             if (round >= kWarmUpRounds)
                 samples.Add(i, ms);
+        }
+        double manifestMs = 0, iconMs = 0;
+        TimeFileReads(*folders[1], kSizes[1], manifestMs, iconMs);
+        if (round >= kWarmUpRounds) {
+            samples.Add(manifestCase, manifestMs);
+            samples.Add(iconCase, iconMs);
         }
         std::fprintf(stderr, "discovery: round %d of %d\n", round + 1, kWarmUpRounds + rounds);
     }
@@ -140,13 +148,11 @@ int wmain(int argc, wchar_t** argv)
     growth.goalMaxRatio = 12;
     growth.goalText = "about 10 (linear); <= 12";
     PrintRow(growth);
-    double manifestMs = 0, iconMs = 0;
-    TimeFileReads(*folders[1], kSizes[1], manifestMs, iconMs);
     char breakdown[256];
     std::snprintf(breakdown, sizeof(breakdown),
                   "Where discovery goes, per plug-in folder (%.2f ms with 100): reading its plugin.json %.2f ms, "
-                  "loading its icon with LoadImageW from the file %.2f ms (both timed on their own).",
-                  samples.Of(1).median / kSizes[1], manifestMs, iconMs);
+                  "loading its icon with LoadImageW from the file %.2f ms (medians, each timed on its own).",
+                  samples.Of(1).median / kSizes[1], samples.Of(manifestCase).median, samples.Of(iconCase).median);
     PrintNote(breakdown);
     PrintNote("Discovery: each generated plug-in folder holds a plugin.json (name, short name, two-line "
               "description, caption, icon, program, one forwarded message) and its icon; " +

@@ -53,16 +53,18 @@ Summary Summarize(std::vector<double> samples)
 void PrintRow(const ReportRow& row)
 {
     const bool hasBaseline = !row.againstText.empty();
-    const double ratio = hasBaseline && row.against.median > 0 ? row.value.median / row.against.median : 0;
+    // A baseline of 0 (private bytes under Wine) gives no ratio.
+    const bool hasRatio = hasBaseline && row.against.median > 0;
+    const double ratio = hasRatio ? row.value.median / row.against.median : 0;
     std::string verdict;
-    if (hasBaseline && row.goalMaxRatio > 0)
+    if (hasRatio && row.goalMaxRatio > 0)
         verdict = ratio <= row.goalMaxRatio ? "met" : "missed";
     std::string line = "ROW\t" + Field(row.figure) + "\t" + Field(row.caseText) + "\t" + row.unit + "\t" +
                        std::to_string(row.value.count) + "\t" + Number(row.value.median) + "\t" +
                        Number(row.value.min) + "\t" + Number(row.value.max) + "\t" + Field(row.againstText) + "\t";
     if (hasBaseline) {
         line += Number(row.against.median) + "\t" + Number(row.against.min) + "\t" + Number(row.against.max) + "\t" +
-                Number(ratio);
+                (hasRatio ? Number(ratio) : "");
     } else {
         line += "\t\t\t";
     }

@@ -147,6 +147,24 @@ std::string Microseconds(double value)
     return text;
 }
 
+// The caption step that every switch to the chooser ends with, timed on its own.
+void PrintCaptionStepCost(ShellScreens& screens, const Summary& pluginSwitch)
+{
+    std::vector<double> samples;
+    for (int i = 0; i < 11; ++i) {
+        const double start = NowMs();
+        screens.RepeatChooserCaptionStep();
+        samples.push_back(NowMs() - start);
+    }
+    char text[320];
+    std::snprintf(text, sizeof(text),
+                  "Of a switch (%.1f ms for the plug-in view and back), the caption step at the chooser alone (the "
+                  "band destroyed and made again, the chooser moved to the full client area and 52 pixels down "
+                  "again, then repainted) takes %.1f ms (median of 11).",
+                  pluginSwitch.median, Summarize(samples).median);
+    PrintNote(text);
+}
+
 void PrintForwardingCosts(ShellScreens& screens)
 {
     std::string reason;
@@ -154,6 +172,7 @@ void PrintForwardingCosts(ShellScreens& screens)
         return;
     PluginManager* manager = screens.Manager();
     HWND plugin = screens.PluginWindow();
+    HWND pluginText = GetWindow(plugin, GW_CHILD);
     CFrameWnd* frame = static_cast<CFrameWnd*>(CWnd::FromHandlePermanent(screens.FrameWindow()));
     volatile size_t sink = 0;
     const double document = MicrosecondsPerCall([&] { sink = sink + (frame->GetActiveDocument() != nullptr); });
@@ -161,12 +180,18 @@ void PrintForwardingCosts(ShellScreens& screens)
     const double messages = MicrosecondsPerCall([&] { sink = sink + manager->GetLoadedPluginMessages().size(); });
     const double window = MicrosecondsPerCall([&] { sink = sink + (manager->GetLoadedPluginWindow() != nullptr); });
     const double isWindow = MicrosecondsPerCall([&] { sink = sink + IsWindow(plugin); });
+    const double toPlugin = MicrosecondsPerCall([&] { sink = sink + SendMessageW(plugin, kMessageNotInSet, 0, 0); });
+    const double toText = MicrosecondsPerCall([&] { sink = sink + SendMessageW(pluginText, kMessageNotInSet, 0, 0); });
     screens.ClosePlugin(reason);
     PrintNote("Where forwarding goes: for each message while a plug-in is loaded the frame asks GetActiveDocument (" +
               Microseconds(document) + "), IsAPluginLoaded (" + Microseconds(loaded) +
               "), GetLoadedPluginMessages (" + Microseconds(messages) + ", a new copy of the " +
               std::to_string(BENCH_FORWARDED_MESSAGE_COUNT) + "-message set each time), GetLoadedPluginWindow (" +
               Microseconds(window) + ") and IsWindow (" + Microseconds(isWindow) + "), measured one by one.");
+    PrintNote("A message the plug-in window leaves to DefWindowProc costs " + Microseconds(toPlugin) +
+              ", the same message to the plug-in's own text control " + Microseconds(toText) +
+              ": the library watches the plug-in window through SetWindowSubclass, whose window-property "
+              "look-ups are wine-server calls under Wine.");
 }
 
 enum Case
@@ -258,6 +283,7 @@ int Run(shelltest::ShellHarness& shell, int rounds)
     }
     PrintSwitchCounts(shell, screens, bareFrame, chooserTree, pluginTree, wizardTree, bareChooser);
     BringToTop(frame, shell);
+    PrintCaptionStepCost(screens, samples.Of(kPluginTrip));
     PrintForwardingCosts(screens);
     WindowTree::Destroy(bareChooser);
     DestroyWindow(bareFrame);

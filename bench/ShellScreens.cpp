@@ -71,6 +71,13 @@ bool ShellScreens::StartWithWizard(const wchar_t* pluginId, std::string& reason)
     return PressStart(pluginId, reason) && Expect(VIEW_PREREQ, "prerequisites wizard", reason);
 }
 
+void ShellScreens::RepeatChooserCaptionStep()
+{
+    if (CShellDoc* pDoc = m_shell.Document())
+        pDoc->UpdateCaption(true);
+    m_shell.Pump();
+}
+
 bool ShellScreens::CancelWizard(std::string& reason)
 {
     // What the wizard pages' Cancel does.

@@ -26,6 +26,11 @@ public:
     bool StartWithWizard(const wchar_t* pluginId, std::string& reason); // chooser -> prerequisites wizard
     bool CancelWizard(std::string& reason);                            // wizard -> chooser
 
+    // The caption step of a switch to the chooser, again on the chooser on
+    // screen: the document's UpdateCaption(true) (band destroyed and made
+    // anew, the view moved up and down again), then the repaint.
+    void RepeatChooserCaptionStep();
+
     HWND FrameWindow() { return m_shell.FrameHwnd(); }
     HWND PluginWindow(); // the loaded plug-in's window, or null
     PluginManager* Manager();
