@@ -90,6 +90,14 @@ std::wstring Describe(const RECT& rect)
            std::to_wstring(rect.right) + L", " + std::to_wstring(rect.bottom) + L")";
 }
 
+bool LiesInside(HWND control, HWND area)
+{
+    const RECT outer = ClientRectOnScreen(area);
+    const RECT inner = WindowRectOf(control);
+    RECT both = {};
+    return IntersectRect(&both, &outer, &inner) && EqualRect(&both, &inner);
+}
+
 EndToEndTest::EndToEndTest() : m_folder(DistFolder())
 {
 }

@@ -106,4 +106,7 @@ protected:
 };
 
 std::wstring Describe(const RECT& rect);
+// True when the control lies wholly inside the client area of area, so that
+// the user sees all of it.
+bool LiesInside(HWND control, HWND area);
 } // namespace e2e

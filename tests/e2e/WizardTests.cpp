@@ -55,6 +55,11 @@ protected:
         HWND back = FindControl(m_main, kWizardBack);
         EXPECT_EQ(page.offersBack, back && IsWindowEnabled(back)) << "Back offered on \"" << page.header << "\"";
         EXPECT_NE(nullptr, FindControl(m_main, kWizardNext));
+        for (int id : {kWizardBack, kWizardNext, IDCANCEL}) {
+            HWND button = FindControl(m_main, id);
+            EXPECT_TRUE(button && LiesInside(button, m_main))
+                << "wizard button " << id << " is missing or cut off: " << Describe(WindowRectOf(button));
+        }
     }
 
     void Choose(int radio)
