@@ -147,21 +147,26 @@ std::string Microseconds(double value)
     return text;
 }
 
-// The caption step that every switch to the chooser ends with, timed on its own.
+// The caption step that every switch to the chooser ends with, timed on its
+// own, and a repaint of the whole chooser (which a switch makes anyway).
 void PrintCaptionStepCost(ShellScreens& screens, const Summary& pluginSwitch)
 {
-    std::vector<double> samples;
+    std::vector<double> captionSteps, repaints;
     for (int i = 0; i < 11; ++i) {
-        const double start = NowMs();
+        double start = NowMs();
         screens.RepeatChooserCaptionStep();
-        samples.push_back(NowMs() - start);
+        captionSteps.push_back(NowMs() - start);
+        start = NowMs();
+        screens.RepaintAll();
+        repaints.push_back(NowMs() - start);
     }
-    char text[320];
+    char text[400];
     std::snprintf(text, sizeof(text),
-                  "Of a switch (%.1f ms for the plug-in view and back), the caption step at the chooser alone (the "
-                  "band destroyed and made again, the chooser moved to the full client area and 52 pixels down "
-                  "again, then repainted) takes %.1f ms (median of 11).",
-                  pluginSwitch.median, Summarize(samples).median);
+                  "Of a switch (%.1f ms for the plug-in view and back), the caption step at the chooser, repeated "
+                  "on its own (the band destroyed and made again, the chooser moved to the full client area and "
+                  "52 pixels down again, then repainted), takes %.1f ms; a repaint of the whole chooser alone "
+                  "takes %.1f ms (medians of 11).",
+                  pluginSwitch.median, Summarize(captionSteps).median, Summarize(repaints).median);
     PrintNote(text);
 }
 

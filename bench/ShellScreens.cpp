@@ -78,6 +78,12 @@ void ShellScreens::RepeatChooserCaptionStep()
     m_shell.Pump();
 }
 
+void ShellScreens::RepaintAll()
+{
+    ::RedrawWindow(m_shell.FrameHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    m_shell.Pump();
+}
+
 bool ShellScreens::CancelWizard(std::string& reason)
 {
     // What the wizard pages' Cancel does.

@@ -30,6 +30,8 @@ public:
     // screen: the document's UpdateCaption(true) (band destroyed and made
     // anew, the view moved up and down again), then the repaint.
     void RepeatChooserCaptionStep();
+    // Repaints the whole frame (as after a switch), pumping until done.
+    void RepaintAll();
 
     HWND FrameWindow() { return m_shell.FrameHwnd(); }
     HWND PluginWindow(); // the loaded plug-in's window, or null
