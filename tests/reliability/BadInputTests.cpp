@@ -4,10 +4,11 @@
 // not load. Nothing crashes, and the screens show the texts as given.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
+#include "app/CaptionWnd.h"
 #include "app/ShellApp.h"
-#include "contracts/PluginManager.h"
 #include "document/PluginView.h"
 #include "res/resource.h"
 #include "tests/fixtures/FixtureCommands.h"
@@ -221,4 +222,63 @@ TEST_F(BadInputTest, PluginFolderProblemsAloneShowNoMessage)
     shell.Pump(50);
     EXPECT_TRUE(boxes.Boxes().empty());
     EXPECT_EQ(1, CountPluginButtons(shell));
+}
+
+namespace
+{
+// The columns of the band that hold pixels of the caption's colour.
+int PaintedCaptionWidth(HWND band)
+{
+    RedrawWindow(band, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    RECT client = {};
+    GetClientRect(band, &client);
+    HDC dc = GetDC(band);
+    int left = client.right;
+    int right = 0;
+    for (int y = 0; y < client.bottom; ++y) {
+        for (int x = 0; x < client.right; ++x) {
+            if (GetPixel(dc, x, y) == RGB(150, 184, 219)) {
+                left = std::min(left, x);
+                right = std::max(right, x + 1);
+            }
+        }
+    }
+    ReleaseDC(band, dc);
+    return right > left ? right - left : 0;
+}
+
+// How wide the text is in the band's font when every character is drawn.
+int WrittenWidth(const std::wstring& text)
+{
+    LOGFONTW logFont = {};
+    logFont.lfHeight = 21;
+    logFont.lfWeight = FW_BOLD;
+    HFONT font = CreateFontIndirectW(&logFont);
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, font);
+    RECT bounds = {0, 0, 0, 0};
+    DrawTextW(dc, text.c_str(), int(text.size()), &bounds, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    DeleteObject(font);
+    return bounds.right - bounds.left;
+}
+} // namespace
+
+TEST_F(BadInputTest, AmpersandsInTheCaptionArePaintedAsWritten)
+{
+    // Read as access-key prefixes, these would paint as six ampersands.
+    const std::wstring caption = L"&&&&&&&&&&&&";
+    ASSERT_TRUE(folder.Tree().AddDllPlugin(L"amp", kUnruly, "\"name\": \"Amp\", \"caption\": " + JsonString(caption)));
+    shelltest::ShellHarness shell;
+    ASSERT_TRUE(shell.Start());
+    Click(shell, PluginButton(shell, 0));
+    ASSERT_EQ(caption, BandText(shell));
+    CCaptionWnd* band = shell.App().m_pCaptionWnd;
+    SetWindowPos(shell.FrameHwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    shell.Pump(50);
+
+    const int painted = PaintedCaptionWidth(band->GetSafeHwnd());
+    const int written = WrittenWidth(caption);
+    EXPECT_NEAR(written, painted, 4) << "painted " << painted << " px of " << written;
 }

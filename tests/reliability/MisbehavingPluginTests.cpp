@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "app/ShellApp.h"
-#include "contracts/MessageLibrary.h"
 #include "contracts/PluginManager.h"
 #include "document/PluginView.h"
 #include "tests/fixtures/FixtureCommands.h"

@@ -31,7 +31,10 @@ namespace
 int g_rounds = 50;
 constexpr int kWizardNext = 0x3024;
 // Growth of the working set that still counts as noise: the heap and Wine's
-// caches settle in steps.
+// caches settle in steps, and Wine itself keeps a little of every DLL load
+// and free and every window class registered and removed (a few KB a round
+// trip; about 1.6 MB over 2,000 of them). A leak of more than about 4 KB a
+// round trip shows in a 2,000-round soak.
 constexpr SIZE_T kWorkingSetNoise = 8 * 1024 * 1024;
 
 // One round trip. Odd rounds take the recommended plug-in from the wizard,
