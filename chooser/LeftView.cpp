@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "chooser/PaneBackground.h"
 #include "contracts/PluginManager.h"
 #include "document/ShellDoc.h"
 #include "res/resource.h"
@@ -157,14 +158,7 @@ void LeftView::OnPluginButtonFocus(UINT nID)
 
 BOOL LeftView::OnEraseBkgnd(CDC* pDC)
 {
-    CBrush brush;
-    brush.CreateSolidBrush(kBackgroundColor);
-    CBrush* pOldBrush = pDC->SelectObject(&brush);
-    CRect rcClip;
-    pDC->GetClipBox(&rcClip);
-    pDC->PatBlt(rcClip.left, rcClip.top, rcClip.Width(), rcClip.Height(), PATCOPY);
-    pDC->SelectObject(pOldBrush);
-    brush.DeleteObject();
+    FillPaneBackground(pDC, kBackgroundColor);
     return TRUE;
 }
 

@@ -1,5 +1,6 @@
 #include "chooser/RightView.h"
 
+#include "chooser/PaneBackground.h"
 #include "contracts/PluginManager.h"
 #include "document/ShellDoc.h"
 #include "res/resource.h"
@@ -77,14 +78,7 @@ void RightView::OnUpdate(CView*, LPARAM, CObject*)
 
 BOOL RightView::OnEraseBkgnd(CDC* pDC)
 {
-    CBrush brush;
-    brush.CreateSolidBrush(kBackgroundColor);
-    CBrush* pOldBrush = pDC->SelectObject(&brush);
-    CRect rcClip;
-    pDC->GetClipBox(&rcClip);
-    pDC->PatBlt(rcClip.left, rcClip.top, rcClip.Width(), rcClip.Height(), PATCOPY);
-    pDC->SelectObject(pOldBrush);
-    brush.DeleteObject();
+    FillPaneBackground(pDC, kBackgroundColor);
     return TRUE;
 }
 
