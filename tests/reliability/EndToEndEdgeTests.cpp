@@ -248,6 +248,9 @@ bool Contains(const std::wstring& text, const std::wstring& part)
 // name once the program runs.
 const wchar_t* const kDecoyDlls[] = {L"oleacc.dll",           L"riched20.dll", L"uxtheme.dll", L"version.dll",
                                      L"FixtureDependency.dll", unruly::kHelperDll};
+// Programs that the shell or a program plug-in start (the second is the
+// program of the test's program plug-in).
+const wchar_t* const kDecoyPrograms[] = {L"wpeutil.exe", L"TessmoorDecoyTool.exe"};
 } // namespace
 
 TEST(SafeLoading, DecoysInTheCurrentFolderAndOnPathAreNeverUsed)
@@ -258,6 +261,9 @@ TEST(SafeLoading, DecoysInTheCurrentFolderAndOnPathAreNeverUsed)
                                   "load-helper"));
     // Without FixtureDependency.dll, which it imports, beside it.
     ASSERT_TRUE(tree.AddDllPlugin(L"needsdep", L"FixtureNeedsDependency.dll", "\"name\": \"Needs\""));
+    // A program that is neither in its folder nor in the system directory.
+    ASSERT_TRUE(
+        tree.WriteManifest(L"program", "{\"name\": \"Program\", \"program\": " + JsonString(kDecoyPrograms[1]) + "}"));
 
     TempFolder decoys(L"TessmoorDecoys");
     const std::wstring places[] = {decoys.Path() + L"\\current", decoys.Path() + L"\\on path"};
@@ -265,8 +271,9 @@ TEST(SafeLoading, DecoysInTheCurrentFolderAndOnPathAreNeverUsed)
         ASSERT_TRUE(CreateDirectoryW(place.c_str(), nullptr));
         for (const wchar_t* name : kDecoyDlls)
             ASSERT_TRUE(CopyFileW(FixturePath(L"FixtureDecoy.dll").c_str(), (place + L"\\" + name).c_str(), FALSE));
-        ASSERT_TRUE(CopyFileW(FixturePath(L"FixtureDecoyProgram.exe").c_str(), (place + L"\\wpeutil.exe").c_str(),
-                              FALSE));
+        for (const wchar_t* name : kDecoyPrograms)
+            ASSERT_TRUE(
+                CopyFileW(FixturePath(L"FixtureDecoyProgram.exe").c_str(), (place + L"\\" + name).c_str(), FALSE));
     }
 
     e2e::ShellProcess shell;
@@ -289,6 +296,12 @@ TEST(SafeLoading, DecoysInTheCurrentFolderAndOnPathAreNeverUsed)
     StartPlugin(main, kFirstPluginButton + 1);
     const std::wstring told = ReadAndCloseMessageBox(shell);
     EXPECT_TRUE(StartsWith(told, L"Could not load needsdep")) << Utf8(told);
+    ASSERT_NE(nullptr, WaitForControl(main, kFirstPluginButton));
+
+    // Nor does a program plug-in whose program is nowhere else.
+    StartPlugin(main, kFirstPluginButton + 2);
+    const std::wstring toldProgram = ReadAndCloseMessageBox(shell);
+    EXPECT_TRUE(StartsWith(toldProgram, L"Could not load program")) << Utf8(toldProgram);
     ASSERT_NE(nullptr, WaitForControl(main, kFirstPluginButton));
 
     for (const std::wstring& module : ModulesOf(shell.ProcessId()))
@@ -316,7 +329,8 @@ TEST(SafeLoading, DecoysInTheCurrentFolderAndOnPathAreNeverUsed)
             const std::wstring marker = place + L"\\" + name + L".loaded";
             EXPECT_FALSE(FileExists(marker)) << Utf8(marker) << " by " << Utf8(ReadUtf16File(marker));
         }
-        EXPECT_FALSE(FileExists(place + L"\\wpeutil.exe.started")) << Utf8(place);
+        for (const wchar_t* name : kDecoyPrograms)
+            EXPECT_FALSE(FileExists(place + L"\\" + name + L".started")) << Utf8(place) << " " << Utf8(name);
     }
 }
 
