@@ -79,8 +79,7 @@ void CCaptionWnd::OnPaint()
     dc.SetBkMode(TRANSPARENT);
     dc.SetTextColor(PALETTERGB(150, 184, 219));
     rect.left += kTextIndent;
-    // DT_NOPREFIX: an ampersand in a plug-in's caption is text, not an access key.
-    dc.DrawText(m_strText, m_strText.GetLength(), &rect, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    dc.DrawText(m_strText, m_strText.GetLength(), &rect, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
 
     dc.SelectObject(pOldFont);
 }
