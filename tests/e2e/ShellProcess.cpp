@@ -3,6 +3,8 @@
 #include <shlobj.h>
 #include <tlhelp32.h>
 
+#include "tests/support/TestSupport.h"
+
 namespace e2e
 {
 namespace
@@ -84,27 +86,6 @@ bool CopyFolderTree(const std::wstring& from, const std::wstring& to)
     return ok;
 }
 
-void RemoveFolderTree(const std::wstring& folder)
-{
-    WIN32_FIND_DATAW data;
-    HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &data);
-    if (find != INVALID_HANDLE_VALUE) {
-        do {
-            std::wstring name = data.cFileName;
-            if (name == L"." || name == L"..")
-                continue;
-            std::wstring path = folder + L"\\" + name;
-            if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-                RemoveFolderTree(path);
-            } else {
-                SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-                DeleteFileW(path.c_str());
-            }
-        } while (FindNextFileW(find, &data));
-        FindClose(find);
-    }
-    RemoveDirectoryW(folder.c_str());
-}
 } // namespace
 
 ShellProcess::~ShellProcess()
@@ -455,7 +436,7 @@ ShellFolder::ShellFolder(const std::wstring& distFolder)
 
 ShellFolder::~ShellFolder()
 {
-    RemoveFolderTree(m_path);
+    testsupport::RemoveFolderTree(m_path);
 }
 
 bool ShellFolder::WriteFile(const std::wstring& relativePath, const std::string& utf8)

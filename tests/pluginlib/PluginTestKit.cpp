@@ -71,7 +71,7 @@ std::wstring ParentFolder(const std::wstring& path)
 class TempFolderCleanup : public ::testing::Environment
 {
 public:
-    void TearDown() override { RemoveTree(TempFolder()); }
+    void TearDown() override { testsupport::RemoveFolderTree(TempFolder()); }
 };
 const auto* const g_cleanup = ::testing::AddGlobalTestEnvironment(new TempFolderCleanup);
 } // namespace
@@ -99,7 +99,7 @@ const std::wstring& TempFolder()
         wchar_t base[MAX_PATH + 1];
         GetTempPathW(MAX_PATH + 1, base);
         std::wstring path = std::wstring(base) + L"TessmoorPluginTests-" + std::to_wstring(GetCurrentProcessId());
-        RemoveTree(path);
+        testsupport::RemoveFolderTree(path);
         MakeFolders(path);
         SetEnvironmentVariableW(L"TMP", path.c_str());
         SetEnvironmentVariableW(L"TEMP", path.c_str());
@@ -131,27 +131,6 @@ std::wstring ExamplePluginFolder()
     return testsupport::ModuleFolder() + L"\\sdk-example\\example";
 }
 
-void RemoveTree(const std::wstring& folder)
-{
-    WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            const std::wstring name = found.cFileName;
-            if (name == L"." || name == L"..") continue;
-            const std::wstring path = folder + L"\\" + name;
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-                RemoveTree(path);
-            } else {
-                SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-                DeleteFileW(path.c_str());
-            }
-        } while (FindNextFileW(search, &found));
-        FindClose(search);
-    }
-    RemoveDirectoryW(folder.c_str());
-}
-
 PluginRoot::PluginRoot(bool withPluginsFolder)
 {
     static int counter = 0;
@@ -164,7 +143,7 @@ PluginRoot::PluginRoot(bool withPluginsFolder)
 PluginRoot::~PluginRoot()
 {
     PluginLibrary_SetPluginRootForTesting(nullptr);
-    RemoveTree(m_root);
+    testsupport::RemoveFolderTree(m_root);
 }
 
 void PluginRoot::WriteFile(const std::wstring& relativePath, const std::string& bytes) const

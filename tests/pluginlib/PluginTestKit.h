@@ -62,8 +62,6 @@ private:
     std::wstring m_root;
 };
 
-// Removes a folder with everything in it.
-void RemoveTree(const std::wstring& folder);
 // Writes a 32 x 32 icon file of one colour.
 std::string SolidIconFile(COLORREF colour);
 // The colour of the centre pixel of an icon's colour image.

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <vector>
 
+#include "tests/support/TestSupport.h"
+
 namespace plugintest
 {
 TestFolder::TestFolder()
@@ -15,13 +17,13 @@ TestFolder::TestFolder()
         base.pop_back();
     m_path = L"\\\\?\\" + base + L"\\tessmoor-test-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
              std::to_wstring(++counter);
-    DeleteTree(m_path);
+    testsupport::RemoveFolderTree(m_path);
     CreateDirectoryW(m_path.c_str(), nullptr);
 }
 
 TestFolder::~TestFolder()
 {
-    DeleteTree(m_path);
+    testsupport::RemoveFolderTree(m_path);
 }
 
 void MakeFolders(const std::wstring& path)
@@ -85,28 +87,6 @@ std::map<std::wstring, std::string> ReadTree(const std::wstring& folder)
     std::map<std::wstring, std::string> tree;
     ReadTreeInto(folder, L"", tree);
     return tree;
-}
-
-void DeleteTree(const std::wstring& folder)
-{
-    WIN32_FIND_DATAW data = {};
-    HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &data);
-    if (find != INVALID_HANDLE_VALUE) {
-        do {
-            std::wstring name = data.cFileName;
-            if (name == L"." || name == L"..")
-                continue;
-            std::wstring path = folder + L"\\" + name;
-            if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-                DeleteTree(path);
-            } else {
-                SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-                DeleteFileW(path.c_str());
-            }
-        } while (FindNextFileW(find, &data));
-        FindClose(find);
-    }
-    RemoveDirectoryW(folder.c_str());
 }
 
 std::wstring OnlySubfolder(const std::wstring& folder)

@@ -10,27 +10,6 @@ namespace reliability
 {
 namespace
 {
-void RemoveTree(const std::wstring& folder)
-{
-    WIN32_FIND_DATAW data;
-    HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &data);
-    if (find != INVALID_HANDLE_VALUE) {
-        do {
-            const std::wstring name = data.cFileName;
-            if (name == L"." || name == L"..") continue;
-            const std::wstring path = folder + L"\\" + name;
-            if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-                RemoveTree(path);
-            } else {
-                SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-                DeleteFileW(path.c_str());
-            }
-        } while (FindNextFileW(find, &data));
-        FindClose(find);
-    }
-    RemoveDirectoryW(folder.c_str());
-}
-
 bool WriteBytes(const std::wstring& path, const std::string& bytes)
 {
     const size_t slash = path.find_last_of(L'\\');
@@ -106,13 +85,13 @@ TempFolder::TempFolder(const wchar_t* prefix)
     static LONG counter = 0;
     m_path = std::wstring(temp) + prefix + L"-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
              std::to_wstring(InterlockedIncrement(&counter));
-    RemoveTree(m_path);
+    testsupport::RemoveFolderTree(m_path);
     CreateDirectoryW(m_path.c_str(), nullptr);
 }
 
 TempFolder::~TempFolder()
 {
-    RemoveTree(m_path);
+    testsupport::RemoveFolderTree(m_path);
 }
 
 bool TempFolder::WriteFile(const std::wstring& relativePath, const std::string& bytes) const

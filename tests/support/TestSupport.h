@@ -43,4 +43,6 @@ std::wstring WindowText(HWND hwnd);
 int CountProcessWindows();
 // Full path of the folder that holds the running test program, no trailing backslash.
 std::wstring ModuleFolder();
+// Deletes a folder with everything below it, read-only files included.
+void RemoveFolderTree(const std::wstring& folder);
 } // namespace testsupport
