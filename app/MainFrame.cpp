@@ -150,7 +150,8 @@ void CMainFrame::SwitchView(UINT nViewId)
 
     CWnd* pOldView = FindCurrentView();
     CDocument* pOldDoc = pOldView && pOldView->IsKindOf(RUNTIME_CLASS(CView))
-        ? static_cast<CView*>(pOldView)->GetDocument() : GetActiveDocument();
+                             ? static_cast<CView*>(pOldView)->GetDocument()
+                             : GetActiveDocument();
     if (!pOldDoc || !pOldDoc->IsKindOf(RUNTIME_CLASS(CShellDoc)))
         return;
     CShellDoc* pDoc = static_cast<CShellDoc*>(pOldDoc);

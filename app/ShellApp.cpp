@@ -49,8 +49,7 @@ BEGIN_MESSAGE_MAP(CShellApp, CWinApp)
     ON_COMMAND(ID_FILE_OPEN, &CWinApp::OnFileOpen)
 END_MESSAGE_MAP()
 
-CShellApp::CShellApp()
-    : CWinApp(nullptr), m_pIniFilePath(nullptr), m_pCaptionWnd(nullptr)
+CShellApp::CShellApp() : CWinApp(nullptr), m_pIniFilePath(nullptr), m_pCaptionWnd(nullptr)
 {
 }
 
@@ -93,8 +92,8 @@ BOOL CShellApp::InitInstance()
     if (!ProcessShellCommand(cmdInfo))
         return FALSE;
 
-    CFrameWnd* pFrame = m_pMainWnd && m_pMainWnd->IsKindOf(RUNTIME_CLASS(CFrameWnd))
-        ? static_cast<CFrameWnd*>(m_pMainWnd) : nullptr;
+    CFrameWnd* pFrame =
+        m_pMainWnd && m_pMainWnd->IsKindOf(RUNTIME_CLASS(CFrameWnd)) ? static_cast<CFrameWnd*>(m_pMainWnd) : nullptr;
     CDocument* pActiveDoc = pFrame ? pFrame->GetActiveDocument() : nullptr;
     if (!pActiveDoc || !pActiveDoc->IsKindOf(RUNTIME_CLASS(CShellDoc)))
         return FALSE;
@@ -155,8 +154,8 @@ CString CShellApp::GetAppTitle() const
 
 CMainFrame* CShellApp::GetMainFrame() const
 {
-    return m_pMainWnd && m_pMainWnd->IsKindOf(RUNTIME_CLASS(CMainFrame))
-        ? static_cast<CMainFrame*>(m_pMainWnd) : nullptr;
+    return m_pMainWnd && m_pMainWnd->IsKindOf(RUNTIME_CLASS(CMainFrame)) ? static_cast<CMainFrame*>(m_pMainWnd)
+                                                                         : nullptr;
 }
 
 void CShellApp::ShowCaption(const CString& text)

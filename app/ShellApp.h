@@ -46,4 +46,7 @@ protected:
 };
 
 // The application object of this process, or null.
-inline CShellApp* GetShellApp() { return static_cast<CShellApp*>(AfxGetApp()); }
+inline CShellApp* GetShellApp()
+{
+    return static_cast<CShellApp*>(AfxGetApp());
+}
