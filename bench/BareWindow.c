@@ -13,7 +13,8 @@
 
 static LRESULT CALLBACK BareWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_DESTROY) {
+    if (message == WM_DESTROY)
+    {
         PostQuitMessage(0);
         return 0;
     }
@@ -36,21 +37,25 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE previous, LPWSTR commandLine, 
     windowClass.hCursor = LoadCursorW(NULL, (LPCWSTR)IDC_ARROW);
     windowClass.hbrBackground = (HBRUSH)(COLOR_WINDOW + 1);
     windowClass.lpszClassName = L"TessmoorBenchBareWindow";
-    if (!RegisterClassExW(&windowClass)) return 1;
+    if (!RegisterClassExW(&windowClass))
+        return 1;
 
     window = CreateWindowExW(0, windowClass.lpszClassName, L"Bare", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU,
                              CW_USEDEFAULT, CW_USEDEFAULT, 800, 600, NULL, NULL, instance, NULL);
-    if (!window) return 1;
-    for (i = 0; i < children; ++i) {
+    if (!window)
+        return 1;
+    for (i = 0; i < children; ++i)
+    {
         wchar_t text[32];
         wsprintfW(text, L"Program %d", i + 1);
-        CreateWindowExW(0, L"BUTTON", text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, i * ROW_HEIGHT,
-                        200, ROW_HEIGHT, window, (HMENU)(INT_PTR)(1000 + i), instance, NULL);
+        CreateWindowExW(0, L"BUTTON", text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, i * ROW_HEIGHT, 200,
+                        ROW_HEIGHT, window, (HMENU)(INT_PTR)(1000 + i), instance, NULL);
     }
     ShowWindow(window, show);
     UpdateWindow(window);
 
-    while (GetMessageW(&msg, NULL, 0, 0) > 0) {
+    while (GetMessageW(&msg, NULL, 0, 0) > 0)
+    {
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }

@@ -31,18 +31,21 @@ bool TimeInitialize(const e2e::ShellFolder& folder, int expected, CWnd& window, 
 {
     PluginLibrary_SetPluginRootForTesting(folder.Path().c_str());
     std::unique_ptr<PluginManager> manager(PluginManager::Instance());
-    if (!manager) {
+    if (!manager)
+    {
         reason = "no plug-in manager";
         return false;
     }
     const double start = NowMs();
     const int result = manager->Initialize(&window);
     milliseconds = NowMs() - start;
-    if (result != ErrorLibrary::SUCCESSFUL) {
+    if (result != ErrorLibrary::SUCCESSFUL)
+    {
         reason = "Initialize failed: " + Narrow(std::wstring(manager->GetLastPluginFramworkError()));
         return false;
     }
-    if (int(manager->GetPluginOrder().size()) != expected) {
+    if (int(manager->GetPluginOrder().size()) != expected)
+    {
         reason = "Initialize found " + std::to_string(manager->GetPluginOrder().size()) + " plug-ins instead of " +
                  std::to_string(expected);
         return false;
@@ -58,7 +61,8 @@ void TimeFileReads(const e2e::ShellFolder& folder, int count, double& manifestMs
     for (int number = 1; number <= count; ++number)
         ids.push_back(folder.PluginsPath() + L"\\" + GeneratedPluginId(number));
     double start = NowMs();
-    for (const std::wstring& plugin : ids) {
+    for (const std::wstring& plugin : ids)
+    {
         HANDLE file = CreateFileW((plugin + L"\\plugin.json").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         char bytes[4096];
@@ -69,13 +73,15 @@ void TimeFileReads(const e2e::ShellFolder& folder, int count, double& manifestMs
     manifestMs = (NowMs() - start) / count;
     std::vector<HICON> icons;
     start = NowMs();
-    for (const std::wstring& plugin : ids) {
+    for (const std::wstring& plugin : ids)
+    {
         const std::wstring icon = plugin + L"\\" + kGeneratedIconFile;
-        icons.push_back(static_cast<HICON>(
-            LoadImageW(nullptr, icon.c_str(), IMAGE_ICON, 0, 0, LR_LOADFROMFILE | LR_DEFAULTSIZE)));
+        icons.push_back(
+            static_cast<HICON>(LoadImageW(nullptr, icon.c_str(), IMAGE_ICON, 0, 0, LR_LOADFROMFILE | LR_DEFAULTSIZE)));
     }
     iconMs = (NowMs() - start) / count;
-    for (HICON icon : icons) {
+    for (HICON icon : icons)
+    {
         if (icon)
             DestroyIcon(icon);
     }
@@ -91,7 +97,8 @@ int wmain(int argc, wchar_t** argv)
     const std::wstring icon = FindBundledIcon(dist);
 
     std::vector<std::unique_ptr<e2e::ShellFolder>> folders;
-    for (int size : kSizes) {
+    for (int size : kSizes)
+    {
         folders.push_back(std::make_unique<e2e::ShellFolder>(dist));
         if (!AddGeneratedPlugins(*folders.back(), size, icon))
             return Fail("could not write " + std::to_string(size) + " generated plug-ins");
@@ -110,8 +117,10 @@ int wmain(int argc, wchar_t** argv)
     const size_t manifestCase = sizeCount, iconCase = sizeCount + 1;
     SampleSet samples(sizeCount + 2);
     std::string reason;
-    for (int round = 0; round < kWarmUpRounds + rounds; ++round) {
-        for (size_t i = 0; i < sizeCount; ++i) {
+    for (int round = 0; round < kWarmUpRounds + rounds; ++round)
+    {
+        for (size_t i = 0; i < sizeCount; ++i)
+        {
             double ms = 0;
             if (!TimeInitialize(*folders[i], kSizes[i], window, ms, reason))
                 return Fail(std::to_string(kSizes[i]) + " plug-ins: " + reason);
@@ -120,7 +129,8 @@ int wmain(int argc, wchar_t** argv)
         }
         double manifestMs = 0, iconMs = 0;
         TimeFileReads(*folders[1], kSizes[1], manifestMs, iconMs);
-        if (round >= kWarmUpRounds) {
+        if (round >= kWarmUpRounds)
+        {
             samples.Add(manifestCase, manifestMs);
             samples.Add(iconCase, iconMs);
         }
@@ -130,7 +140,8 @@ int wmain(int argc, wchar_t** argv)
     DestroyWindow(hwnd);
     PluginLibrary_SetPluginRootForTesting(nullptr);
 
-    for (size_t i = 0; i < sizeCount; ++i) {
+    for (size_t i = 0; i < sizeCount; ++i)
+    {
         ReportRow row;
         row.figure = "plug-in discovery";
         row.caseText = "PluginManager::Initialize, " + std::to_string(kSizes[i]) + " plug-in folders";

@@ -62,10 +62,13 @@ void PrintRow(const ReportRow& row)
     std::string line = "ROW\t" + Field(row.figure) + "\t" + Field(row.caseText) + "\t" + row.unit + "\t" +
                        std::to_string(row.value.count) + "\t" + Number(row.value.median) + "\t" +
                        Number(row.value.min) + "\t" + Number(row.value.max) + "\t" + Field(row.againstText) + "\t";
-    if (hasBaseline) {
+    if (hasBaseline)
+    {
         line += Number(row.against.median) + "\t" + Number(row.against.min) + "\t" + Number(row.against.max) + "\t" +
                 (hasRatio ? Number(ratio) : "");
-    } else {
+    }
+    else
+    {
         line += "\t\t\t";
     }
     line += "\t" + Field(row.goalText) + "\t" + verdict;

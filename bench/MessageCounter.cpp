@@ -16,7 +16,8 @@ LRESULT CALLBACK CountCreation(int code, WPARAM wParam, LPARAM lParam)
 
 LRESULT CALLBACK CountSent(int code, WPARAM wParam, LPARAM lParam)
 {
-    if (code >= 0) {
+    if (code >= 0)
+    {
         const UINT message = reinterpret_cast<const CWPSTRUCT*>(lParam)->message;
         ++g_counts.sent;
         if (message == WM_SIZE)
@@ -46,7 +47,8 @@ MessageCounter::MessageCounter()
 
 MessageCounter::~MessageCounter()
 {
-    for (HHOOK hook : {m_cbtHook, m_sentHook, m_queueHook}) {
+    for (HHOOK hook : {m_cbtHook, m_sentHook, m_queueHook})
+    {
         if (hook)
             UnhookWindowsHookEx(hook);
     }
@@ -60,7 +62,7 @@ const MessageCounts& MessageCounter::Counts() const
 std::string MessageCounter::Describe(const MessageCounts& counts)
 {
     return std::to_string(counts.created) + " windows created, " + std::to_string(counts.sized) + " WM_SIZE, " +
-           std::to_string(counts.moved) + " WM_WINDOWPOSCHANGED, " + std::to_string(counts.painted) +
-           " WM_PAINT, " + std::to_string(counts.sent) + " messages sent";
+           std::to_string(counts.moved) + " WM_WINDOWPOSCHANGED, " + std::to_string(counts.painted) + " WM_PAINT, " +
+           std::to_string(counts.sent) + " messages sent";
 }
 } // namespace bench

@@ -13,10 +13,10 @@ namespace bench
 struct MessageCounts
 {
     long created = 0;
-    long sized = 0;     // WM_SIZE
-    long moved = 0;     // WM_WINDOWPOSCHANGED
-    long painted = 0;   // WM_PAINT taken from the queue
-    long sent = 0;      // every message sent to a window procedure
+    long sized = 0;   // WM_SIZE
+    long moved = 0;   // WM_WINDOWPOSCHANGED
+    long painted = 0; // WM_PAINT taken from the queue
+    long sent = 0;    // every message sent to a window procedure
 };
 
 class MessageCounter

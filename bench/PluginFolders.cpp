@@ -45,7 +45,9 @@ std::string BenchManifest()
            "  \"description\": \"The plug-in that the benchmarks load.\\nIt answers its forwarded messages.\",\n"
            "  \"caption\": \"The benchmark tool is hosted\",\n"
            "  \"library\": \"BenchPlugin.dll\",\n"
-           "  \"messages\": [" + messages + "]\n"
+           "  \"messages\": [" +
+           messages +
+           "]\n"
            "}\n";
 }
 
@@ -60,12 +62,11 @@ const char kWizardManifest[] =
     "  \"required\": [\"bench-required\"]\n"
     "}\n";
 
-const char kRequiredManifest[] =
-    "{\n"
-    "  \"name\": \"Benchmark Required Tool\",\n"
-    "  \"description\": \"What the wizard plug-in requires.\",\n"
-    "  \"program\": \"notepad.exe\"\n"
-    "}\n";
+const char kRequiredManifest[] = "{\n"
+                                 "  \"name\": \"Benchmark Required Tool\",\n"
+                                 "  \"description\": \"What the wizard plug-in requires.\",\n"
+                                 "  \"program\": \"notepad.exe\"\n"
+                                 "}\n";
 } // namespace
 
 bool FileExists(const std::wstring& path)
@@ -84,7 +85,8 @@ std::wstring GeneratedPluginId(int number)
 bool AddGeneratedPlugins(e2e::ShellFolder& folder, int count, const std::wstring& iconFile)
 {
     const bool withIcon = !iconFile.empty() && FileExists(iconFile);
-    for (int number = 1; number <= count; ++number) {
+    for (int number = 1; number <= count; ++number)
+    {
         const std::wstring relative = L"plugins\\" + GeneratedPluginId(number);
         if (!folder.WriteFile(relative + L"\\plugin.json", GeneratedManifest(number, withIcon)))
             return false;
@@ -112,7 +114,8 @@ std::wstring FindBundledIcon(const std::wstring& distFolder)
     if (search == INVALID_HANDLE_VALUE)
         return std::wstring();
     std::wstring icon;
-    do {
+    do
+    {
         const std::wstring name = found.cFileName;
         if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || name == L"." || name == L"..")
             continue;

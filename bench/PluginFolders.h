@@ -10,8 +10,8 @@
 namespace bench
 {
 // Ids of the benchmark's own plug-ins.
-extern const wchar_t kBenchPluginId[];       // BenchPlugin.dll, 16 forwarded messages
-extern const wchar_t kWizardPluginId[];      // recommends kBenchPluginId, requires kRequiredPluginId
+extern const wchar_t kBenchPluginId[];  // BenchPlugin.dll, 16 forwarded messages
+extern const wchar_t kWizardPluginId[]; // recommends kBenchPluginId, requires kRequiredPluginId
 extern const wchar_t kRequiredPluginId[];
 
 // Id of the generated plug-in with this number (from 1): "gen-0001".

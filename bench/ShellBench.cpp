@@ -37,7 +37,8 @@ constexpr UINT kMessageInSet = BENCH_FIRST_FORWARDED_MESSAGE + 5;
 void PumpAll()
 {
     MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+    {
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
@@ -131,8 +132,7 @@ void PrintSwitchCounts(shelltest::ShellHarness& shell, ShellScreens& screens, HW
 
 // Microseconds per call of what the frame asks for each message while a
 // plug-in is loaded.
-template <typename Call>
-double MicrosecondsPerCall(Call call)
+template <typename Call> double MicrosecondsPerCall(Call call)
 {
     const double start = NowMs();
     for (int i = 0; i < kMessagesPerSample; ++i)
@@ -152,7 +152,8 @@ std::string Microseconds(double value)
 void PrintCaptionStepCost(ShellScreens& screens, const Summary& pluginSwitch)
 {
     std::vector<double> captionSteps, repaints;
-    for (int i = 0; i < 11; ++i) {
+    for (int i = 0; i < 11; ++i)
+    {
         double start = NowMs();
         screens.RepeatChooserCaptionStep();
         captionSteps.push_back(NowMs() - start);
@@ -189,18 +190,17 @@ void PrintForwardingCosts(ShellScreens& screens)
     const double toText = MicrosecondsPerCall([&] { sink = sink + SendMessageW(pluginText, kMessageNotInSet, 0, 0); });
     screens.ClosePlugin(reason);
     PrintNote("Where forwarding goes: for each message while a plug-in is loaded the frame asks GetActiveDocument (" +
-              Microseconds(document) + "), IsAPluginLoaded (" + Microseconds(loaded) +
-              "), GetLoadedPluginMessages (" + Microseconds(messages) + ", a new copy of the " +
-              std::to_string(BENCH_FORWARDED_MESSAGE_COUNT) + "-message set each time), GetLoadedPluginWindow (" +
-              Microseconds(window) + ") and IsWindow (" + Microseconds(isWindow) + "), measured one by one.");
+              Microseconds(document) + "), IsAPluginLoaded (" + Microseconds(loaded) + "), GetLoadedPluginMessages (" +
+              Microseconds(messages) + ", a new copy of the " + std::to_string(BENCH_FORWARDED_MESSAGE_COUNT) +
+              "-message set each time), GetLoadedPluginWindow (" + Microseconds(window) + ") and IsWindow (" +
+              Microseconds(isWindow) + "), measured one by one.");
     PrintNote("A message the plug-in window leaves to DefWindowProc costs " + Microseconds(toPlugin) +
               ", the same message to the plug-in's own text control " + Microseconds(toText) +
               ": the library watches the plug-in window through SetWindowSubclass, whose window-property "
               "look-ups are wine-server calls under Wine.");
 }
 
-enum Case
-{
+enum Case {
     kPluginTrip,
     kBarePluginTrip,
     kWizardTrip,
@@ -237,7 +237,8 @@ int Run(shelltest::ShellHarness& shell, int rounds)
     std::vector<HWND> bareChooser = chooserTree.Create(bareFrame);
 
     SampleSet samples(kCaseCount);
-    for (int round = 0; round < kWarmUpRounds + rounds; ++round) {
+    for (int round = 0; round < kWarmUpRounds + rounds; ++round)
+    {
         const bool record = round >= kWarmUpRounds;
 
         BringToTop(frame, shell);
@@ -274,7 +275,8 @@ int Run(shelltest::ShellHarness& shell, int rounds)
         if (!screens.ClosePlugin(reason))
             return Fail(reason);
 
-        if (record) {
+        if (record)
+        {
             samples.Add(kPluginTrip, pluginTrip / 2);
             samples.Add(kBarePluginTrip, barePluginTrip / 2);
             samples.Add(kWizardTrip, wizardTrip / 2);
@@ -304,8 +306,8 @@ int Run(shelltest::ShellHarness& shell, int rounds)
     row.goalMaxRatio = 1.3;
     row.goalText = "<= 1.3";
     PrintRow(row);
-    row.caseText = "chooser -> wizard -> chooser, per switch (" + std::to_string(chooserTree.WindowCount()) +
-                   " and " + std::to_string(wizardTree.WindowCount()) + " windows)";
+    row.caseText = "chooser -> wizard -> chooser, per switch (" + std::to_string(chooserTree.WindowCount()) + " and " +
+                   std::to_string(wizardTree.WindowCount()) + " windows)";
     row.value = samples.Of(kWizardTrip);
     row.against = samples.Of(kBareWizardTrip);
     PrintRow(row);
@@ -331,8 +333,8 @@ int Run(shelltest::ShellHarness& shell, int rounds)
     PrintNote("View switch: one sample is a round trip (Start in the chooser until the plug-in view is painted, "
               "the plug-in destroying its window until the chooser is painted; Start on a plug-in with "
               "prerequisites, the wizard's Cancel) halved; the plug-in DLL is kept loaded by the benchmark, so "
-              "that reading it from disk is not counted. " + std::to_string(kWarmUpRounds) +
-              " warm-up rounds not counted.");
+              "that reading it from disk is not counted. " +
+              std::to_string(kWarmUpRounds) + " warm-up rounds not counted.");
     PrintNote("Message forwarding: one sample is the mean of " + std::to_string(kMessagesPerSample) +
               " SendMessage calls from the frame's own thread.");
     return 0;

@@ -32,7 +32,8 @@ bool ShellScreens::PressStart(const wchar_t* pluginId, std::string& reason)
     CShellDoc* pDoc = m_shell.Document();
     RightView* pPane = pDoc ? pDoc->FindRightView() : nullptr;
     HWND startButton = pPane ? ::GetDlgItem(pPane->GetSafeHwnd(), IDC_START_BUTTON) : nullptr;
-    if (!startButton) {
+    if (!startButton)
+    {
         reason = "the chooser has no Start button";
         return false;
     }
@@ -47,7 +48,8 @@ bool ShellScreens::StartPlugin(const wchar_t* pluginId, std::string& reason)
 {
     if (!PressStart(pluginId, reason) || !Expect(VIEW_PLUGIN, "plug-in view", reason))
         return false;
-    if (!PluginWindow()) {
+    if (!PluginWindow())
+    {
         reason = "the plug-in view holds no plug-in window";
         return false;
     }
@@ -57,7 +59,8 @@ bool ShellScreens::StartPlugin(const wchar_t* pluginId, std::string& reason)
 bool ShellScreens::ClosePlugin(std::string& reason)
 {
     HWND window = PluginWindow();
-    if (!window) {
+    if (!window)
+    {
         reason = "no plug-in window to close";
         return false;
     }

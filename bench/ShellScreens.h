@@ -21,10 +21,10 @@ public:
     explicit ShellScreens(shelltest::ShellHarness& shell) : m_shell(shell) {}
 
     // Each returns false, with the reason, when the screen did not come.
-    bool StartPlugin(const wchar_t* pluginId, std::string& reason);    // chooser -> plug-in view
-    bool ClosePlugin(std::string& reason);                             // plug-in view -> chooser
+    bool StartPlugin(const wchar_t* pluginId, std::string& reason);     // chooser -> plug-in view
+    bool ClosePlugin(std::string& reason);                              // plug-in view -> chooser
     bool StartWithWizard(const wchar_t* pluginId, std::string& reason); // chooser -> prerequisites wizard
-    bool CancelWizard(std::string& reason);                            // wizard -> chooser
+    bool CancelWizard(std::string& reason);                             // wizard -> chooser
 
     // The caption step of a switch to the chooser, again on the chooser on
     // screen: the document's UpdateCaption(true) (band destroyed and made

@@ -67,30 +67,36 @@ bool StartedProgram::StartAndWaitUntilReady(const std::wstring& exe, const std::
 
     const double start = NowMs();
     if (!CreateProcessW(exe.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
-                        folder.empty() ? nullptr : folder.c_str(), &startup, &m_process)) {
+                        folder.empty() ? nullptr : folder.c_str(), &startup, &m_process))
+    {
         reason = "could not start " + Narrow(exe) + " (error " + std::to_string(GetLastError()) + ")";
         m_process = {};
         return false;
     }
     const DWORD idle = WaitForInputIdle(m_process.hProcess, kReadyTimeoutMs);
-    if (idle != 0) {
+    if (idle != 0)
+    {
         reason = Narrow(exe) + " did not become idle (WaitForInputIdle gave " + std::to_string(idle) + ")";
         return false;
     }
     // The window is normally there at once; should the idle signal come
     // early, look again every millisecond.
-    while (!(m_mainWindow = FindMainWindow(expectedTitle))) {
-        if (WaitForSingleObject(m_process.hProcess, 1) != WAIT_TIMEOUT) {
+    while (!(m_mainWindow = FindMainWindow(expectedTitle)))
+    {
+        if (WaitForSingleObject(m_process.hProcess, 1) != WAIT_TIMEOUT)
+        {
             reason = Narrow(exe) + " ended before showing its window \"" + Narrow(expectedTitle) + "\"";
             return false;
         }
-        if (NowMs() - start > kReadyTimeoutMs) {
+        if (NowMs() - start > kReadyTimeoutMs)
+        {
             reason = Narrow(exe) + " showed no window \"" + Narrow(expectedTitle) + "\"";
             return false;
         }
     }
     DWORD_PTR answer = 0;
-    if (!SendMessageTimeoutW(m_mainWindow, WM_NULL, 0, 0, SMTO_NORMAL, kReadyTimeoutMs, &answer)) {
+    if (!SendMessageTimeoutW(m_mainWindow, WM_NULL, 0, 0, SMTO_NORMAL, kReadyTimeoutMs, &answer))
+    {
         reason = Narrow(exe) + " does not answer messages";
         return false;
     }
@@ -126,7 +132,8 @@ bool StartedProgram::Close()
     if (m_mainWindow && IsWindow(m_mainWindow))
         PostMessageW(m_mainWindow, WM_CLOSE, 0, 0);
     bool ended = WaitForSingleObject(m_process.hProcess, m_mainWindow ? kExitTimeoutMs : 0) == WAIT_OBJECT_0;
-    if (!ended) {
+    if (!ended)
+    {
         TerminateProcess(m_process.hProcess, 1);
         WaitForSingleObject(m_process.hProcess, kExitTimeoutMs);
     }

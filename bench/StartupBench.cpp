@@ -43,7 +43,8 @@ int CountPluginFolders(const std::wstring& plugins)
     if (search == INVALID_HANDLE_VALUE)
         return 0;
     int count = 0;
-    do {
+    do
+    {
         const std::wstring name = found.cFileName;
         if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && name != L"." && name != L".." &&
             FileExists(plugins + L"\\" + name + L"\\plugin.json"))
@@ -63,17 +64,20 @@ bool RunOnce(const std::wstring& exe, const std::wstring& arguments, const wchar
     if (!program.StartAndWaitUntilReady(exe, arguments, title, ms, reason))
         return false;
     double workingSet = 0, privateBytes = 0;
-    if (!program.Memory(workingSet, privateBytes)) {
+    if (!program.Memory(workingSet, privateBytes))
+    {
         reason = "no memory figures for " + Narrow(exe);
         return false;
     }
     if (childWindows)
         *childWindows = program.CountChildWindows();
-    if (!program.Close()) {
+    if (!program.Close())
+    {
         reason = Narrow(exe) + " did not end when its window was closed";
         return false;
     }
-    if (record) {
+    if (record)
+    {
         times.push_back(ms);
         workingSets.push_back(workingSet / kMegabyte);
         privates.push_back(privateBytes / kMegabyte);
@@ -90,7 +94,8 @@ bool RunPair(StartupCase& startup, const std::wstring& bareExe, bool record, std
         return false;
     if (startup.childWindows < 0)
         startup.childWindows = children;
-    if (children != startup.childWindows) {
+    if (children != startup.childWindows)
+    {
         reason = "the chooser had " + std::to_string(children) + " windows instead of " +
                  std::to_string(startup.childWindows);
         return false;
@@ -123,15 +128,18 @@ int wmain(int argc, wchar_t** argv)
     cases[1].description = std::to_string(kGeneratedPlugins) + " generated plug-ins";
 
     std::string reason;
-    for (int round = 0; round < kWarmUpRounds + rounds; ++round) {
-        for (StartupCase& startup : cases) {
+    for (int round = 0; round < kWarmUpRounds + rounds; ++round)
+    {
+        for (StartupCase& startup : cases)
+        {
             if (!RunPair(startup, bareExe, round >= kWarmUpRounds, reason))
                 return Fail(startup.description + ": " + reason);
         }
         std::fprintf(stderr, "start-up: round %d of %d\n", round + 1, kWarmUpRounds + rounds);
     }
 
-    for (const StartupCase& startup : cases) {
+    for (const StartupCase& startup : cases)
+    {
         const std::string bare = "bare window with " + std::to_string(startup.childWindows) + " child windows";
         ReportRow time;
         time.figure = "start-up";

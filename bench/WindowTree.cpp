@@ -9,7 +9,8 @@ namespace
 {
 LRESULT CALLBACK BareWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_DRAWITEM) {
+    if (message == WM_DRAWITEM)
+    {
         const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
         RECT area = item->rcItem;
         FillRect(item->hDC, &area, GetSysColorBrush(COLOR_BTNFACE));
@@ -43,8 +44,7 @@ std::wstring BareClassFor(HWND window, const std::wstring& className)
 
     WNDCLASSEXW original = {};
     original.cbSize = sizeof(original);
-    GetClassInfoExW(reinterpret_cast<HINSTANCE>(GetClassLongPtrW(window, GCLP_HMODULE)), className.c_str(),
-                    &original);
+    GetClassInfoExW(reinterpret_cast<HINSTANCE>(GetClassLongPtrW(window, GCLP_HMODULE)), className.c_str(), &original);
     const std::wstring bareName = L"TessmoorBenchBare" + std::to_wstring(bareClasses.size());
     WNDCLASSEXW bare = {};
     bare.cbSize = sizeof(bare);
@@ -95,7 +95,8 @@ void WindowTree::Capture(HWND frame)
 
 void WindowTree::CaptureChildren(HWND parent, int parentIndex)
 {
-    for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+    {
         Node node;
         node.parent = parentIndex;
         const std::wstring className = ClassOf(child);
@@ -118,7 +119,8 @@ HFONT WindowTree::CopyOfFont(HWND window)
     LOGFONTW description = {};
     if (!font || GetObjectW(font, sizeof(description), &description) == 0)
         return nullptr;
-    for (size_t i = 0; i < m_fontDescriptions.size(); ++i) {
+    for (size_t i = 0; i < m_fontDescriptions.size(); ++i)
+    {
         if (std::memcmp(&m_fontDescriptions[i], &description, sizeof(description)) == 0)
             return m_fonts[i];
     }
@@ -129,26 +131,25 @@ HFONT WindowTree::CopyOfFont(HWND window)
 
 HWND WindowTree::CreateBareFrame() const
 {
-    return CreateWindowExW(m_frameExStyle, m_frameClass.c_str(), m_frameText.c_str(),
-                           m_frameStyle & ~WS_VISIBLE, m_frameRect.left, m_frameRect.top,
-                           m_frameRect.right - m_frameRect.left, m_frameRect.bottom - m_frameRect.top, nullptr,
-                           nullptr, GetModuleHandleW(nullptr), nullptr);
+    return CreateWindowExW(m_frameExStyle, m_frameClass.c_str(), m_frameText.c_str(), m_frameStyle & ~WS_VISIBLE,
+                           m_frameRect.left, m_frameRect.top, m_frameRect.right - m_frameRect.left,
+                           m_frameRect.bottom - m_frameRect.top, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
 }
 
 std::vector<HWND> WindowTree::Create(HWND frame) const
 {
     std::vector<HWND> made(m_nodes.size(), nullptr);
     std::vector<HWND> roots;
-    for (size_t i = 0; i < m_nodes.size(); ++i) {
+    for (size_t i = 0; i < m_nodes.size(); ++i)
+    {
         const Node& node = m_nodes[i];
         HWND parent = node.parent < 0 ? frame : made[size_t(node.parent)];
         if (!parent)
             continue;
-        made[i] = CreateWindowExW(node.exStyle, node.className.c_str(), node.text.c_str(), node.style,
-                                  node.rect.left, node.rect.top, node.rect.right - node.rect.left,
-                                  node.rect.bottom - node.rect.top, parent,
-                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(node.id)), GetModuleHandleW(nullptr),
-                                  nullptr);
+        made[i] =
+            CreateWindowExW(node.exStyle, node.className.c_str(), node.text.c_str(), node.style, node.rect.left,
+                            node.rect.top, node.rect.right - node.rect.left, node.rect.bottom - node.rect.top, parent,
+                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(node.id)), GetModuleHandleW(nullptr), nullptr);
         if (made[i] && node.font)
             SendMessageW(made[i], WM_SETFONT, reinterpret_cast<WPARAM>(node.font), FALSE);
         if (made[i] && node.parent < 0)

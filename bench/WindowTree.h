@@ -40,7 +40,7 @@ public:
 private:
     struct Node
     {
-        int parent; // index in m_nodes, -1 for a direct child of the frame
+        int parent;             // index in m_nodes, -1 for a direct child of the frame
         std::wstring className; // as created: the system's class or a bare one
         std::wstring text;
         DWORD style;

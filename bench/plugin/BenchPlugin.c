@@ -28,23 +28,25 @@ static LRESULT CALLBACK BenchWindowProc(HWND window, UINT message, WPARAM wParam
     if (message >= BENCH_FIRST_FORWARDED_MESSAGE &&
         message < BENCH_FIRST_FORWARDED_MESSAGE + BENCH_FORWARDED_MESSAGE_COUNT)
         return ++g_forwardedCount;
-    switch (message) {
+    switch (message)
+    {
     case WM_CREATE:
         AddControl(window, L"STATIC", L"The benchmark plug-in is hosted.", 0, ID_TEXT, 20, 400);
         AddControl(window, L"BUTTON", L"Done", WS_TABSTOP | BS_PUSHBUTTON, ID_DONE, 60, 90);
         return 0;
     case WM_COMMAND:
-        if (LOWORD(wParam) == ID_DONE && HIWORD(wParam) == BN_CLICKED) DestroyWindow(window);
+        if (LOWORD(wParam) == ID_DONE && HIWORD(wParam) == BN_CLICKED)
+            DestroyWindow(window);
         return 0;
-    default:
-        return DefWindowProcW(window, message, wParam, lParam);
+    default: return DefWindowProcW(window, message, wParam, lParam);
     }
 }
 
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved)
 {
     (void)reserved;
-    if (reason == DLL_PROCESS_ATTACH) {
+    if (reason == DLL_PROCESS_ATTACH)
+    {
         g_instance = instance;
         DisableThreadLibraryCalls(instance);
     }
@@ -56,7 +58,8 @@ TESSMOOR_PLUGIN_EXPORT HWND WINAPI TessmoorCreatePluginWindow(HWND hwndHost, con
     WNDCLASSEXW windowClass;
     RECT area;
 
-    if (!host || host->cbSize < sizeof(TessmoorHost) || host->apiVersion < TESSMOOR_API_VERSION) return NULL;
+    if (!host || host->cbSize < sizeof(TessmoorHost) || host->apiVersion < TESSMOOR_API_VERSION)
+        return NULL;
 
     ZeroMemory(&windowClass, sizeof(windowClass));
     windowClass.cbSize = sizeof(windowClass);
@@ -65,7 +68,8 @@ TESSMOOR_PLUGIN_EXPORT HWND WINAPI TessmoorCreatePluginWindow(HWND hwndHost, con
     windowClass.hCursor = LoadCursorW(NULL, (LPCWSTR)IDC_ARROW);
     windowClass.hbrBackground = (HBRUSH)(COLOR_WINDOW + 1);
     windowClass.lpszClassName = kWindowClass;
-    if (!RegisterClassExW(&windowClass) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return NULL;
+    if (!RegisterClassExW(&windowClass) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
+        return NULL;
 
     GetClientRect(hwndHost, &area);
     return CreateWindowExW(WS_EX_CONTROLPARENT, kWindowClass, L"Benchmark Tool",
