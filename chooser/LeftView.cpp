@@ -86,8 +86,7 @@ void LeftView::OnInitialUpdate()
         const int left = (rcClient.Width() - kInitialButtonWidth) / 2;
         const CRect rcButton(left, y - kInitialButtonHeight, left + kInitialButtonWidth, y);
         // BS_NOTIFY: the pane hears when a button takes the focus, to scroll it into view.
-        pButton->Create(strCaption, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW | BS_NOTIFY, rcButton, this,
-                        nID);
+        pButton->Create(strCaption, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW | BS_NOTIFY, rcButton, this, nID);
 
         // A plug-in without metadata gets a button without an icon.
         if (const PluginMetadata* pMetadata = pManager->GetPluginMetadata(pButton->GetPluginID()))
@@ -230,24 +229,12 @@ void LeftView::OnVScroll(UINT nSBCode, UINT, CScrollBar*)
 {
     switch (nSBCode)
     {
-    case SB_LINEUP:
-        ScrollTo(m_nScrollPos - kRowHeight);
-        break;
-    case SB_LINEDOWN:
-        ScrollTo(m_nScrollPos + kRowHeight);
-        break;
-    case SB_PAGEUP:
-        ScrollTo(m_nScrollPos - PageHeight());
-        break;
-    case SB_PAGEDOWN:
-        ScrollTo(m_nScrollPos + PageHeight());
-        break;
-    case SB_TOP:
-        ScrollTo(0);
-        break;
-    case SB_BOTTOM:
-        ScrollTo(ContentHeight());
-        break;
+    case SB_LINEUP: ScrollTo(m_nScrollPos - kRowHeight); break;
+    case SB_LINEDOWN: ScrollTo(m_nScrollPos + kRowHeight); break;
+    case SB_PAGEUP: ScrollTo(m_nScrollPos - PageHeight()); break;
+    case SB_PAGEDOWN: ScrollTo(m_nScrollPos + PageHeight()); break;
+    case SB_TOP: ScrollTo(0); break;
+    case SB_BOTTOM: ScrollTo(ContentHeight()); break;
     case SB_THUMBTRACK:
     case SB_THUMBPOSITION:
     {
@@ -258,8 +245,7 @@ void LeftView::OnVScroll(UINT nSBCode, UINT, CScrollBar*)
             ScrollTo(si.nTrackPos);
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 

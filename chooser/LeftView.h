@@ -65,6 +65,6 @@ private:
     CPluginButton* ButtonForKey(CPluginButton* pCurrent, UINT nVirtualKey) const;
     CPluginButton* ButtonFromHandle(HWND hWnd) const;
 
-    int m_nScrollPos;     // pixels of the rows scrolled above the pane's top
+    int m_nScrollPos;      // pixels of the rows scrolled above the pane's top
     UINT m_nFocusButtonId; // command id of the button that had the focus last; 0 for none yet
 };
