@@ -34,15 +34,15 @@ public:
 
     const std::list<CString>& GetPluginOrder() const;
     const PluginMetadata* GetPluginMetadata(const CString& id); // null for an unknown id
-    CString GetPluginName(const CString& id);                    // display name (short name)
+    CString GetPluginName(const CString& id);                   // display name (short name)
 
     // Loads the plug-in; on success its window is a child of pHostView with id 0.
     int LoadPlugin(const CString& id, CView* pHostView);
-    HWND GetLoadedPluginWindow();                  // null when none
+    HWND GetLoadedPluginWindow();                    // null when none
     const PluginMetadata* GetLoadedPluginMetadata(); // null when none is loaded
     bool IsAPluginLoaded();
     bool IsAPluginRunning();
-    std::set<UINT> GetLoadedPluginMessages();      // messages the main window forwards
+    std::set<UINT> GetLoadedPluginMessages(); // messages the main window forwards
 
     class Impl;
 

@@ -13,9 +13,9 @@ struct PluginMetadataFields
 {
     CString id;
     CString name;
-    CString description;   // lines separated by line feeds; the first is a summary
+    CString description; // lines separated by line feeds; the first is a summary
     CString captionText;
-    HICON icon = nullptr;  // owned by the library, never destroyed by the program
+    HICON icon = nullptr; // owned by the library, never destroyed by the program
     std::list<CString> requiredPlugins;
     std::list<CString> recommendedPlugins;
     bool showCaptionTextOnlyFirstPage = false;
