@@ -26,7 +26,8 @@ CPluginView::~CPluginView()
 
 CShellDoc* CPluginView::GetShellDocument() const
 {
-    return m_pDocument && m_pDocument->IsKindOf(RUNTIME_CLASS(CShellDoc)) ? static_cast<CShellDoc*>(m_pDocument) : nullptr;
+    return m_pDocument && m_pDocument->IsKindOf(RUNTIME_CLASS(CShellDoc)) ? static_cast<CShellDoc*>(m_pDocument)
+                                                                          : nullptr;
 }
 
 HWND CPluginView::PluginWindow() const

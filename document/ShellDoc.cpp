@@ -49,8 +49,11 @@ BEGIN_MESSAGE_MAP(CShellDoc, CDocument)
 END_MESSAGE_MAP()
 
 CShellDoc::CShellDoc()
-    : m_pPluginManager(nullptr), m_bAlreadyLoaded(false),
-      m_pReqPropSheet(nullptr), m_pReqPropPage(nullptr), m_pRecPropPage(nullptr)
+    : m_pPluginManager(nullptr),
+      m_bAlreadyLoaded(false),
+      m_pReqPropSheet(nullptr),
+      m_pReqPropPage(nullptr),
+      m_pRecPropPage(nullptr)
 {
 }
 
@@ -176,8 +179,7 @@ void CShellDoc::ShowPluginView(bool bAlreadyLoaded)
 
 void CShellDoc::LoadPluginIntoView(CView* pHostView)
 {
-    if (!m_bAlreadyLoaded
-        && m_pPluginManager->LoadPlugin(m_strPluginID, pHostView) != ErrorLibrary::SUCCESSFUL)
+    if (!m_bAlreadyLoaded && m_pPluginManager->LoadPlugin(m_strPluginID, pHostView) != ErrorLibrary::SUCCESSFUL)
     {
         // The library's reason follows, naming the file and what was wrong
         // with it: that is what the technician can act on.
