@@ -11,8 +11,16 @@
 class FRAMEWORK_API CCommandLineInfo : public CObject
 {
 public:
-    enum { FileNew, FileOpen, FilePrint, FilePrintTo, FileDDE, AppRegister, AppUnregister,
-           FileNothing = -1 } m_nShellCommand;
+    enum {
+        FileNew,
+        FileOpen,
+        FilePrint,
+        FilePrintTo,
+        FileDDE,
+        AppRegister,
+        AppUnregister,
+        FileNothing = -1
+    } m_nShellCommand;
 
     CCommandLineInfo();
     ~CCommandLineInfo() override;

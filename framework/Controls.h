@@ -44,8 +44,7 @@ public:
     ~CStatic() override;
 
     // Creates the control as a child of pParentWnd (WS_CHILD is added).
-    virtual BOOL Create(LPCTSTR lpszText, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
-                        UINT nID = 0xffff);
+    virtual BOOL Create(LPCTSTR lpszText, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID = 0xffff);
 
     // The icon of an SS_ICON static (STM_SETICON / STM_GETICON); the control
     // does not own it. Returns the previous icon.

@@ -63,8 +63,7 @@ void AfxSetDialogTemplateStyle(DLGTEMPLATE* pTemplate, DWORD dwStyle, DWORD dwEx
 
 bool AfxIsInputMessage(UINT message)
 {
-    return (message >= WM_KEYFIRST && message <= WM_KEYLAST) ||
-           (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST);
+    return (message >= WM_KEYFIRST && message <= WM_KEYLAST) || (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST);
 }
 
 // ---- The dialog procedure -------------------------------------------------------
@@ -182,8 +181,13 @@ BEGIN_MESSAGE_MAP(CDialog, CWnd)
 END_MESSAGE_MAP()
 
 CDialog::CDialog()
-    : m_lpszTemplateName(nullptr), m_nIDHelp(0), m_pParentWnd(nullptr), m_lpDialogTemplate(nullptr),
-      m_bModal(FALSE), m_bEndRequested(FALSE), m_nDialogResult(-1)
+    : m_lpszTemplateName(nullptr),
+      m_nIDHelp(0),
+      m_pParentWnd(nullptr),
+      m_lpDialogTemplate(nullptr),
+      m_bModal(FALSE),
+      m_bEndRequested(FALSE),
+      m_nDialogResult(-1)
 {
 }
 

@@ -19,16 +19,7 @@ class FRAMEWORK_API CDocTemplate : public CCmdTarget
 
 public:
     // Fields of the document string, in order.
-    enum DocStringIndex
-    {
-        windowTitle,
-        docName,
-        fileNewName,
-        filterName,
-        filterExt,
-        regFileTypeId,
-        regFileTypeName
-    };
+    enum DocStringIndex { windowTitle, docName, fileNewName, filterName, filterExt, regFileTypeId, regFileTypeName };
 
     ~CDocTemplate() override;
 
@@ -56,8 +47,7 @@ public:
 
 protected:
     // Loads the document string nIDResource from the resource module.
-    CDocTemplate(UINT nIDResource, CRuntimeClass* pDocClass, CRuntimeClass* pFrameClass,
-                 CRuntimeClass* pViewClass);
+    CDocTemplate(UINT nIDResource, CRuntimeClass* pDocClass, CRuntimeClass* pFrameClass, CRuntimeClass* pViewClass);
 };
 
 // A template for a program with one document at a time in one frame.
@@ -89,5 +79,4 @@ protected:
 
 // Field iSubString of lpszFullString, fields separated by chSep. FALSE (and
 // an empty string) when there is no such field.
-FRAMEWORK_API BOOL AfxExtractSubString(CString& rString, LPCTSTR lpszFullString, int iSubString,
-                                       TCHAR chSep = L'\n');
+FRAMEWORK_API BOOL AfxExtractSubString(CString& rString, LPCTSTR lpszFullString, int iSubString, TCHAR chSep = L'\n');

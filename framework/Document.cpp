@@ -103,8 +103,7 @@ BOOL CDocument::OnOpenDocument(LPCTSTR lpszPathName)
     CWinApp* pApp = AfxGetApp();
     CString text;
     text.Format(L"%s cannot open \"%s\": it reads no files.",
-                pApp && pApp->m_pszAppName ? pApp->m_pszAppName : L"This program",
-                lpszPathName ? lpszPathName : L"");
+                pApp && pApp->m_pszAppName ? pApp->m_pszAppName : L"This program", lpszPathName ? lpszPathName : L"");
     AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
     return FALSE;
 }

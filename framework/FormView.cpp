@@ -43,8 +43,8 @@ BOOL CFormView::Create(LPCTSTR, LPCTSTR, DWORD dwStyle, const RECT& rect, CWnd* 
     DWORD dwTemplateExStyle = 0;
     DWORD dwTemplateStyle = AfxGetDialogTemplateStyle(pTemplate, &dwTemplateExStyle);
     const DWORD dwFrameStyles = WS_POPUP | WS_CAPTION | WS_THICKFRAME | WS_VISIBLE | DS_MODALFRAME;
-    DWORD dwFormStyle = (dwTemplateStyle & ~dwFrameStyles) | WS_CHILD |
-                        (DWORD(cs.style) & (WS_BORDER | WS_HSCROLL | WS_VSCROLL));
+    DWORD dwFormStyle =
+        (dwTemplateStyle & ~dwFrameStyles) | WS_CHILD | (DWORD(cs.style) & (WS_BORDER | WS_HSCROLL | WS_VSCROLL));
     DWORD dwFormExStyle = (dwTemplateExStyle & ~WS_EX_CLIENTEDGE) | (cs.dwExStyle & WS_EX_CLIENTEDGE);
     AfxSetDialogTemplateStyle(pTemplate, dwFormStyle, dwFormExStyle);
 
@@ -182,8 +182,7 @@ void CFormView::ScrollToPosition(CPoint ptNew)
     if (dx == 0 && dy == 0)
         return;
     m_ptScroll = ptNew;
-    ::ScrollWindowEx(m_hWnd, dx, dy, nullptr, nullptr, nullptr, nullptr,
-                     SW_SCROLLCHILDREN | SW_INVALIDATE | SW_ERASE);
+    ::ScrollWindowEx(m_hWnd, dx, dy, nullptr, nullptr, nullptr, nullptr, SW_SCROLLCHILDREN | SW_INVALIDATE | SW_ERASE);
 }
 
 int CFormView::NewScrollPosition(int nBar, UINT nSBCode) const

@@ -19,8 +19,8 @@ public:
     // Makes the template's dialog as the view: a child of pParentWnd with the
     // requested style (WS_BORDER becomes the sunken client edge), the id nID
     // and the rectangle rect. The class and window names are not used.
-    BOOL Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
-                CWnd* pParentWnd, UINT nID, CCreateContext* pContext = nullptr) override;
+    BOOL Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
+                UINT nID, CCreateContext* pContext = nullptr) override;
 
     // Binds and loads the controls (UpdateData(FALSE)), then CView's update.
     void OnInitialUpdate() override;

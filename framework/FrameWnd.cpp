@@ -20,15 +20,13 @@ LPCTSTR FrameWindowClass(HICON hIcon)
 }
 } // namespace
 
-CFrameWnd::CFrameWnd()
-    : m_hMenuDefault(nullptr), m_hAccelTable(nullptr), m_pViewActive(nullptr), m_nIDResource(0)
+CFrameWnd::CFrameWnd() : m_hMenuDefault(nullptr), m_hAccelTable(nullptr), m_pViewActive(nullptr), m_nIDResource(0)
 {
 }
 
 CFrameWnd::~CFrameWnd() = default;
 
-BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd,
-                          CCreateContext* pContext)
+BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext* pContext)
 {
     m_nIDResource = nIDResource;
     HINSTANCE hResource = AfxGetResourceHandle();
@@ -50,9 +48,8 @@ BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentW
                   MAKEINTRESOURCEW(nIDResource), 0, pContext);
 }
 
-BOOL CFrameWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle,
-                       const RECT& rect, CWnd* pParentWnd, LPCTSTR lpszMenuName, DWORD dwExStyle,
-                       CCreateContext* pContext)
+BOOL CFrameWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
+                       LPCTSTR lpszMenuName, DWORD dwExStyle, CCreateContext* pContext)
 {
     HMENU hMenu = lpszMenuName ? ::LoadMenuW(AfxGetResourceHandle(), lpszMenuName) : nullptr;
 
@@ -105,8 +102,7 @@ CWnd* CFrameWnd::CreateView(CCreateContext* pContext, UINT nID)
 {
     if (!pContext)
         return nullptr;
-    return AfxCreateViewWindow(pContext->m_pNewViewClass, AFX_WS_DEFAULT_VIEW, CRect(0, 0, 0, 0),
-                               this, nID, pContext);
+    return AfxCreateViewWindow(pContext->m_pNewViewClass, AFX_WS_DEFAULT_VIEW, CRect(0, 0, 0, 0), this, nID, pContext);
 }
 
 void CFrameWnd::RecalcLayout(BOOL)

@@ -33,9 +33,8 @@ public:
     virtual BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
                            CWnd* pParentWnd = nullptr, CCreateContext* pContext = nullptr);
     // lpszMenuName: the menu resource to load, or null.
-    virtual BOOL Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName,
-                        DWORD dwStyle = WS_OVERLAPPEDWINDOW, const RECT& rect = rectDefault,
-                        CWnd* pParentWnd = nullptr, LPCTSTR lpszMenuName = nullptr,
+    virtual BOOL Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle = WS_OVERLAPPEDWINDOW,
+                        const RECT& rect = rectDefault, CWnd* pParentWnd = nullptr, LPCTSTR lpszMenuName = nullptr,
                         DWORD dwExStyle = 0, CCreateContext* pContext = nullptr);
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
 
@@ -62,9 +61,9 @@ public:
     // Commands go to the active view (and its document), the frame, then the application.
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
-    HMENU m_hMenuDefault;  // the menu the window was created with, or null
-    HACCEL m_hAccelTable;  // the accelerator table nIDResource, or null
-    CString m_strTitle;    // the frame title (first field of the document string)
+    HMENU m_hMenuDefault; // the menu the window was created with, or null
+    HACCEL m_hAccelTable; // the accelerator table nIDResource, or null
+    CString m_strTitle;   // the frame title (first field of the document string)
 
 protected:
     // Creates the context's view; FALSE when a view was asked for and failed.

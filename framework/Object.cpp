@@ -45,8 +45,7 @@ CRuntimeClass* CRuntimeClass::FromName(LPCSTR lpszClassName)
 {
     if (lpszClassName == nullptr)
         return nullptr;
-    for (CRuntimeClass* pClass = AfxGetProcessState().pFirstClass; pClass != nullptr;
-         pClass = pClass->m_pNextClass)
+    for (CRuntimeClass* pClass = AfxGetProcessState().pFirstClass; pClass != nullptr; pClass = pClass->m_pNextClass)
     {
         if (std::strcmp(pClass->m_lpszClassName, lpszClassName) == 0)
             return pClass;

@@ -62,29 +62,39 @@ private:
 
 #define RUNTIME_CLASS(class_name) (class_name::GetThisClass())
 
-#define DECLARE_DYNAMIC(class_name)                      \
-public:                                                  \
-    static CRuntimeClass class##class_name;              \
-    static CRuntimeClass* GetThisClass();                \
-    static CRuntimeClass* _GetBaseClass();               \
+#define DECLARE_DYNAMIC(class_name)                                                                                    \
+public:                                                                                                                \
+    static CRuntimeClass class##class_name;                                                                            \
+    static CRuntimeClass* GetThisClass();                                                                              \
+    static CRuntimeClass* _GetBaseClass();                                                                             \
     CRuntimeClass* GetRuntimeClass() const override;
 
-#define DECLARE_DYNCREATE(class_name) \
-    DECLARE_DYNAMIC(class_name)       \
+#define DECLARE_DYNCREATE(class_name)                                                                                  \
+    DECLARE_DYNAMIC(class_name)                                                                                        \
     static CObject* CreateObject();
 
-#define _IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, pfnNew)                       \
-    CRuntimeClass class_name::class##class_name = {                                        \
-        #class_name, int(sizeof(class_name)), 0xFFFF, pfnNew,                              \
-        &class_name::_GetBaseClass, nullptr};                                              \
-    static AFX_CLASSINIT _init_##class_name(&class_name::class##class_name);               \
-    CRuntimeClass* class_name::GetThisClass() { return &class_name::class##class_name; }   \
-    CRuntimeClass* class_name::_GetBaseClass() { return RUNTIME_CLASS(base_class_name); }  \
-    CRuntimeClass* class_name::GetRuntimeClass() const { return &class_name::class##class_name; }
+#define _IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, pfnNew)                                                   \
+    CRuntimeClass class_name::class##class_name = {#class_name, int(sizeof(class_name)),    0xFFFF,                    \
+                                                   pfnNew,      &class_name::_GetBaseClass, nullptr};                  \
+    static AFX_CLASSINIT _init_##class_name(&class_name::class##class_name);                                           \
+    CRuntimeClass* class_name::GetThisClass()                                                                          \
+    {                                                                                                                  \
+        return &class_name::class##class_name;                                                                         \
+    }                                                                                                                  \
+    CRuntimeClass* class_name::_GetBaseClass()                                                                         \
+    {                                                                                                                  \
+        return RUNTIME_CLASS(base_class_name);                                                                         \
+    }                                                                                                                  \
+    CRuntimeClass* class_name::GetRuntimeClass() const                                                                 \
+    {                                                                                                                  \
+        return &class_name::class##class_name;                                                                         \
+    }
 
-#define IMPLEMENT_DYNAMIC(class_name, base_class_name) \
-    _IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, nullptr)
+#define IMPLEMENT_DYNAMIC(class_name, base_class_name) _IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, nullptr)
 
-#define IMPLEMENT_DYNCREATE(class_name, base_class_name)              \
-    CObject* class_name::CreateObject() { return new class_name; }   \
+#define IMPLEMENT_DYNCREATE(class_name, base_class_name)                                                               \
+    CObject* class_name::CreateObject()                                                                                \
+    {                                                                                                                  \
+        return new class_name;                                                                                         \
+    }                                                                                                                  \
     _IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, &class_name::CreateObject)

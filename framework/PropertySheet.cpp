@@ -11,8 +11,7 @@ CPropertyPage::CPropertyPage() : m_psp(), m_bFirstSetActive(TRUE)
     InitPage(0, 0);
 }
 
-CPropertyPage::CPropertyPage(UINT nIDTemplate, UINT nIDCaption)
-    : CDialog(nIDTemplate), m_psp(), m_bFirstSetActive(TRUE)
+CPropertyPage::CPropertyPage(UINT nIDTemplate, UINT nIDCaption) : CDialog(nIDTemplate), m_psp(), m_bFirstSetActive(TRUE)
 {
     InitPage(nIDTemplate, nIDCaption);
 }

@@ -121,6 +121,6 @@ private:
     std::vector<CPropertyPage*> m_pages;
     std::vector<PROPSHEETPAGEW> m_pageHeaders; // what PropertySheetW was given
     CString m_strCaption;
-    DWORD m_dwCreateStyle;   // applied to the template before the window is made
+    DWORD m_dwCreateStyle; // applied to the template before the window is made
     DWORD m_dwCreateExStyle;
 };

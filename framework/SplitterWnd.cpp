@@ -24,8 +24,13 @@ constexpr int kBar = 3 + 2 * kBorder;
 } // namespace
 
 CSplitterWnd::CSplitterWnd()
-    : m_cxSplitter(kBar), m_cySplitter(kBar), m_cxBorder(kBorder), m_cyBorder(kBorder),
-      m_nTrackCol(-1), m_nTrackRow(-1), m_nTrackOffset(0)
+    : m_cxSplitter(kBar),
+      m_cySplitter(kBar),
+      m_cxBorder(kBorder),
+      m_cyBorder(kBorder),
+      m_nTrackCol(-1),
+      m_nTrackRow(-1),
+      m_nTrackOffset(0)
 {
 }
 
@@ -33,20 +38,17 @@ CSplitterWnd::~CSplitterWnd() = default;
 
 BOOL CSplitterWnd::CreateStatic(CWnd* pParentWnd, int nRows, int nCols, DWORD dwStyle, UINT nID)
 {
-    if (m_hWnd || !pParentWnd || nRows < 1 || nCols < 1 || nRows > kMaxRowsOrColumns ||
-        nCols > kMaxRowsOrColumns)
+    if (m_hWnd || !pParentWnd || nRows < 1 || nCols < 1 || nRows > kMaxRowsOrColumns || nCols > kMaxRowsOrColumns)
         return FALSE;
     m_rows.assign(size_t(nRows), CRowColInfo{0, 0, 0});
     m_cols.assign(size_t(nCols), CRowColInfo{0, 0, 0});
     // The arrow everywhere; OnSetCursor shows the sizing cursor over a bar.
     // The splitter paints only around its panes.
     LPCTSTR lpszClass = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursorW(nullptr, IDC_ARROW));
-    return CreateEx(0, lpszClass, nullptr, dwStyle | WS_CHILD | WS_CLIPCHILDREN, CRect(0, 0, 0, 0),
-                    pParentWnd, nID);
+    return CreateEx(0, lpszClass, nullptr, dwStyle | WS_CHILD | WS_CLIPCHILDREN, CRect(0, 0, 0, 0), pParentWnd, nID);
 }
 
-BOOL CSplitterWnd::CreateView(int row, int col, CRuntimeClass* pViewClass, SIZE sizeInit,
-                              CCreateContext* pContext)
+BOOL CSplitterWnd::CreateView(int row, int col, CRuntimeClass* pViewClass, SIZE sizeInit, CCreateContext* pContext)
 {
     if (!m_hWnd || row < 0 || row >= GetRowCount() || col < 0 || col >= GetColumnCount() ||
         ::GetDlgItem(m_hWnd, IdFromRowCol(row, col)))
@@ -54,8 +56,8 @@ BOOL CSplitterWnd::CreateView(int row, int col, CRuntimeClass* pViewClass, SIZE 
     m_cols[size_t(col)].nIdealSize = sizeInit.cx;
     m_rows[size_t(row)].nIdealSize = sizeInit.cy;
     // Panes have no border of their own: the splitter draws it.
-    return AfxCreateViewWindow(pViewClass, WS_CHILD | WS_VISIBLE, CRect(0, 0, sizeInit.cx, sizeInit.cy),
-                               this, UINT(IdFromRowCol(row, col)), pContext) != nullptr;
+    return AfxCreateViewWindow(pViewClass, WS_CHILD | WS_VISIBLE, CRect(0, 0, sizeInit.cx, sizeInit.cy), this,
+                               UINT(IdFromRowCol(row, col)), pContext) != nullptr;
 }
 
 CWnd* CSplitterWnd::GetPane(int row, int col) const
@@ -105,8 +107,7 @@ void CSplitterWnd::GetRowInfo(int row, int& cyCur, int& cyMin) const
     cyMin = m_rows[size_t(row)].nMinSize;
 }
 
-void CSplitterWnd::LayoutRowCol(std::vector<CRowColInfo>& infos, int nClientExtent, int nBorder,
-                                int nBar)
+void CSplitterWnd::LayoutRowCol(std::vector<CRowColInfo>& infos, int nClientExtent, int nBorder, int nBar)
 {
     int nLeft = nClientExtent - 2 * nBorder;
     for (size_t i = 0; i < infos.size(); ++i)
@@ -159,9 +160,8 @@ void CSplitterWnd::RecalcLayout()
             if (!hPane)
                 continue;
             ::SetWindowPos(hPane, nullptr, PaneStart(m_cols, col, m_cxBorder, m_cxSplitter),
-                           PaneStart(m_rows, row, m_cyBorder, m_cySplitter),
-                           m_cols[size_t(col)].nCurSize, m_rows[size_t(row)].nCurSize,
-                           SWP_NOZORDER | SWP_NOACTIVATE);
+                           PaneStart(m_rows, row, m_cyBorder, m_cySplitter), m_cols[size_t(col)].nCurSize,
+                           m_rows[size_t(row)].nCurSize, SWP_NOZORDER | SWP_NOACTIVATE);
         }
     }
     Invalidate(TRUE);
@@ -217,11 +217,11 @@ void CSplitterWnd::OnLButtonDown(UINT nFlags, CPoint point)
     m_nTrackCol = BarAt(m_cols, point.x, m_cxBorder, m_cxSplitter);
     m_nTrackRow = m_nTrackCol >= 0 ? -1 : BarAt(m_rows, point.y, m_cyBorder, m_cySplitter);
     if (m_nTrackCol >= 0)
-        m_nTrackOffset = point.x - (PaneStart(m_cols, m_nTrackCol, m_cxBorder, m_cxSplitter) +
-                                    m_cols[size_t(m_nTrackCol)].nCurSize);
+        m_nTrackOffset =
+            point.x - (PaneStart(m_cols, m_nTrackCol, m_cxBorder, m_cxSplitter) + m_cols[size_t(m_nTrackCol)].nCurSize);
     else if (m_nTrackRow >= 0)
-        m_nTrackOffset = point.y - (PaneStart(m_rows, m_nTrackRow, m_cyBorder, m_cySplitter) +
-                                    m_rows[size_t(m_nTrackRow)].nCurSize);
+        m_nTrackOffset =
+            point.y - (PaneStart(m_rows, m_nTrackRow, m_cyBorder, m_cySplitter) + m_rows[size_t(m_nTrackRow)].nCurSize);
     if (m_nTrackCol >= 0 || m_nTrackRow >= 0)
         SetCapture();
     else

@@ -28,12 +28,11 @@ public:
     CSplitterWnd();
     ~CSplitterWnd() override;
 
-    BOOL CreateStatic(CWnd* pParentWnd, int nRows, int nCols,
-                      DWORD dwStyle = WS_CHILD | WS_VISIBLE, UINT nID = AFX_IDW_PANE_FIRST);
+    BOOL CreateStatic(CWnd* pParentWnd, int nRows, int nCols, DWORD dwStyle = WS_CHILD | WS_VISIBLE,
+                      UINT nID = AFX_IDW_PANE_FIRST);
     // Creates the pane (row, col) from the view class; sizeInit gives the
     // ideal width of its column and the ideal height of its row.
-    virtual BOOL CreateView(int row, int col, CRuntimeClass* pViewClass, SIZE sizeInit,
-                            CCreateContext* pContext);
+    virtual BOOL CreateView(int row, int col, CRuntimeClass* pViewClass, SIZE sizeInit, CCreateContext* pContext);
 
     int GetRowCount() const { return int(m_rows.size()); }
     int GetColumnCount() const { return int(m_cols.size()); }

@@ -68,8 +68,7 @@ std::string NarrowSpec(const FormatSpec& spec, const char* length, char type)
     return fmt;
 }
 
-template <typename T>
-void AppendSnprintf(std::wstring& out, const std::string& fmt, T value)
+template <typename T> void AppendSnprintf(std::wstring& out, const std::string& fmt, T value)
 {
     char buffer[512];
     int n = std::snprintf(buffer, sizeof(buffer), fmt.c_str(), value);
@@ -87,8 +86,8 @@ void AppendSnprintf(std::wstring& out, const std::string& fmt, T value)
 
 bool Is64BitLength(const std::string& length)
 {
-    return length == "ll" || length == "I64" || length == "q" || length == "I" || length == "z" ||
-           length == "j" || length == "t";
+    return length == "ll" || length == "I64" || length == "q" || length == "I" || length == "z" || length == "j" ||
+           length == "t";
 }
 
 // Formats with the Windows conventions for wide strings, whatever the C
@@ -159,8 +158,8 @@ void FormatInto(std::wstring& out, LPCWSTR pszFormat, va_list args)
             spec.length = std::string(2, char(p[0]));
             p += 2;
         }
-        else if (*p == L'h' || *p == L'l' || *p == L'L' || *p == L'I' || *p == L'z' || *p == L'j' ||
-                 *p == L't' || *p == L'w' || *p == L'q')
+        else if (*p == L'h' || *p == L'l' || *p == L'L' || *p == L'I' || *p == L'z' || *p == L'j' || *p == L't' ||
+                 *p == L'w' || *p == L'q')
         {
             spec.length = std::string(1, char(*p++));
         }
@@ -168,7 +167,8 @@ void FormatInto(std::wstring& out, LPCWSTR pszFormat, va_list args)
         switch (spec.type)
         {
         case L's':
-        case L'S': {
+        case L'S':
+        {
             bool wide = spec.type == L's' ? spec.length != "h" : (spec.length == "l" || spec.length == "w");
             std::wstring text;
             if (wide)
@@ -191,7 +191,8 @@ void FormatInto(std::wstring& out, LPCWSTR pszFormat, va_list args)
             break;
         }
         case L'c':
-        case L'C': {
+        case L'C':
+        {
             int value = va_arg(args, int);
             bool wide = spec.type == L'c' ? spec.length != "h" : (spec.length == "l" || spec.length == "w");
             std::wstring text;
@@ -206,7 +207,8 @@ void FormatInto(std::wstring& out, LPCWSTR pszFormat, va_list args)
             break;
         }
         case L'd':
-        case L'i': {
+        case L'i':
+        {
             long long value;
             if (Is64BitLength(spec.length))
                 value = va_arg(args, long long);
@@ -222,7 +224,8 @@ void FormatInto(std::wstring& out, LPCWSTR pszFormat, va_list args)
         case L'u':
         case L'o':
         case L'x':
-        case L'X': {
+        case L'X':
+        {
             unsigned long long value;
             if (Is64BitLength(spec.length))
                 value = va_arg(args, unsigned long long);
@@ -242,12 +245,14 @@ void FormatInto(std::wstring& out, LPCWSTR pszFormat, va_list args)
         case L'g':
         case L'G':
         case L'a':
-        case L'A': {
+        case L'A':
+        {
             double value = spec.length == "L" ? double(va_arg(args, long double)) : va_arg(args, double);
             AppendSnprintf(out, NarrowSpec(spec, "", char(spec.type)), value);
             break;
         }
-        case L'p': {
+        case L'p':
+        {
             void* value = va_arg(args, void*);
             wchar_t buffer[2 * sizeof(void*) + 1];
             uintptr_t bits = reinterpret_cast<uintptr_t>(value);
@@ -274,7 +279,9 @@ void FormatInto(std::wstring& out, LPCWSTR pszFormat, va_list args)
 
 CString::CString() = default;
 CString::CString(const CString& other) = default;
-CString::CString(CString&& other) noexcept : m_str(std::move(other.m_str)) {}
+CString::CString(CString&& other) noexcept : m_str(std::move(other.m_str))
+{
+}
 CString::~CString() = default;
 
 CString::CString(LPCWSTR psz)
@@ -297,7 +304,9 @@ CString::CString(wchar_t ch, int nRepeat)
         m_str.assign(size_t(nRepeat), ch);
 }
 
-CString::CString(LPCSTR psz) : m_str(FromAnsi(psz)) {}
+CString::CString(LPCSTR psz) : m_str(FromAnsi(psz))
+{
+}
 
 CString& CString::operator=(const CString& other) = default;
 

@@ -23,9 +23,9 @@ public:
     CString(CString&& other) noexcept;
     // null gives an empty string; MAKEINTRESOURCE(id) loads string id.
     CString(LPCWSTR psz);
-    CString(LPCWSTR pch, int nLength);    // the first nLength characters
+    CString(LPCWSTR pch, int nLength); // the first nLength characters
     CString(wchar_t ch, int nRepeat = 1);
-    CString(LPCSTR psz);                  // converted from the ANSI code page
+    CString(LPCSTR psz); // converted from the ANSI code page
     ~CString();
 
     CString& operator=(const CString& other);
@@ -121,23 +121,58 @@ FRAMEWORK_API CString operator+(LPCWSTR a, const CString& b);
 FRAMEWORK_API CString operator+(const CString& a, wchar_t b);
 FRAMEWORK_API CString operator+(wchar_t a, const CString& b);
 
-inline bool operator==(const CString& a, const CString& b) { return a.Compare(b) == 0; }
-inline bool operator==(const CString& a, LPCWSTR b) { return a.Compare(b) == 0; }
-inline bool operator==(LPCWSTR a, const CString& b) { return b.Compare(a) == 0; }
-inline bool operator!=(const CString& a, const CString& b) { return a.Compare(b) != 0; }
-inline bool operator!=(const CString& a, LPCWSTR b) { return a.Compare(b) != 0; }
-inline bool operator!=(LPCWSTR a, const CString& b) { return b.Compare(a) != 0; }
-inline bool operator<(const CString& a, const CString& b) { return a.Compare(b) < 0; }
-inline bool operator<(const CString& a, LPCWSTR b) { return a.Compare(b) < 0; }
-inline bool operator<(LPCWSTR a, const CString& b) { return b.Compare(a) > 0; }
-inline bool operator>(const CString& a, const CString& b) { return a.Compare(b) > 0; }
-inline bool operator<=(const CString& a, const CString& b) { return a.Compare(b) <= 0; }
-inline bool operator>=(const CString& a, const CString& b) { return a.Compare(b) >= 0; }
+inline bool operator==(const CString& a, const CString& b)
+{
+    return a.Compare(b) == 0;
+}
+inline bool operator==(const CString& a, LPCWSTR b)
+{
+    return a.Compare(b) == 0;
+}
+inline bool operator==(LPCWSTR a, const CString& b)
+{
+    return b.Compare(a) == 0;
+}
+inline bool operator!=(const CString& a, const CString& b)
+{
+    return a.Compare(b) != 0;
+}
+inline bool operator!=(const CString& a, LPCWSTR b)
+{
+    return a.Compare(b) != 0;
+}
+inline bool operator!=(LPCWSTR a, const CString& b)
+{
+    return b.Compare(a) != 0;
+}
+inline bool operator<(const CString& a, const CString& b)
+{
+    return a.Compare(b) < 0;
+}
+inline bool operator<(const CString& a, LPCWSTR b)
+{
+    return a.Compare(b) < 0;
+}
+inline bool operator<(LPCWSTR a, const CString& b)
+{
+    return b.Compare(a) > 0;
+}
+inline bool operator>(const CString& a, const CString& b)
+{
+    return a.Compare(b) > 0;
+}
+inline bool operator<=(const CString& a, const CString& b)
+{
+    return a.Compare(b) <= 0;
+}
+inline bool operator>=(const CString& a, const CString& b)
+{
+    return a.Compare(b) >= 0;
+}
 
 namespace std
 {
-template <>
-struct hash<CString>
+template <> struct hash<CString>
 {
     size_t operator()(const CString& s) const noexcept { return hash<wstring>()(s.str()); }
 };

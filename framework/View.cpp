@@ -1,8 +1,11 @@
 #include "framework/Framework.h"
 
 CCreateContext::CCreateContext()
-    : m_pNewViewClass(nullptr), m_pCurrentDoc(nullptr), m_pNewDocTemplate(nullptr),
-      m_pLastView(nullptr), m_pCurrentFrame(nullptr)
+    : m_pNewViewClass(nullptr),
+      m_pCurrentDoc(nullptr),
+      m_pNewDocTemplate(nullptr),
+      m_pLastView(nullptr),
+      m_pCurrentFrame(nullptr)
 {
 }
 
@@ -110,8 +113,8 @@ BOOL CView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHan
     return m_pDocument && m_pDocument->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
-CWnd* AfxCreateViewWindow(CRuntimeClass* pViewClass, DWORD dwStyle, const RECT& rect,
-                          CWnd* pParentWnd, UINT nID, CCreateContext* pContext)
+CWnd* AfxCreateViewWindow(CRuntimeClass* pViewClass, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID,
+                          CCreateContext* pContext)
 {
     if (!pViewClass || !pViewClass->IsDerivedFrom(RUNTIME_CLASS(CWnd)))
         return nullptr;

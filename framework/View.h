@@ -80,5 +80,5 @@ protected:
 // of pParentWnd with the id nID; the context goes to the window's WM_CREATE.
 // Null when the class is not such a class or the window failed (the object
 // has then deleted itself).
-FRAMEWORK_API CWnd* AfxCreateViewWindow(CRuntimeClass* pViewClass, DWORD dwStyle, const RECT& rect,
-                                        CWnd* pParentWnd, UINT nID, CCreateContext* pContext);
+FRAMEWORK_API CWnd* AfxCreateViewWindow(CRuntimeClass* pViewClass, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
+                                        UINT nID, CCreateContext* pContext);

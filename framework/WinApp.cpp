@@ -23,9 +23,17 @@ const UINT WM_SYSTIMER = 0x0118; // caret blinking: not a reason to do idle work
 } // namespace
 
 CWinApp::CWinApp(LPCTSTR lpszAppName)
-    : m_pszAppName(lpszAppName != nullptr ? _wcsdup(lpszAppName) : nullptr), m_pszExeName(nullptr),
-      m_pszRegistryKey(nullptr), m_pszProfileName(nullptr), m_pMainWnd(nullptr), m_hInstance(nullptr),
-      m_lpCmdLine(nullptr), m_nCmdShow(SW_SHOWNORMAL), m_msgCur(), m_nMaxMRU(0), m_ptLastMouseMove()
+    : m_pszAppName(lpszAppName != nullptr ? _wcsdup(lpszAppName) : nullptr),
+      m_pszExeName(nullptr),
+      m_pszRegistryKey(nullptr),
+      m_pszProfileName(nullptr),
+      m_pMainWnd(nullptr),
+      m_hInstance(nullptr),
+      m_lpCmdLine(nullptr),
+      m_nCmdShow(SW_SHOWNORMAL),
+      m_msgCur(),
+      m_nMaxMRU(0),
+      m_ptLastMouseMove()
 {
     AFX_PROCESS_STATE& state = AfxGetProcessState();
     // One application object at a time: a second one does not displace the first.
@@ -198,15 +206,10 @@ int AfxMessageBox(LPCTSTR lpszText, UINT nType, UINT)
         switch (nType & MB_TYPEMASK)
         {
         case MB_OK:
-        case MB_OKCANCEL:
-            nType |= MB_ICONEXCLAMATION;
-            break;
+        case MB_OKCANCEL: nType |= MB_ICONEXCLAMATION; break;
         case MB_YESNO:
-        case MB_YESNOCANCEL:
-            nType |= MB_ICONQUESTION;
-            break;
-        default:
-            break;
+        case MB_YESNOCANCEL: nType |= MB_ICONQUESTION; break;
+        default: break;
         }
     }
     CWinApp* pApp = AfxGetApp();

@@ -68,7 +68,7 @@ public:
     // Heap strings (malloc / _wcsdup), freed by the application with free();
     // a program may replace m_pszProfileName with its own _wcsdup copy.
     LPCTSTR m_pszAppName;
-    LPCTSTR m_pszExeName;     // the executable's file name without extension
+    LPCTSTR m_pszExeName; // the executable's file name without extension
     LPCTSTR m_pszRegistryKey;
     LPCTSTR m_pszProfileName;
 
@@ -115,8 +115,8 @@ FRAMEWORK_API int AfxMessageBox(UINT nIDPrompt, UINT nType = MB_OK, UINT nIDHelp
 
 // A window class with DefWindowProc as its procedure and these parameters;
 // the same parameters give the same class, registered once per process.
-FRAMEWORK_API LPCTSTR AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor = nullptr,
-                                          HBRUSH hbrBackground = nullptr, HICON hIcon = nullptr);
+FRAMEWORK_API LPCTSTR AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor = nullptr, HBRUSH hbrBackground = nullptr,
+                                          HICON hIcon = nullptr);
 
 // Running an application object. The executable's wWinMain calls AfxWinMain
 // (framework/WinMain.cpp). A test runs one in-process instead:
@@ -127,15 +127,13 @@ FRAMEWORK_API LPCTSTR AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor = nu
 //     int rc = app.Run();                         // loop ends; ExitInstance runs
 //     AfxWinTerm();                               // then the object is destroyed
 // after which another application object may be constructed.
-FRAMEWORK_API BOOL AfxWinInit(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPWSTR lpCmdLine,
-                              int nCmdShow);
+FRAMEWORK_API BOOL AfxWinInit(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPWSTR lpCmdLine, int nCmdShow);
 // Ends the framework's use of the application object: destroys a main window
 // still open, deletes temporary objects and drops a pending WM_QUIT.
 FRAMEWORK_API void AfxWinTerm();
 // InitInstance, then Run; when InitInstance fails, destroys a main window
 // that exists and returns ExitInstance().
-FRAMEWORK_API int AfxWinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPWSTR lpCmdLine,
-                             int nCmdShow);
+FRAMEWORK_API int AfxWinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPWSTR lpCmdLine, int nCmdShow);
 // Posts WM_QUIT to end the message loop.
 FRAMEWORK_API void AfxPostQuitMessage(int nExitCode);
 // Pumps one message through the application (or plainly when there is none).

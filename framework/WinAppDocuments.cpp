@@ -111,8 +111,7 @@ BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& rCmdInfo)
         if (!OpenDocumentFile(rCmdInfo.m_strFileName))
             return FALSE;
         break;
-    default:
-        break;
+    default: break;
     }
     return m_pMainWnd != nullptr;
 }
@@ -151,14 +150,12 @@ CString CWinApp::GetProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTST
     }
     CString key = ProfileSectionKey(m_pszRegistryKey, m_pszProfileName, lpszSection);
     DWORD cbData = 0;
-    if (::RegGetValueW(HKEY_CURRENT_USER, key, lpszEntry, RRF_RT_REG_SZ, nullptr, nullptr, &cbData) !=
-            ERROR_SUCCESS ||
+    if (::RegGetValueW(HKEY_CURRENT_USER, key, lpszEntry, RRF_RT_REG_SZ, nullptr, nullptr, &cbData) != ERROR_SUCCESS ||
         cbData < sizeof(wchar_t))
         return CString(lpszDefault);
     CString value;
     LPWSTR pBuffer = value.GetBuffer(int(cbData / sizeof(wchar_t)));
-    LSTATUS status = ::RegGetValueW(HKEY_CURRENT_USER, key, lpszEntry, RRF_RT_REG_SZ, nullptr,
-                                    pBuffer, &cbData);
+    LSTATUS status = ::RegGetValueW(HKEY_CURRENT_USER, key, lpszEntry, RRF_RT_REG_SZ, nullptr, pBuffer, &cbData);
     value.ReleaseBuffer();
     return status == ERROR_SUCCESS ? value : CString(lpszDefault);
 }
@@ -174,8 +171,8 @@ BOOL CWinApp::WriteProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTSTR
     if (!lpszEntry) // no entry: the whole section goes
         return ::RegDeleteTreeW(HKEY_CURRENT_USER, key) == ERROR_SUCCESS;
     HKEY hKey = nullptr;
-    if (::RegCreateKeyExW(HKEY_CURRENT_USER, key, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &hKey,
-                          nullptr) != ERROR_SUCCESS)
+    if (::RegCreateKeyExW(HKEY_CURRENT_USER, key, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &hKey, nullptr) !=
+        ERROR_SUCCESS)
         return FALSE;
     LSTATUS status;
     if (lpszValue)

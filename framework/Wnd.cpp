@@ -22,9 +22,13 @@ BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
     ON_MESSAGE(WM_GETOBJECT, &CWnd::OnGetObjectMessage)
 END_MESSAGE_MAP()
 
-CWnd::CWnd() : m_hWnd(nullptr), m_pfnSuper(nullptr), m_nModalResult(-1), m_bInModalLoop(FALSE) {}
+CWnd::CWnd() : m_hWnd(nullptr), m_pfnSuper(nullptr), m_nModalResult(-1), m_bInModalLoop(FALSE)
+{
+}
 
-CWnd::CWnd(HWND hWndSpecial) : m_hWnd(hWndSpecial), m_pfnSuper(nullptr), m_nModalResult(-1), m_bInModalLoop(FALSE) {}
+CWnd::CWnd(HWND hWndSpecial) : m_hWnd(hWndSpecial), m_pfnSuper(nullptr), m_nModalResult(-1), m_bInModalLoop(FALSE)
+{
+}
 
 CWnd::~CWnd()
 {
@@ -111,8 +115,8 @@ bool IsImeWindow(HWND hWnd)
 
 void SubclassToFramework(CWnd* pWnd, HWND hWnd, WNDPROC& pfnSuper)
 {
-    WNDPROC pfnOld = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrW(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AfxWndProc)));
+    WNDPROC pfnOld =
+        reinterpret_cast<WNDPROC>(SetWindowLongPtrW(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AfxWndProc)));
     if (pfnOld != &AfxWndProc)
     {
         pfnSuper = pfnOld;
@@ -164,24 +168,24 @@ BOOL AfxUnhookWindowCreate()
     return bHookUsed;
 }
 
-BOOL CWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
-                  CWnd* pParentWnd, UINT nID, CCreateContext* pContext)
+BOOL CWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
+                  UINT nID, CCreateContext* pContext)
 {
     return CreateEx(0, lpszClassName, lpszWindowName, dwStyle | WS_CHILD, rect, pParentWnd, nID, pContext);
 }
 
-BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle,
-                    const RECT& rect, CWnd* pParentWnd, UINT nID, LPVOID lpParam)
+BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
+                    CWnd* pParentWnd, UINT nID, LPVOID lpParam)
 {
     HWND hWndParent = pParentWnd != nullptr ? pParentWnd->m_hWnd : nullptr;
     // A child's menu handle is its id.
     HMENU hMenu = (dwStyle & WS_CHILD) != 0 ? reinterpret_cast<HMENU>(UINT_PTR(nID)) : nullptr;
-    return CreateEx(dwExStyle, lpszClassName, lpszWindowName, dwStyle, rect.left, rect.top,
-                    rect.right - rect.left, rect.bottom - rect.top, hWndParent, hMenu, lpParam);
+    return CreateEx(dwExStyle, lpszClassName, lpszWindowName, dwStyle, rect.left, rect.top, rect.right - rect.left,
+                    rect.bottom - rect.top, hWndParent, hMenu, lpParam);
 }
 
-BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, int x,
-                    int y, int nWidth, int nHeight, HWND hWndParent, HMENU nIDorHMenu, LPVOID lpParam)
+BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, int x, int y,
+                    int nWidth, int nHeight, HWND hWndParent, HMENU nIDorHMenu, LPVOID lpParam)
 {
     if (m_hWnd != nullptr)
         return FALSE;
@@ -205,8 +209,8 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
     }
 
     AfxHookWindowCreate(this);
-    HWND hWnd = CreateWindowExW(cs.dwExStyle, cs.lpszClass, cs.lpszName, DWORD(cs.style), cs.x, cs.y, cs.cx,
-                                cs.cy, cs.hwndParent, cs.hMenu, cs.hInstance, cs.lpCreateParams);
+    HWND hWnd = CreateWindowExW(cs.dwExStyle, cs.lpszClass, cs.lpszName, DWORD(cs.style), cs.x, cs.y, cs.cx, cs.cy,
+                                cs.hwndParent, cs.hMenu, cs.hInstance, cs.lpCreateParams);
     BOOL bHookUsed = AfxUnhookWindowCreate();
     if (!bHookUsed)
     {
@@ -268,7 +272,9 @@ HWND CWnd::UnsubclassWindow()
     return Detach();
 }
 
-void CWnd::PreSubclassWindow() {}
+void CWnd::PreSubclassWindow()
+{
+}
 
 // ---- Message dispatch ---------------------------------------------------------
 
@@ -350,9 +356,8 @@ HWND ReflectionTarget(HWND hWndParent, UINT message, WPARAM wParam, LPARAM lPara
     if (message == WM_MEASUREITEM)
     {
         const MEASUREITEMSTRUCT* pMeasureItem = reinterpret_cast<const MEASUREITEMSTRUCT*>(lParam);
-        return pMeasureItem != nullptr && pMeasureItem->CtlType != ODT_MENU
-                   ? ::GetDlgItem(hWndParent, int(wParam))
-                   : nullptr;
+        return pMeasureItem != nullptr && pMeasureItem->CtlType != ODT_MENU ? ::GetDlgItem(hWndParent, int(wParam))
+                                                                            : nullptr;
     }
     return nullptr;
 }
@@ -378,8 +383,7 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
         // Colour, owner-draw and scroll messages go to the control's own
         // object first, so that a control class can answer for itself.
         CWnd* pControl = FromHandlePermanent(ReflectionTarget(m_hWnd, message, wParam, lParam));
-        if (pControl == nullptr || pControl == this ||
-            !pControl->OnChildNotify(message, wParam, lParam, &lResult))
+        if (pControl == nullptr || pControl == this || !pControl->OnChildNotify(message, wParam, lParam, &lResult))
         {
             UINT nKey = IsCtlColorMessage(message) ? WM_CTLCOLOR : message;
             AFX_MSGPARAMS params = {message, wParam, lParam, 0, 0, 0, nullptr};
@@ -407,8 +411,7 @@ BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam)
     {
         CWnd* pControl = FromHandlePermanent(hWndCtrl);
         LRESULT lResult = 0;
-        if (pControl != nullptr && pControl != this &&
-            pControl->OnChildNotify(WM_COMMAND, wParam, lParam, &lResult))
+        if (pControl != nullptr && pControl != this && pControl->OnChildNotify(WM_COMMAND, wParam, lParam, &lResult))
             return TRUE;
     }
     if (nID == 0)
@@ -486,7 +489,9 @@ BOOL CWnd::WalkPreTranslateTree(HWND hWndStop, MSG* pMsg)
     return FALSE;
 }
 
-void CWnd::PostNcDestroy() {}
+void CWnd::PostNcDestroy()
+{
+}
 
 void CWnd::FinishNcDestroy()
 {
@@ -594,7 +599,9 @@ void CWnd::EndModalLoop(int nResult)
     }
 }
 
-void CWnd::DoDataExchange(CDataExchange*) {}
+void CWnd::DoDataExchange(CDataExchange*)
+{
+}
 
 // ---- Window state -------------------------------------------------------------
 
@@ -632,8 +639,8 @@ CFont* CWnd::GetFont() const
 
 HICON CWnd::SetIcon(HICON hIcon, BOOL bBigIcon)
 {
-    return reinterpret_cast<HICON>(SendMessage(WM_SETICON, bBigIcon ? ICON_BIG : ICON_SMALL,
-                                               reinterpret_cast<LPARAM>(hIcon)));
+    return reinterpret_cast<HICON>(
+        SendMessage(WM_SETICON, bBigIcon ? ICON_BIG : ICON_SMALL, reinterpret_cast<LPARAM>(hIcon)));
 }
 
 HICON CWnd::GetIcon(BOOL bBigIcon) const
@@ -653,8 +660,7 @@ void CWnd::MoveWindow(LPCRECT lpRect, BOOL bRepaint)
 
 BOOL CWnd::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int cy, UINT nFlags)
 {
-    return ::SetWindowPos(m_hWnd, pWndInsertAfter != nullptr ? pWndInsertAfter->m_hWnd : nullptr, x, y, cx, cy,
-                          nFlags);
+    return ::SetWindowPos(m_hWnd, pWndInsertAfter != nullptr ? pWndInsertAfter->m_hWnd : nullptr, x, y, cx, cy, nFlags);
 }
 
 BOOL CWnd::ShowWindow(int nCmdShow)
@@ -720,7 +726,7 @@ void CWnd::ClientToScreen(LPRECT lpRect) const
 void CWnd::CenterWindow(CWnd* pAlternateOwner)
 {
     DWORD dwStyle = GetStyle();
-    HWND hWndCenter = pAlternateOwner != nullptr ? pAlternateOwner->m_hWnd
+    HWND hWndCenter = pAlternateOwner != nullptr  ? pAlternateOwner->m_hWnd
                       : (dwStyle & WS_CHILD) != 0 ? ::GetParent(m_hWnd)
                                                   : ::GetWindow(m_hWnd, GW_OWNER);
     CRect rcWindow;
@@ -1146,15 +1152,42 @@ BOOL CWnd::OnSetCursor(CWnd*, UINT, UINT)
     return BOOL(Default());
 }
 
-void CWnd::OnLButtonDown(UINT, CPoint) { Default(); }
-void CWnd::OnLButtonUp(UINT, CPoint) { Default(); }
-void CWnd::OnLButtonDblClk(UINT, CPoint) { Default(); }
-void CWnd::OnRButtonDown(UINT, CPoint) { Default(); }
-void CWnd::OnRButtonUp(UINT, CPoint) { Default(); }
-void CWnd::OnMouseMove(UINT, CPoint) { Default(); }
-void CWnd::OnKeyDown(UINT, UINT, UINT) { Default(); }
-void CWnd::OnKeyUp(UINT, UINT, UINT) { Default(); }
-void CWnd::OnChar(UINT, UINT, UINT) { Default(); }
+void CWnd::OnLButtonDown(UINT, CPoint)
+{
+    Default();
+}
+void CWnd::OnLButtonUp(UINT, CPoint)
+{
+    Default();
+}
+void CWnd::OnLButtonDblClk(UINT, CPoint)
+{
+    Default();
+}
+void CWnd::OnRButtonDown(UINT, CPoint)
+{
+    Default();
+}
+void CWnd::OnRButtonUp(UINT, CPoint)
+{
+    Default();
+}
+void CWnd::OnMouseMove(UINT, CPoint)
+{
+    Default();
+}
+void CWnd::OnKeyDown(UINT, UINT, UINT)
+{
+    Default();
+}
+void CWnd::OnKeyUp(UINT, UINT, UINT)
+{
+    Default();
+}
+void CWnd::OnChar(UINT, UINT, UINT)
+{
+    Default();
+}
 
 UINT CWnd::OnGetDlgCode()
 {
@@ -1191,10 +1224,22 @@ void CWnd::OnMeasureItem(int, LPMEASUREITEMSTRUCT)
     Default();
 }
 
-void CWnd::OnShowWindow(BOOL, UINT) { Default(); }
-void CWnd::OnWindowPosChanged(WINDOWPOS*) { Default(); }
-void CWnd::OnGetMinMaxInfo(MINMAXINFO*) { Default(); }
-void CWnd::OnSysCommand(UINT, LPARAM) { Default(); }
+void CWnd::OnShowWindow(BOOL, UINT)
+{
+    Default();
+}
+void CWnd::OnWindowPosChanged(WINDOWPOS*)
+{
+    Default();
+}
+void CWnd::OnGetMinMaxInfo(MINMAXINFO*)
+{
+    Default();
+}
+void CWnd::OnSysCommand(UINT, LPARAM)
+{
+    Default();
+}
 
 LRESULT CWnd::OnGetObjectMessage(WPARAM wParam, LPARAM lParam)
 {
@@ -1203,7 +1248,9 @@ LRESULT CWnd::OnGetObjectMessage(WPARAM wParam, LPARAM lParam)
 
 // ---- CMenu --------------------------------------------------------------------
 
-CMenu::CMenu() : m_hMenu(nullptr) {}
+CMenu::CMenu() : m_hMenu(nullptr)
+{
+}
 
 UINT CMenu::EnableMenuItem(UINT nIDEnableItem, UINT nEnable)
 {

@@ -51,15 +51,12 @@ public:
 
     // ---- Creation ---------------------------------------------------------
     // lpszClassName null: the framework's default window class.
-    virtual BOOL Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle,
-                        const RECT& rect, CWnd* pParentWnd, UINT nID,
-                        CCreateContext* pContext = nullptr);
-    virtual BOOL CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName,
-                          DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID,
-                          LPVOID lpParam = nullptr);
-    virtual BOOL CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName,
-                          DWORD dwStyle, int x, int y, int nWidth, int nHeight,
-                          HWND hWndParent, HMENU nIDorHMenu, LPVOID lpParam = nullptr);
+    virtual BOOL Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
+                        CWnd* pParentWnd, UINT nID, CCreateContext* pContext = nullptr);
+    virtual BOOL CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle,
+                          const RECT& rect, CWnd* pParentWnd, UINT nID, LPVOID lpParam = nullptr);
+    virtual BOOL CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, int x, int y,
+                          int nWidth, int nHeight, HWND hWndParent, HMENU nIDorHMenu, LPVOID lpParam = nullptr);
     virtual BOOL PreCreateWindow(CREATESTRUCT& cs);
     virtual BOOL DestroyWindow();
 
@@ -102,8 +99,8 @@ public:
 
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
     BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
-    void SendMessageToDescendants(UINT message, WPARAM wParam = 0, LPARAM lParam = 0,
-                                  BOOL bDeep = TRUE, BOOL bOnlyPerm = FALSE);
+    void SendMessageToDescendants(UINT message, WPARAM wParam = 0, LPARAM lParam = 0, BOOL bDeep = TRUE,
+                                  BOOL bOnlyPerm = FALSE);
 
     // Modal loop for dialogs: runs until EndModalLoop.
     int RunModalLoop(DWORD dwFlags = 0);
@@ -205,15 +202,14 @@ public:
     virtual HRESULT get_accName(VARIANT varChild, BSTR* pszName);
     virtual HRESULT get_accRole(VARIANT varChild, VARIANT* pvarRole);
     virtual HRESULT get_accState(VARIANT varChild, VARIANT* pvarState);
-    virtual HRESULT accLocation(long* pxLeft, long* pyTop, long* pcxWidth, long* pcyHeight,
-                                VARIANT varChild);
+    virtual HRESULT accLocation(long* pxLeft, long* pyTop, long* pcxWidth, long* pcyHeight, VARIANT varChild);
     virtual HRESULT accHitTest(long xLeft, long yTop, VARIANT* pvarChild);
     // The answering functions that report the window's child controls.
     virtual HRESULT GetAccessibleChildCount(long* pcountChildren);
     virtual HRESULT GetAccessibleChild(VARIANT varChild, IDispatch** ppdispChild);
     virtual HRESULT GetAccessibleName(VARIANT varChild, BSTR* pszName);
-    virtual HRESULT GetAccessibilityLocation(VARIANT varChild, long* pxLeft, long* pyTop,
-                                             long* pcxWidth, long* pcyHeight);
+    virtual HRESULT GetAccessibilityLocation(VARIANT varChild, long* pxLeft, long* pyTop, long* pcxWidth,
+                                             long* pcyHeight);
     virtual HRESULT GetAccessibilityHitTest(long xLeft, long yTop, VARIANT* pvarChild);
     // WM_GETOBJECT handler, called from CWnd's message dispatch.
     LRESULT OnGetObject(WPARAM wParam, LPARAM lParam);

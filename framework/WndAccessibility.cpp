@@ -13,9 +13,8 @@ namespace
 IAccessible* CreateStandardProxy(HWND hWnd)
 {
     IAccessible* pStandard = nullptr;
-    if (hWnd == nullptr ||
-        FAILED(::CreateStdAccessibleObject(hWnd, LONG(OBJID_CLIENT), __uuidof(IAccessible),
-                                           reinterpret_cast<void**>(&pStandard))))
+    if (hWnd == nullptr || FAILED(::CreateStdAccessibleObject(hWnd, LONG(OBJID_CLIENT), __uuidof(IAccessible),
+                                                              reinterpret_cast<void**>(&pStandard))))
         return nullptr;
     return pStandard;
 }
@@ -105,10 +104,14 @@ long RoleOfControl(HWND hWnd)
         long role;
     };
     static const ClassRole roles[] = {
-        {L"Edit", ROLE_SYSTEM_TEXT},           {L"ComboBox", ROLE_SYSTEM_COMBOBOX},
-        {L"ListBox", ROLE_SYSTEM_LIST},        {L"ScrollBar", ROLE_SYSTEM_SCROLLBAR},
-        {L"SysListView32", ROLE_SYSTEM_LIST},  {L"SysTreeView32", ROLE_SYSTEM_OUTLINE},
-        {L"SysTabControl32", ROLE_SYSTEM_PAGETABLIST}, {L"msctls_progress32", ROLE_SYSTEM_PROGRESSBAR},
+        {L"Edit", ROLE_SYSTEM_TEXT},
+        {L"ComboBox", ROLE_SYSTEM_COMBOBOX},
+        {L"ListBox", ROLE_SYSTEM_LIST},
+        {L"ScrollBar", ROLE_SYSTEM_SCROLLBAR},
+        {L"SysListView32", ROLE_SYSTEM_LIST},
+        {L"SysTreeView32", ROLE_SYSTEM_OUTLINE},
+        {L"SysTabControl32", ROLE_SYSTEM_PAGETABLIST},
+        {L"msctls_progress32", ROLE_SYSTEM_PROGRESSBAR},
         {L"SysLink", ROLE_SYSTEM_LINK},
     };
     for (const ClassRole& entry : roles)
@@ -203,14 +206,13 @@ public:
     }
     STDMETHODIMP GetIDsOfNames(REFIID riid, LPOLESTR* rgszNames, UINT cNames, LCID lcid, DISPID* rgDispId) override
     {
-        return m_pStandard != nullptr ? m_pStandard->GetIDsOfNames(riid, rgszNames, cNames, lcid, rgDispId)
-                                      : E_NOTIMPL;
+        return m_pStandard != nullptr ? m_pStandard->GetIDsOfNames(riid, rgszNames, cNames, lcid, rgDispId) : E_NOTIMPL;
     }
     STDMETHODIMP Invoke(DISPID dispIdMember, REFIID riid, LCID lcid, WORD wFlags, DISPPARAMS* pDispParams,
                         VARIANT* pVarResult, EXCEPINFO* pExcepInfo, UINT* puArgErr) override
     {
-        return m_pStandard != nullptr ? m_pStandard->Invoke(dispIdMember, riid, lcid, wFlags, pDispParams,
-                                                            pVarResult, pExcepInfo, puArgErr)
+        return m_pStandard != nullptr ? m_pStandard->Invoke(dispIdMember, riid, lcid, wFlags, pDispParams, pVarResult,
+                                                            pExcepInfo, puArgErr)
                                       : E_NOTIMPL;
     }
 
@@ -243,8 +245,7 @@ public:
     STDMETHODIMP accLocation(long* pxLeft, long* pyTop, long* pcxWidth, long* pcyHeight, VARIANT varChild) override
     {
         CWnd* pWnd = Window();
-        return pWnd != nullptr ? pWnd->accLocation(pxLeft, pyTop, pcxWidth, pcyHeight, varChild)
-                               : RPC_E_DISCONNECTED;
+        return pWnd != nullptr ? pWnd->accLocation(pxLeft, pyTop, pcxWidth, pcyHeight, varChild) : RPC_E_DISCONNECTED;
     }
     STDMETHODIMP accHitTest(long xLeft, long yTop, VARIANT* pvarChild) override
     {
@@ -263,8 +264,7 @@ public:
     }
     STDMETHODIMP get_accDescription(VARIANT varChild, BSTR* pszDescription) override
     {
-        return Standard() != nullptr ? m_pStandard->get_accDescription(varChild, pszDescription)
-                                     : RPC_E_DISCONNECTED;
+        return Standard() != nullptr ? m_pStandard->get_accDescription(varChild, pszDescription) : RPC_E_DISCONNECTED;
     }
     STDMETHODIMP get_accHelp(VARIANT varChild, BSTR* pszHelp) override
     {
@@ -299,8 +299,7 @@ public:
     }
     STDMETHODIMP accNavigate(long navDir, VARIANT varStart, VARIANT* pvarEndUpAt) override
     {
-        return Standard() != nullptr ? m_pStandard->accNavigate(navDir, varStart, pvarEndUpAt)
-                                     : RPC_E_DISCONNECTED;
+        return Standard() != nullptr ? m_pStandard->accNavigate(navDir, varStart, pvarEndUpAt) : RPC_E_DISCONNECTED;
     }
     STDMETHODIMP accDoDefaultAction(VARIANT varChild) override
     {
@@ -325,8 +324,7 @@ private:
 };
 
 // Calls fn on a fresh standard proxy of the window.
-template <typename Fn>
-HRESULT WithStandardProxy(HWND hWnd, Fn fn)
+template <typename Fn> HRESULT WithStandardProxy(HWND hWnd, Fn fn)
 {
     IAccessible* pStandard = CreateStandardProxy(hWnd);
     if (pStandard == nullptr)
@@ -408,9 +406,8 @@ HRESULT CWnd::get_accState(VARIANT varChild, VARIANT* pvarState)
 
 HRESULT CWnd::accLocation(long* pxLeft, long* pyTop, long* pcxWidth, long* pcyHeight, VARIANT varChild)
 {
-    return WithStandardProxy(m_hWnd, [&](IAccessible* p) {
-        return p->accLocation(pxLeft, pyTop, pcxWidth, pcyHeight, varChild);
-    });
+    return WithStandardProxy(
+        m_hWnd, [&](IAccessible* p) { return p->accLocation(pxLeft, pyTop, pcxWidth, pcyHeight, varChild); });
 }
 
 HRESULT CWnd::accHitTest(long xLeft, long yTop, VARIANT* pvarChild)
@@ -455,8 +452,7 @@ HRESULT CWnd::GetAccessibleName(VARIANT varChild, BSTR* pszName)
     return *pszName != nullptr ? S_OK : E_OUTOFMEMORY;
 }
 
-HRESULT CWnd::GetAccessibilityLocation(VARIANT varChild, long* pxLeft, long* pyTop, long* pcxWidth,
-                                       long* pcyHeight)
+HRESULT CWnd::GetAccessibilityLocation(VARIANT varChild, long* pxLeft, long* pyTop, long* pcxWidth, long* pcyHeight)
 {
     if (pxLeft == nullptr || pyTop == nullptr || pcxWidth == nullptr || pcyHeight == nullptr)
         return E_POINTER;
