@@ -18,9 +18,9 @@ bool EnableShutdownPrivilege()
     TOKEN_PRIVILEGES privileges = {};
     privileges.PrivilegeCount = 1;
     privileges.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
-    bool enabled = ::LookupPrivilegeValueW(nullptr, SE_SHUTDOWN_NAME, &privileges.Privileges[0].Luid)
-        && ::AdjustTokenPrivileges(token, FALSE, &privileges, 0, nullptr, nullptr)
-        && ::GetLastError() == ERROR_SUCCESS;
+    bool enabled = ::LookupPrivilegeValueW(nullptr, SE_SHUTDOWN_NAME, &privileges.Privileges[0].Luid) &&
+                   ::AdjustTokenPrivileges(token, FALSE, &privileges, 0, nullptr, nullptr) &&
+                   ::GetLastError() == ERROR_SUCCESS;
     ::CloseHandle(token);
     return enabled;
 }
