@@ -38,7 +38,8 @@ std::set<const void*>& LiveContexts()
 std::vector<HWND> DirectChildren(HWND parent)
 {
     std::vector<HWND> children;
-    for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+    {
         children.push_back(child);
     }
     return children;
@@ -82,12 +83,17 @@ struct WindowSnapshot
     std::vector<HWND> NewWindows(HWND host, HMODULE module, HWND keep, bool all) const
     {
         std::vector<HWND> windows;
-        for (HWND child : DirectChildren(host)) {
-            if (child != keep && !Contains(hostChildren, child)) windows.push_back(child);
+        for (HWND child : DirectChildren(host))
+        {
+            if (child != keep && !Contains(hostChildren, child))
+                windows.push_back(child);
         }
-        if (!all) return windows;
-        for (HWND window : ThreadTopLevelWindows()) {
-            if (!Contains(topLevel, window) && BelongsToModule(window, module)) windows.push_back(window);
+        if (!all)
+            return windows;
+        for (HWND window : ThreadTopLevelWindows())
+        {
+            if (!Contains(topLevel, window) && BelongsToModule(window, module))
+                windows.push_back(window);
         }
         return windows;
     }
@@ -106,7 +112,8 @@ public:
     }
     ~WindowClassRecorder()
     {
-        if (m_hook) UnhookWindowsHookEx(m_hook);
+        if (m_hook)
+            UnhookWindowsHookEx(m_hook);
         s_active = nullptr;
     }
     WindowClassRecorder(const WindowClassRecorder&) = delete;
@@ -115,9 +122,11 @@ public:
 private:
     static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam)
     {
-        if (code == HCBT_CREATEWND && s_active) {
+        if (code == HCBT_CREATEWND && s_active)
+        {
             HWND window = reinterpret_cast<HWND>(wParam);
-            if (reinterpret_cast<HMODULE>(GetClassLongPtrW(window, GCLP_HMODULE)) == s_active->m_module) {
+            if (reinterpret_cast<HMODULE>(GetClassLongPtrW(window, GCLP_HMODULE)) == s_active->m_module)
+            {
                 s_active->m_classes.insert(ATOM(GetClassWord(window, GCW_ATOM)));
             }
         }
@@ -140,8 +149,7 @@ bool SafeDllSearchAvailable()
 }
 } // namespace
 
-DllPlugin::DllPlugin(PluginRecord& record, HWND mainWindow)
-    : HostedPlugin(record), m_mainWindow(mainWindow), m_host()
+DllPlugin::DllPlugin(PluginRecord& record, HWND mainWindow) : HostedPlugin(record), m_mainWindow(mainWindow), m_host()
 {
     g_hostThread = GetCurrentThreadId();
     m_host.cbSize = sizeof(TessmoorHost);
@@ -159,15 +167,18 @@ DllPlugin::~DllPlugin()
 {
     EndHosting();
     LiveContexts().erase(this);
-    if (m_module) ReleasePluginModule(m_module, m_windowClasses);
+    if (m_module)
+        ReleasePluginModule(m_module, m_windowClasses);
 }
 
 bool DllPlugin::Start(HWND host, std::wstring& reason)
 {
-    if (!LoadModule(reason)) return false;
+    if (!LoadModule(reason))
+        return false;
     SetState(State::Starting);
     LiveContexts().insert(this);
-    if (!CreateWindowFromModule(host, reason)) {
+    if (!CreateWindowFromModule(host, reason))
+    {
         SetState(State::Ended);
         LiveContexts().erase(this);
         m_running = false;
@@ -185,11 +196,13 @@ bool DllPlugin::LoadModule(std::wstring& reason)
     const std::wstring what = L"The plug-in " + id + L" could not be loaded: its library " + Quoted(library);
 
     const DWORD attributes = GetFileAttributesW(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
+    {
         reason = what + L" was not found in " + Record().Folder() + L".";
         return false;
     }
-    if (!SafeDllSearchAvailable()) {
+    if (!SafeDllSearchAvailable())
+    {
         reason = L"The plug-in " + id +
                  L" could not be loaded: this Windows cannot load a DLL without searching the current folder "
                  L"(install update KB2533623).";
@@ -200,13 +213,19 @@ bool DllPlugin::LoadModule(std::wstring& reason)
     m_module = LoadLibraryExW(path.c_str(), nullptr,
                               LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS |
                                   LOAD_LIBRARY_SEARCH_SYSTEM32);
-    if (!m_module) {
+    if (!m_module)
+    {
         const DWORD error = GetLastError();
-        if (error == ERROR_MOD_NOT_FOUND) {
+        if (error == ERROR_MOD_NOT_FOUND)
+        {
             reason = what + L" needs a DLL that is neither in its folder nor in the system folder.";
-        } else if (error == ERROR_BAD_EXE_FORMAT) {
+        }
+        else if (error == ERROR_BAD_EXE_FORMAT)
+        {
             reason = what + L" is not a DLL for this version of Windows.";
-        } else {
+        }
+        else
+        {
             reason = what + L" did not load (" + SystemErrorText(error) + L").";
         }
         return false;
@@ -220,47 +239,65 @@ bool DllPlugin::CreateWindowFromModule(HWND host, std::wstring& reason)
     const std::wstring library = Quoted(WideFromUtf8(Record().Definition().library));
     const auto create = reinterpret_cast<TessmoorCreatePluginWindowProc>(
         reinterpret_cast<void*>(GetProcAddress(m_module, TESSMOOR_CREATE_PLUGIN_WINDOW_EXPORT)));
-    if (!create) {
-        reason = L"The plug-in " + id + L" could not be loaded: its library " + library +
-                 L" does not export " + kExportName + L".";
+    if (!create)
+    {
+        reason = L"The plug-in " + id + L" could not be loaded: its library " + library + L" does not export " +
+                 kExportName + L".";
         return false;
     }
 
     const WindowSnapshot before(host);
     HWND window = nullptr;
     std::wstring fault;
-    try {
+    try
+    {
         const WindowClassRecorder recorder(m_module, m_windowClasses);
         window = create(host, &m_host);
-    } catch (const std::exception& error) {
+    }
+    catch (const std::exception& error)
+    {
         fault = L"threw an exception (" + WideFromUtf8(error.what()) + L")";
-    } catch (...) {
+    }
+    catch (...)
+    {
         fault = L"threw an exception";
     }
-    if (fault.empty()) {
-        if (!window) {
+    if (fault.empty())
+    {
+        if (!window)
+        {
             fault = L"returned no window";
-        } else if (!IsWindow(window)) {
+        }
+        else if (!IsWindow(window))
+        {
             fault = L"returned a window that no longer exists";
-        } else if (GetAncestor(window, GA_PARENT) != host || !(GetWindowLongPtrW(window, GWL_STYLE) & WS_CHILD)) {
+        }
+        else if (GetAncestor(window, GA_PARENT) != host || !(GetWindowLongPtrW(window, GWL_STYLE) & WS_CHILD))
+        {
             fault = L"returned a window that is not a child window of the host";
-        } else if (GetDlgCtrlID(window) != 0) {
-            fault = L"returned a window with the control id " + std::to_wstring(GetDlgCtrlID(window)) +
-                    L" instead of 0";
+        }
+        else if (GetDlgCtrlID(window) != 0)
+        {
+            fault =
+                L"returned a window with the control id " + std::to_wstring(GetDlgCtrlID(window)) + L" instead of 0";
         }
     }
-    if (!fault.empty()) {
-        for (HWND made : before.NewWindows(host, m_module, nullptr, true)) DestroyWindow(made);
-        reason = L"The plug-in " + id + L" could not be loaded: " + kExportName + L" of " +
-                 library + L" " + fault + L".";
+    if (!fault.empty())
+    {
+        for (HWND made : before.NewWindows(host, m_module, nullptr, true))
+            DestroyWindow(made);
+        reason =
+            L"The plug-in " + id + L" could not be loaded: " + kExportName + L" of " + library + L" " + fault + L".";
         return false;
     }
 
     const std::vector<HWND> extra = before.NewWindows(host, m_module, window, false);
-    if (!extra.empty()) {
+    if (!extra.empty())
+    {
         LogDiagnostic(L"The plug-in " + id +
                       L" made more than one window in the host; only the window it returned is kept.");
-        for (HWND made : extra) DestroyWindow(made);
+        for (HWND made : extra)
+            DestroyWindow(made);
     }
     BeginHosting(window);
     return true;
@@ -268,7 +305,8 @@ bool DllPlugin::CreateWindowFromModule(HWND host, std::wstring& reason)
 
 DllPlugin* DllPlugin::FromContext(void* context)
 {
-    if (GetCurrentThreadId() != g_hostThread || !context || LiveContexts().count(context) == 0) return nullptr;
+    if (GetCurrentThreadId() != g_hostThread || !context || LiveContexts().count(context) == 0)
+        return nullptr;
     auto* plugin = static_cast<DllPlugin*>(context);
     const State state = plugin->CurrentState();
     return (state == State::Starting || (state == State::Hosting && plugin->Window())) ? plugin : nullptr;
@@ -276,20 +314,24 @@ DllPlugin* DllPlugin::FromContext(void* context)
 
 void WINAPI DllPlugin::SetRunning(void* context, BOOL running)
 {
-    if (DllPlugin* plugin = FromContext(context)) plugin->m_running = running != FALSE;
+    if (DllPlugin* plugin = FromContext(context))
+        plugin->m_running = running != FALSE;
 }
 
 void WINAPI DllPlugin::SetCaptionText(void* context, LPCWSTR text)
 {
     DllPlugin* plugin = FromContext(context);
-    if (!plugin) return;
+    if (!plugin)
+        return;
     size_t length = text ? wcsnlen(text, kMaxCaptionLength + 1) : 0;
-    if (length > kMaxCaptionLength) {
+    if (length > kMaxCaptionLength)
+    {
         LogDiagnostic(L"The plug-in " + Quoted(std::wstring(plugin->Record().Id())) + L" set a caption of more than " +
                       std::to_wstring(kMaxCaptionLength) + L" characters; it is cut.");
         length = kMaxCaptionLength;
         // Not between the two halves of a surrogate pair: half a character shows as garbage.
-        if (IS_HIGH_SURROGATE(text[length - 1]) && IS_LOW_SURROGATE(text[length])) --length;
+        if (IS_HIGH_SURROGATE(text[length - 1]) && IS_LOW_SURROGATE(text[length]))
+            --length;
     }
     plugin->Record().SetCaptionText(CString(text ? text : L"", int(length)));
 }
@@ -297,8 +339,10 @@ void WINAPI DllPlugin::SetCaptionText(void* context, LPCWSTR text)
 void WINAPI DllPlugin::SetForwardedMessages(void* context, const UINT* messages, UINT count)
 {
     DllPlugin* plugin = FromContext(context);
-    if (!plugin) return;
-    if ((!messages && count > 0) || count > kMaxForwardedMessages) {
+    if (!plugin)
+        return;
+    if ((!messages && count > 0) || count > kMaxForwardedMessages)
+    {
         LogDiagnostic(L"The plug-in " + Quoted(std::wstring(plugin->Record().Id())) +
                       L" asked for a message list that is missing or longer than " +
                       std::to_wstring(kMaxForwardedMessages) + L" entries; the list is unchanged.");
@@ -310,7 +354,8 @@ void WINAPI DllPlugin::SetForwardedMessages(void* context, const UINT* messages,
 void WINAPI DllPlugin::RequestReboot(void* context)
 {
     DllPlugin* plugin = FromContext(context);
-    if (plugin && IsWindow(plugin->m_mainWindow)) {
+    if (plugin && IsWindow(plugin->m_mainWindow))
+    {
         PostMessageW(plugin->m_mainWindow, MessageLibrary::UWM_MGRTOAPPWIN_REBOOT_MSG, 0, 0);
     }
 }
@@ -318,7 +363,8 @@ void WINAPI DllPlugin::RequestReboot(void* context)
 void WINAPI DllPlugin::RequestShutdown(void* context)
 {
     DllPlugin* plugin = FromContext(context);
-    if (plugin && IsWindow(plugin->m_mainWindow)) {
+    if (plugin && IsWindow(plugin->m_mainWindow))
+    {
         PostMessageW(plugin->m_mainWindow, MessageLibrary::UWM_MGRTOAPPWIN_SHUTDOWN_MSG, 0, 0);
     }
 }

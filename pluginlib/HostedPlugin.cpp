@@ -44,14 +44,17 @@ void HostedPlugin::BeginHosting(HWND window)
 
 void HostedPlugin::EndHosting()
 {
-    if (m_state == State::Hosting && IsWindow(m_window)) DestroyWindow(m_window);
-    if (m_state == State::Hosting) WindowGone();
+    if (m_state == State::Hosting && IsWindow(m_window))
+        DestroyWindow(m_window);
+    if (m_state == State::Hosting)
+        WindowGone();
     m_state = State::Ended;
 }
 
 void HostedPlugin::WindowGone()
 {
-    if (m_state != State::Hosting) return;
+    if (m_state != State::Hosting)
+        return;
     RemoveWindowSubclass(m_window, WatchProc, kWatchId);
     m_window = nullptr;
     m_state = State::Ended;
@@ -63,7 +66,8 @@ LRESULT CALLBACK HostedPlugin::WatchProc(HWND hwnd, UINT message, WPARAM wParam,
                                          DWORD_PTR refData)
 {
     // The subclass is removed before the window's own WM_NCDESTROY handling.
-    if (message == WM_NCDESTROY) reinterpret_cast<HostedPlugin*>(refData)->WindowGone();
+    if (message == WM_NCDESTROY)
+        reinterpret_cast<HostedPlugin*>(refData)->WindowGone();
     // The hosting object may be gone when the plug-in's procedure returns:
     // nothing of it is used afterwards.
     EnterPluginCall();

@@ -21,39 +21,105 @@ struct WindowMessageName
 // The window messages a plug-in may name in its "messages" list. Values as
 // the Windows headers define them (the Windows test program checks each).
 const WindowMessageName kWindowMessages[] = {
-    {"WM_NULL", 0x0000}, {"WM_CREATE", 0x0001}, {"WM_DESTROY", 0x0002}, {"WM_MOVE", 0x0003},
-    {"WM_SIZE", 0x0005}, {"WM_ACTIVATE", 0x0006}, {"WM_SETFOCUS", 0x0007},
-    {"WM_KILLFOCUS", 0x0008}, {"WM_ENABLE", 0x000A}, {"WM_SETTEXT", 0x000C},
-    {"WM_GETTEXT", 0x000D}, {"WM_PAINT", 0x000F}, {"WM_CLOSE", 0x0010},
-    {"WM_QUERYENDSESSION", 0x0011}, {"WM_QUIT", 0x0012}, {"WM_QUERYOPEN", 0x0013},
-    {"WM_ERASEBKGND", 0x0014}, {"WM_SYSCOLORCHANGE", 0x0015}, {"WM_ENDSESSION", 0x0016},
-    {"WM_SHOWWINDOW", 0x0018}, {"WM_WININICHANGE", 0x001A}, {"WM_SETTINGCHANGE", 0x001A},
-    {"WM_DEVMODECHANGE", 0x001B}, {"WM_ACTIVATEAPP", 0x001C}, {"WM_FONTCHANGE", 0x001D},
-    {"WM_TIMECHANGE", 0x001E}, {"WM_CANCELMODE", 0x001F}, {"WM_SETCURSOR", 0x0020},
-    {"WM_MOUSEACTIVATE", 0x0021}, {"WM_GETMINMAXINFO", 0x0024},
-    {"WM_WINDOWPOSCHANGING", 0x0046}, {"WM_WINDOWPOSCHANGED", 0x0047},
-    {"WM_COPYDATA", 0x004A}, {"WM_NOTIFY", 0x004E}, {"WM_INPUTLANGCHANGEREQUEST", 0x0050},
-    {"WM_INPUTLANGCHANGE", 0x0051}, {"WM_HELP", 0x0053}, {"WM_USERCHANGED", 0x0054},
-    {"WM_CONTEXTMENU", 0x007B}, {"WM_DISPLAYCHANGE", 0x007E}, {"WM_NCACTIVATE", 0x0086},
-    {"WM_GETDLGCODE", 0x0087}, {"WM_INPUT", 0x00FF}, {"WM_KEYDOWN", 0x0100},
-    {"WM_KEYUP", 0x0101}, {"WM_CHAR", 0x0102}, {"WM_DEADCHAR", 0x0103},
-    {"WM_SYSKEYDOWN", 0x0104}, {"WM_SYSKEYUP", 0x0105}, {"WM_SYSCHAR", 0x0106},
-    {"WM_SYSDEADCHAR", 0x0107}, {"WM_UNICHAR", 0x0109}, {"WM_INITDIALOG", 0x0110},
-    {"WM_COMMAND", 0x0111}, {"WM_SYSCOMMAND", 0x0112}, {"WM_TIMER", 0x0113},
-    {"WM_HSCROLL", 0x0114}, {"WM_VSCROLL", 0x0115}, {"WM_INITMENU", 0x0116},
-    {"WM_INITMENUPOPUP", 0x0117}, {"WM_MENUSELECT", 0x011F}, {"WM_MENUCHAR", 0x0120},
-    {"WM_ENTERIDLE", 0x0121}, {"WM_MOUSEMOVE", 0x0200}, {"WM_LBUTTONDOWN", 0x0201},
-    {"WM_LBUTTONUP", 0x0202}, {"WM_LBUTTONDBLCLK", 0x0203}, {"WM_RBUTTONDOWN", 0x0204},
-    {"WM_RBUTTONUP", 0x0205}, {"WM_RBUTTONDBLCLK", 0x0206}, {"WM_MBUTTONDOWN", 0x0207},
-    {"WM_MBUTTONUP", 0x0208}, {"WM_MBUTTONDBLCLK", 0x0209}, {"WM_MOUSEWHEEL", 0x020A},
-    {"WM_XBUTTONDOWN", 0x020B}, {"WM_XBUTTONUP", 0x020C}, {"WM_XBUTTONDBLCLK", 0x020D},
-    {"WM_MOUSEHWHEEL", 0x020E}, {"WM_PARENTNOTIFY", 0x0210}, {"WM_ENTERMENULOOP", 0x0211},
-    {"WM_EXITMENULOOP", 0x0212}, {"WM_POWERBROADCAST", 0x0218}, {"WM_DEVICECHANGE", 0x0219},
-    {"WM_ENTERSIZEMOVE", 0x0231}, {"WM_EXITSIZEMOVE", 0x0232}, {"WM_DROPFILES", 0x0233},
-    {"WM_WTSSESSION_CHANGE", 0x02B1}, {"WM_DPICHANGED", 0x02E0}, {"WM_CUT", 0x0300},
-    {"WM_COPY", 0x0301}, {"WM_PASTE", 0x0302}, {"WM_CLEAR", 0x0303}, {"WM_UNDO", 0x0304},
-    {"WM_HOTKEY", 0x0312}, {"WM_PRINT", 0x0317}, {"WM_APPCOMMAND", 0x0319},
-    {"WM_THEMECHANGED", 0x031A}, {"WM_CLIPBOARDUPDATE", 0x031D}, {"WM_USER", 0x0400},
+    {"WM_NULL", 0x0000},
+    {"WM_CREATE", 0x0001},
+    {"WM_DESTROY", 0x0002},
+    {"WM_MOVE", 0x0003},
+    {"WM_SIZE", 0x0005},
+    {"WM_ACTIVATE", 0x0006},
+    {"WM_SETFOCUS", 0x0007},
+    {"WM_KILLFOCUS", 0x0008},
+    {"WM_ENABLE", 0x000A},
+    {"WM_SETTEXT", 0x000C},
+    {"WM_GETTEXT", 0x000D},
+    {"WM_PAINT", 0x000F},
+    {"WM_CLOSE", 0x0010},
+    {"WM_QUERYENDSESSION", 0x0011},
+    {"WM_QUIT", 0x0012},
+    {"WM_QUERYOPEN", 0x0013},
+    {"WM_ERASEBKGND", 0x0014},
+    {"WM_SYSCOLORCHANGE", 0x0015},
+    {"WM_ENDSESSION", 0x0016},
+    {"WM_SHOWWINDOW", 0x0018},
+    {"WM_WININICHANGE", 0x001A},
+    {"WM_SETTINGCHANGE", 0x001A},
+    {"WM_DEVMODECHANGE", 0x001B},
+    {"WM_ACTIVATEAPP", 0x001C},
+    {"WM_FONTCHANGE", 0x001D},
+    {"WM_TIMECHANGE", 0x001E},
+    {"WM_CANCELMODE", 0x001F},
+    {"WM_SETCURSOR", 0x0020},
+    {"WM_MOUSEACTIVATE", 0x0021},
+    {"WM_GETMINMAXINFO", 0x0024},
+    {"WM_WINDOWPOSCHANGING", 0x0046},
+    {"WM_WINDOWPOSCHANGED", 0x0047},
+    {"WM_COPYDATA", 0x004A},
+    {"WM_NOTIFY", 0x004E},
+    {"WM_INPUTLANGCHANGEREQUEST", 0x0050},
+    {"WM_INPUTLANGCHANGE", 0x0051},
+    {"WM_HELP", 0x0053},
+    {"WM_USERCHANGED", 0x0054},
+    {"WM_CONTEXTMENU", 0x007B},
+    {"WM_DISPLAYCHANGE", 0x007E},
+    {"WM_NCACTIVATE", 0x0086},
+    {"WM_GETDLGCODE", 0x0087},
+    {"WM_INPUT", 0x00FF},
+    {"WM_KEYDOWN", 0x0100},
+    {"WM_KEYUP", 0x0101},
+    {"WM_CHAR", 0x0102},
+    {"WM_DEADCHAR", 0x0103},
+    {"WM_SYSKEYDOWN", 0x0104},
+    {"WM_SYSKEYUP", 0x0105},
+    {"WM_SYSCHAR", 0x0106},
+    {"WM_SYSDEADCHAR", 0x0107},
+    {"WM_UNICHAR", 0x0109},
+    {"WM_INITDIALOG", 0x0110},
+    {"WM_COMMAND", 0x0111},
+    {"WM_SYSCOMMAND", 0x0112},
+    {"WM_TIMER", 0x0113},
+    {"WM_HSCROLL", 0x0114},
+    {"WM_VSCROLL", 0x0115},
+    {"WM_INITMENU", 0x0116},
+    {"WM_INITMENUPOPUP", 0x0117},
+    {"WM_MENUSELECT", 0x011F},
+    {"WM_MENUCHAR", 0x0120},
+    {"WM_ENTERIDLE", 0x0121},
+    {"WM_MOUSEMOVE", 0x0200},
+    {"WM_LBUTTONDOWN", 0x0201},
+    {"WM_LBUTTONUP", 0x0202},
+    {"WM_LBUTTONDBLCLK", 0x0203},
+    {"WM_RBUTTONDOWN", 0x0204},
+    {"WM_RBUTTONUP", 0x0205},
+    {"WM_RBUTTONDBLCLK", 0x0206},
+    {"WM_MBUTTONDOWN", 0x0207},
+    {"WM_MBUTTONUP", 0x0208},
+    {"WM_MBUTTONDBLCLK", 0x0209},
+    {"WM_MOUSEWHEEL", 0x020A},
+    {"WM_XBUTTONDOWN", 0x020B},
+    {"WM_XBUTTONUP", 0x020C},
+    {"WM_XBUTTONDBLCLK", 0x020D},
+    {"WM_MOUSEHWHEEL", 0x020E},
+    {"WM_PARENTNOTIFY", 0x0210},
+    {"WM_ENTERMENULOOP", 0x0211},
+    {"WM_EXITMENULOOP", 0x0212},
+    {"WM_POWERBROADCAST", 0x0218},
+    {"WM_DEVICECHANGE", 0x0219},
+    {"WM_ENTERSIZEMOVE", 0x0231},
+    {"WM_EXITSIZEMOVE", 0x0232},
+    {"WM_DROPFILES", 0x0233},
+    {"WM_WTSSESSION_CHANGE", 0x02B1},
+    {"WM_DPICHANGED", 0x02E0},
+    {"WM_CUT", 0x0300},
+    {"WM_COPY", 0x0301},
+    {"WM_PASTE", 0x0302},
+    {"WM_CLEAR", 0x0303},
+    {"WM_UNDO", 0x0304},
+    {"WM_HOTKEY", 0x0312},
+    {"WM_PRINT", 0x0317},
+    {"WM_APPCOMMAND", 0x0319},
+    {"WM_THEMECHANGED", 0x031A},
+    {"WM_CLIPBOARDUPDATE", 0x031D},
+    {"WM_USER", 0x0400},
     {"WM_APP", 0x8000},
 };
 
@@ -83,8 +149,10 @@ std::string Position(const std::string& text, std::size_t offset)
     offset = std::min(offset, text.size());
     std::size_t line = 1;
     std::size_t lineStart = 0;
-    for (std::size_t i = 0; i < offset; ++i) {
-        if (text[i] == '\n') {
+    for (std::size_t i = 0; i < offset; ++i)
+    {
+        if (text[i] == '\n')
+        {
             ++line;
             lineStart = i + 1;
         }
@@ -99,31 +167,49 @@ std::size_t FirstInvalidUtf8(const std::string& text)
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t size = text.size();
     std::size_t i = 0;
-    while (i < size) {
+    while (i < size)
+    {
         const unsigned char lead = bytes[i];
         std::size_t length = 0;
         unsigned char low = 0x80;
         unsigned char high = 0xBF;
-        if (lead < 0x80) {
+        if (lead < 0x80)
+        {
             ++i;
             continue;
-        } else if (lead >= 0xC2 && lead <= 0xDF) {
+        }
+        else if (lead >= 0xC2 && lead <= 0xDF)
+        {
             length = 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
+        }
+        else if (lead >= 0xE0 && lead <= 0xEF)
+        {
             length = 3;
-            if (lead == 0xE0) low = 0xA0;
-            if (lead == 0xED) high = 0x9F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            if (lead == 0xE0)
+                low = 0xA0;
+            if (lead == 0xED)
+                high = 0x9F;
+        }
+        else if (lead >= 0xF0 && lead <= 0xF4)
+        {
             length = 4;
-            if (lead == 0xF0) low = 0x90;
-            if (lead == 0xF4) high = 0x8F;
-        } else {
+            if (lead == 0xF0)
+                low = 0x90;
+            if (lead == 0xF4)
+                high = 0x8F;
+        }
+        else
+        {
             return i;
         }
-        if (i + length > size) return i;
-        if (bytes[i + 1] < low || bytes[i + 1] > high) return i;
-        for (std::size_t k = 2; k < length; ++k) {
-            if (bytes[i + k] < 0x80 || bytes[i + k] > 0xBF) return i;
+        if (i + length > size)
+            return i;
+        if (bytes[i + 1] < low || bytes[i + 1] > high)
+            return i;
+        for (std::size_t k = 2; k < length; ++k)
+        {
+            if (bytes[i + k] < 0x80 || bytes[i + k] > 0xBF)
+                return i;
         }
         i += length;
     }
@@ -138,31 +224,40 @@ bool StartsWith(const std::string& text, const char* prefix)
 // Parses UTF-8 JSON text; on failure sets reason (a phrase about fileName).
 bool ParseJson(const std::string& bytes, const std::string& fileName, Json& value, std::string& reason)
 {
-    if (bytes.size() > kMaxManifestBytes) {
+    if (bytes.size() > kMaxManifestBytes)
+    {
         reason = fileName + " is larger than " + std::to_string(kMaxManifestBytes / 1024) + " KB";
         return false;
     }
-    if (StartsWith(bytes, "\xFF\xFE") || StartsWith(bytes, "\xFE\xFF")) {
+    if (StartsWith(bytes, "\xFF\xFE") || StartsWith(bytes, "\xFE\xFF"))
+    {
         reason = fileName + " is not UTF-8 text (it is UTF-16; save it as UTF-8)";
         return false;
     }
     const std::size_t invalid = FirstInvalidUtf8(bytes);
-    if (invalid != std::string::npos) {
+    if (invalid != std::string::npos)
+    {
         reason = fileName + " is not UTF-8 text (a byte at " + Position(bytes, invalid) + " is not UTF-8)";
         return false;
     }
-    try {
+    try
+    {
         value = Json::parse(bytes);
-    } catch (const Json::parse_error& error) {
+    }
+    catch (const Json::parse_error& error)
+    {
         // error.byte counts from 1 and points at the byte that did not fit.
         const std::size_t offset = error.byte > 0 ? error.byte - 1 : 0;
         reason = fileName + " is not valid JSON (at " + Position(bytes, offset) + ")";
         return false;
-    } catch (const Json::exception&) {
+    }
+    catch (const Json::exception&)
+    {
         reason = fileName + " is not valid JSON";
         return false;
     }
-    if (!value.is_object()) {
+    if (!value.is_object())
+    {
         reason = fileName + " does not hold a JSON object ({ ... })";
         return false;
     }
@@ -189,8 +284,10 @@ public:
     void Text(const char* key, std::string& out)
     {
         const Json* value = Find(key);
-        if (!value) return;
-        if (!value->is_string()) {
+        if (!value)
+            return;
+        if (!value->is_string())
+        {
             Fail("the field " + Quoted(key) + " in " + m_fileName + " is not a text");
             return;
         }
@@ -200,8 +297,10 @@ public:
     void Flag(const char* key, bool& out)
     {
         const Json* value = Find(key);
-        if (!value) return;
-        if (!value->is_boolean()) {
+        if (!value)
+            return;
+        if (!value->is_boolean())
+        {
             Fail("the field " + Quoted(key) + " in " + m_fileName + " is not true or false");
             return;
         }
@@ -211,13 +310,17 @@ public:
     void TextList(const char* key, std::vector<std::string>& out)
     {
         const Json* value = Find(key);
-        if (!value) return;
-        if (!value->is_array()) {
+        if (!value)
+            return;
+        if (!value->is_array())
+        {
             Fail("the field " + Quoted(key) + " in " + m_fileName + " is not a list of texts");
             return;
         }
-        for (const Json& item : *value) {
-            if (!item.is_string()) {
+        for (const Json& item : *value)
+        {
+            if (!item.is_string())
+            {
                 Fail("the field " + Quoted(key) + " in " + m_fileName + " is not a list of texts");
                 return;
             }
@@ -228,35 +331,46 @@ public:
     void Messages(const char* key, std::vector<std::uint32_t>& out)
     {
         const Json* value = Find(key);
-        if (!value) return;
-        if (!value->is_array()) {
+        if (!value)
+            return;
+        if (!value->is_array())
+        {
             Fail("the field " + Quoted(key) + " in " + m_fileName +
                  " is not a list of window message numbers or \"WM_...\" names");
             return;
         }
-        for (const Json& item : *value) {
+        for (const Json& item : *value)
+        {
             std::uint32_t message = 0;
-            if (item.is_number_unsigned() && item.get<std::uint64_t>() <= kLargestWindowMessage) {
+            if (item.is_number_unsigned() && item.get<std::uint64_t>() <= kLargestWindowMessage)
+            {
                 message = std::uint32_t(item.get<std::uint64_t>());
-            } else if (item.is_string()) {
-                if (!LookUpWindowMessage(item.get<std::string>(), message)) {
+            }
+            else if (item.is_string())
+            {
+                if (!LookUpWindowMessage(item.get<std::string>(), message))
+                {
                     Fail(m_fileName + " names the unknown window message " + Quoted(item.get<std::string>()) +
                          " under \"" + key + "\"");
                     return;
                 }
-            } else {
+            }
+            else
+            {
                 Fail("\"" + std::string(key) + "\" in " + m_fileName + " holds " + item.dump() +
                      ", which is not a window message number (0 to 65535) or \"WM_...\" name");
                 return;
             }
-            if (std::find(out.begin(), out.end(), message) == out.end()) out.push_back(message);
+            if (std::find(out.begin(), out.end(), message) == out.end())
+                out.push_back(message);
         }
     }
 
 private:
     const Json* Find(const char* key)
     {
-        if (Failed()) return nullptr;
+        if (Failed())
+            return nullptr;
         const auto it = m_object.find(key);
         return it == m_object.end() ? nullptr : &*it;
     }
@@ -275,27 +389,31 @@ void LeftOut(const std::string& id, const std::string& reason, std::vector<Probl
 // The plug-in id among the valid ones that names the same folder, or null.
 const std::string* FindValidId(const std::vector<std::string>& validIds, const std::string& id)
 {
-    for (const std::string& valid : validIds) {
-        if (SameId(valid, id)) return &valid;
+    for (const std::string& valid : validIds)
+    {
+        if (SameId(valid, id))
+            return &valid;
     }
     return nullptr;
 }
 
 // Keeps the references to valid plug-ins (spelled as their folders are) and
 // reports the others.
-void DropUnknownReferences(PluginDefinition& plugin, std::vector<std::string> PluginDefinition::*list,
-                           const char* what, const std::vector<std::string>& validIds,
-                           std::vector<Problem>& problems)
+void DropUnknownReferences(PluginDefinition& plugin, std::vector<std::string> PluginDefinition::*list, const char* what,
+                           const std::vector<std::string>& validIds, std::vector<Problem>& problems)
 {
     std::vector<std::string> kept;
-    for (const std::string& reference : plugin.*list) {
+    for (const std::string& reference : plugin.*list)
+    {
         const std::string* valid = FindValidId(validIds, reference);
-        if (valid) {
+        if (valid)
+        {
             kept.push_back(*valid);
-        } else {
-            problems.push_back({plugin.id, "The plug-in " + Quoted(plugin.id) + " names " + Quoted(reference) +
-                                               " as " + what +
-                                               ", which is not an available plug-in; that entry is ignored."});
+        }
+        else
+        {
+            problems.push_back({plugin.id, "The plug-in " + Quoted(plugin.id) + " names " + Quoted(reference) + " as " +
+                                               what + ", which is not an available plug-in; that entry is ignored."});
         }
     }
     plugin.*list = kept;
@@ -305,8 +423,10 @@ bool IdLess(const std::string& a, const std::string& b)
 {
     const bool lessIgnoringCase = std::lexicographical_compare(
         a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) { return AsciiLower(x) < AsciiLower(y); });
-    if (lessIgnoringCase) return true;
-    if (SameId(a, b)) return a < b;
+    if (lessIgnoringCase)
+        return true;
+    if (SameId(a, b))
+        return a < b;
     return false;
 }
 
@@ -317,19 +437,22 @@ void ReadIndex(const std::string& bytes, std::vector<std::string>& order, std::s
 {
     Json index;
     std::string reason;
-    if (!ParseJson(bytes, kIndexPath, index, reason)) {
+    if (!ParseJson(bytes, kIndexPath, index, reason))
+    {
         problems.push_back({"", reason + "; it is ignored."});
         return;
     }
     FieldReader orderReader(index, kIndexPath);
     orderReader.TextList("order", order);
-    if (orderReader.Failed()) {
+    if (orderReader.Failed())
+    {
         order.clear();
         problems.push_back({"", orderReader.Reason() + "; the order is ignored."});
     }
     FieldReader autostartReader(index, kIndexPath);
     autostartReader.Text("autostart", autostart);
-    if (autostartReader.Failed()) {
+    if (autostartReader.Failed())
+    {
         autostart.clear();
         problems.push_back({"", autostartReader.Reason() + "; nothing is started at once."});
     }
@@ -344,21 +467,29 @@ bool SameId(const std::string& a, const std::string& b)
 
 bool IsPlainFileName(const std::string& name)
 {
-    if (name.empty() || name == "." || name == "..") return false;
-    for (const char c : name) {
-        if (static_cast<unsigned char>(c) < 0x20 || std::strchr("<>:\"/\\|?*", c) != nullptr) return false;
+    if (name.empty() || name == "." || name == "..")
+        return false;
+    for (const char c : name)
+    {
+        if (static_cast<unsigned char>(c) < 0x20 || std::strchr("<>:\"/\\|?*", c) != nullptr)
+            return false;
     }
     // Windows drops trailing dots and spaces, and a device name (with any
     // extension) opens the device rather than a file of the folder.
-    if (name.back() == '.' || name.back() == ' ') return false;
+    if (name.back() == '.' || name.back() == ' ')
+        return false;
     std::string stem = name.substr(0, name.find('.'));
-    while (!stem.empty() && stem.back() == ' ') stem.pop_back();
+    while (!stem.empty() && stem.back() == ' ')
+        stem.pop_back();
     static const char* const kDevices[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
-    for (const char* device : kDevices) {
-        if (SameId(stem, device)) return false;
+    for (const char* device : kDevices)
+    {
+        if (SameId(stem, device))
+            return false;
     }
-    if (stem.size() == 4 && (SameId(stem.substr(0, 3), "COM") || SameId(stem.substr(0, 3), "LPT")) &&
-        stem[3] >= '0' && stem[3] <= '9') {
+    if (stem.size() == 4 && (SameId(stem.substr(0, 3), "COM") || SameId(stem.substr(0, 3), "LPT")) && stem[3] >= '0' &&
+        stem[3] <= '9')
+    {
         return false;
     }
     return true;
@@ -366,8 +497,10 @@ bool IsPlainFileName(const std::string& name)
 
 bool LookUpWindowMessage(const std::string& name, std::uint32_t& value)
 {
-    for (const WindowMessageName& entry : kWindowMessages) {
-        if (name == entry.name) {
+    for (const WindowMessageName& entry : kWindowMessages)
+    {
+        if (name == entry.name)
+        {
             value = entry.value;
             return true;
         }
@@ -378,7 +511,8 @@ bool LookUpWindowMessage(const std::string& name, std::uint32_t& value)
 std::vector<std::string> KnownWindowMessageNames()
 {
     std::vector<std::string> names;
-    for (const WindowMessageName& entry : kWindowMessages) names.push_back(entry.name);
+    for (const WindowMessageName& entry : kWindowMessages)
+        names.push_back(entry.name);
     return names;
 }
 
@@ -388,7 +522,8 @@ bool ParsePluginManifest(const std::string& id, const std::string& bytes, Plugin
     const std::string fileName = ManifestPath(id);
     Json manifest;
     std::string reason;
-    if (!ParseJson(bytes, fileName, manifest, reason)) {
+    if (!ParseJson(bytes, fileName, manifest, reason))
+    {
         LeftOut(id, reason, problems);
         return false;
     }
@@ -408,41 +543,50 @@ bool ParsePluginManifest(const std::string& id, const std::string& bytes, Plugin
     fields.TextList("recommended", plugin.recommended);
     fields.Flag("captionOnlyOnFirstPage", plugin.captionOnlyOnFirstPage);
     fields.Messages("messages", plugin.messages);
-    if (fields.Failed()) {
+    if (fields.Failed())
+    {
         LeftOut(id, fields.Reason(), problems);
         return false;
     }
 
-    if (IsBlank(plugin.name)) {
+    if (IsBlank(plugin.name))
+    {
         LeftOut(id, fileName + " has no \"name\" (a text that is not empty is required)", problems);
         return false;
     }
     const bool hasLibrary = fields.Has("library");
     const bool hasProgram = fields.Has("program");
-    if (hasLibrary == hasProgram) {
+    if (hasLibrary == hasProgram)
+    {
         LeftOut(id,
                 fileName + (hasLibrary ? " names both a \"library\" and a \"program\"; give exactly one of them"
                                        : " names neither a \"library\" nor a \"program\"; give exactly one of them"),
                 problems);
         return false;
     }
-    if (hasLibrary && !IsPlainFileName(plugin.library)) {
-        LeftOut(id, "the \"library\" " + Quoted(plugin.library) + " in " + fileName +
-                        " is not a plain file name inside the plug-in's folder",
+    if (hasLibrary && !IsPlainFileName(plugin.library))
+    {
+        LeftOut(id,
+                "the \"library\" " + Quoted(plugin.library) + " in " + fileName +
+                    " is not a plain file name inside the plug-in's folder",
                 problems);
         return false;
     }
-    if (hasProgram && IsBlank(plugin.program)) {
+    if (hasProgram && IsBlank(plugin.program))
+    {
         LeftOut(id, "the \"program\" in " + fileName + " is empty", problems);
         return false;
     }
-    if (fields.Has("icon") && !IsPlainFileName(plugin.icon)) {
-        LeftOut(id, "the \"icon\" " + Quoted(plugin.icon) + " in " + fileName +
-                        " is not a plain file name inside the plug-in's folder",
+    if (fields.Has("icon") && !IsPlainFileName(plugin.icon))
+    {
+        LeftOut(id,
+                "the \"icon\" " + Quoted(plugin.icon) + " in " + fileName +
+                    " is not a plain file name inside the plug-in's folder",
                 problems);
         return false;
     }
-    if (IsBlank(plugin.shortName)) plugin.shortName = plugin.name;
+    if (IsBlank(plugin.shortName))
+        plugin.shortName = plugin.name;
     definition = std::move(plugin);
     return true;
 }
@@ -451,9 +595,11 @@ Catalog BuildCatalog(const std::string* indexBytes, const std::vector<PluginFold
 {
     Catalog catalog;
     std::vector<PluginDefinition> valid;
-    for (const PluginFolder& folder : folders) {
+    for (const PluginFolder& folder : folders)
+    {
         PluginDefinition definition;
-        if (ParsePluginManifest(folder.id, folder.manifestBytes, definition, catalog.problems)) {
+        if (ParsePluginManifest(folder.id, folder.manifestBytes, definition, catalog.problems))
+        {
             valid.push_back(std::move(definition));
         }
     }
@@ -463,35 +609,42 @@ Catalog BuildCatalog(const std::string* indexBytes, const std::vector<PluginFold
     // them (not on Windows); the first one counts.
     std::vector<std::string> validIds;
     std::vector<PluginDefinition> unique;
-    for (PluginDefinition& plugin : valid) {
-        if (FindValidId(validIds, plugin.id)) {
+    for (PluginDefinition& plugin : valid)
+    {
+        if (FindValidId(validIds, plugin.id))
+        {
             LeftOut(plugin.id, "another plug-in folder has the same name", catalog.problems);
             continue;
         }
         validIds.push_back(plugin.id);
         unique.push_back(std::move(plugin));
     }
-    for (PluginDefinition& plugin : unique) {
+    for (PluginDefinition& plugin : unique)
+    {
         DropUnknownReferences(plugin, &PluginDefinition::required, "required", validIds, catalog.problems);
         DropUnknownReferences(plugin, &PluginDefinition::recommended, "recommended", validIds, catalog.problems);
     }
 
     std::vector<std::string> order;
     std::string autostart;
-    if (indexBytes) ReadIndex(*indexBytes, order, autostart, catalog.problems);
+    if (indexBytes)
+        ReadIndex(*indexBytes, order, autostart, catalog.problems);
 
     std::vector<bool> placed(unique.size(), false);
-    for (const std::string& id : order) {
+    for (const std::string& id : order)
+    {
         const auto it = std::find_if(unique.begin(), unique.end(),
                                      [&](const PluginDefinition& plugin) { return SameId(plugin.id, id); });
-        if (it == unique.end()) {
+        if (it == unique.end())
+        {
             catalog.problems.push_back({"", std::string(kIndexPath) + " lists " + Quoted(id) +
                                                 " under \"order\", which is not an available plug-in; "
                                                 "that entry is ignored."});
             continue;
         }
         const std::size_t position = std::size_t(it - unique.begin());
-        if (placed[position]) {
+        if (placed[position])
+        {
             catalog.problems.push_back({"", std::string(kIndexPath) + " lists " + Quoted(id) +
                                                 " more than once under \"order\"; it is shown once."});
             continue;
@@ -499,15 +652,21 @@ Catalog BuildCatalog(const std::string* indexBytes, const std::vector<PluginFold
         placed[position] = true;
         catalog.plugins.push_back(*it);
     }
-    for (std::size_t i = 0; i < unique.size(); ++i) {
-        if (!placed[i]) catalog.plugins.push_back(std::move(unique[i]));
+    for (std::size_t i = 0; i < unique.size(); ++i)
+    {
+        if (!placed[i])
+            catalog.plugins.push_back(std::move(unique[i]));
     }
 
-    if (!IsBlank(autostart)) {
+    if (!IsBlank(autostart))
+    {
         const std::string* valid = FindValidId(validIds, autostart);
-        if (valid) {
+        if (valid)
+        {
             catalog.autostart = *valid;
-        } else {
+        }
+        else
+        {
             catalog.problems.push_back({"", std::string(kIndexPath) + " names " + Quoted(autostart) +
                                                 " as \"autostart\", which is not an available plug-in; "
                                                 "nothing is started at once."});

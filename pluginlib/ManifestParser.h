@@ -58,8 +58,8 @@ struct Catalog
 // Checks one plugin.json. On success fills definition (with id set) and
 // returns true; otherwise appends the reason to problems. References to other
 // plug-ins are not checked here.
-bool ParsePluginManifest(const std::string& id, const std::string& bytes,
-                         PluginDefinition& definition, std::vector<Problem>& problems);
+bool ParsePluginManifest(const std::string& id, const std::string& bytes, PluginDefinition& definition,
+                         std::vector<Problem>& problems);
 
 // Reads all manifests: every valid plug-in, in display order (the "order" of
 // plugins.json first, the rest sorted by id), with references to plug-ins that

@@ -21,7 +21,8 @@ HWND g_releaseWindow = nullptr;
 
 void FreeNow(const PendingRelease& release)
 {
-    for (ATOM windowClass : release.windowClasses) UnregisterClassW(MAKEINTATOM(windowClass), release.module);
+    for (ATOM windowClass : release.windowClasses)
+        UnregisterClassW(MAKEINTATOM(windowClass), release.module);
     FreeLibrary(release.module);
 }
 
@@ -29,15 +30,18 @@ void ReleasePending()
 {
     // A nested message loop inside plug-in code may dispatch the message
     // early; the next return from the plug-in posts it again.
-    if (g_pluginCallDepth > 0) return;
+    if (g_pluginCallDepth > 0)
+        return;
     std::vector<PendingRelease> pending;
     pending.swap(g_pending);
-    for (const PendingRelease& release : pending) FreeNow(release);
+    for (const PendingRelease& release : pending)
+        FreeNow(release);
 }
 
 LRESULT CALLBACK ReleaseWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == kReleaseMessage) {
+    if (message == kReleaseMessage)
+    {
         ReleasePending();
         return 0;
     }
@@ -54,7 +58,8 @@ HINSTANCE LibraryInstance()
 
 HWND ReleaseWindow()
 {
-    if (IsWindow(g_releaseWindow)) return g_releaseWindow;
+    if (IsWindow(g_releaseWindow))
+        return g_releaseWindow;
     WNDCLASSEXW windowClass = {};
     windowClass.cbSize = sizeof(windowClass);
     windowClass.lpfnWndProc = ReleaseWindowProc;
@@ -69,12 +74,14 @@ HWND ReleaseWindow()
 
 void ReleasePluginModule(HMODULE module, const std::set<ATOM>& windowClasses)
 {
-    if (g_pluginCallDepth == 0) {
+    if (g_pluginCallDepth == 0)
+    {
         FreeNow({module, windowClasses});
         return;
     }
     // Without the window the DLL stays loaded until the process ends: safe.
-    if (ReleaseWindow()) g_pending.push_back({module, windowClasses});
+    if (ReleaseWindow())
+        g_pending.push_back({module, windowClasses});
 }
 
 void EnterPluginCall()
@@ -84,6 +91,7 @@ void EnterPluginCall()
 
 void LeavePluginCall()
 {
-    if (--g_pluginCallDepth == 0 && !g_pending.empty()) PostMessageW(ReleaseWindow(), kReleaseMessage, 0, 0);
+    if (--g_pluginCallDepth == 0 && !g_pending.empty())
+        PostMessageW(ReleaseWindow(), kReleaseMessage, 0, 0);
 }
 } // namespace pluginlib

@@ -23,21 +23,28 @@ ReadResult ReadSmallFile(const std::wstring& path, std::string& bytes)
 {
     HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
+    if (file == INVALID_HANDLE_VALUE)
+    {
         const DWORD error = GetLastError();
         return (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) ? ReadResult::Missing
-                                                                                 : ReadResult::Failed;
+                                                                                : ReadResult::Failed;
     }
     ReadResult result = ReadResult::Read;
     LARGE_INTEGER size = {};
-    if (!GetFileSizeEx(file, &size)) {
+    if (!GetFileSizeEx(file, &size))
+    {
         result = ReadResult::Failed;
-    } else if (size.QuadPart > LONGLONG(kMaxManifestBytes)) {
+    }
+    else if (size.QuadPart > LONGLONG(kMaxManifestBytes))
+    {
         result = ReadResult::TooLarge;
-    } else {
+    }
+    else
+    {
         bytes.assign(size_t(size.QuadPart), '\0');
         DWORD read = 0;
-        if (!bytes.empty() && (!ReadFile(file, &bytes[0], DWORD(bytes.size()), &read, nullptr) || read != bytes.size())) {
+        if (!bytes.empty() && (!ReadFile(file, &bytes[0], DWORD(bytes.size()), &read, nullptr) || read != bytes.size()))
+        {
             result = ReadResult::Failed;
         }
     }
@@ -52,18 +59,14 @@ bool ReadManifest(const std::wstring& pluginsFolder, const std::wstring& id, std
 {
     const std::wstring shownPath = L"plugins\\" + id + L"\\plugin.json";
     std::wstring reason;
-    switch (ReadSmallFile(pluginsFolder + L"\\" + id + L"\\plugin.json", bytes)) {
-    case ReadResult::Read:
-        return true;
-    case ReadResult::Missing:
-        reason = L"its folder has no plugin.json (" + shownPath + L")";
-        break;
+    switch (ReadSmallFile(pluginsFolder + L"\\" + id + L"\\plugin.json", bytes))
+    {
+    case ReadResult::Read: return true;
+    case ReadResult::Missing: reason = L"its folder has no plugin.json (" + shownPath + L")"; break;
     case ReadResult::TooLarge:
         reason = shownPath + L" is larger than " + std::to_wstring(kMaxManifestBytes / 1024) + L" KB";
         break;
-    case ReadResult::Failed:
-        reason = shownPath + L" could not be read";
-        break;
+    case ReadResult::Failed: reason = shownPath + L" could not be read"; break;
     }
     problems.push_back(L"The plug-in " + Quoted(id) + L" is left out: " + reason + L".");
     return false;
@@ -74,19 +77,22 @@ bool ReadManifest(const std::wstring& pluginsFolder, const std::wstring& id, std
 HICON LoadPluginIcon(const pluginmanifest::PluginDefinition& definition, const std::wstring& folder,
                      std::vector<std::wstring>& problems)
 {
-    if (definition.icon.empty()) return nullptr;
+    if (definition.icon.empty())
+        return nullptr;
     const std::wstring name = WideFromUtf8(definition.icon);
     const std::wstring id = WideFromUtf8(definition.id);
     const std::wstring path = folder + L"\\" + name;
     const DWORD attributes = GetFileAttributesW(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
+    {
         problems.push_back(L"The icon " + Quoted(name) + L" of the plug-in " + Quoted(id) +
                            L" was not found in its folder; a generic icon is shown.");
         return nullptr;
     }
-    HICON icon = static_cast<HICON>(
-        LoadImageW(nullptr, path.c_str(), IMAGE_ICON, 0, 0, LR_LOADFROMFILE | LR_DEFAULTSIZE));
-    if (!icon) {
+    HICON icon =
+        static_cast<HICON>(LoadImageW(nullptr, path.c_str(), IMAGE_ICON, 0, 0, LR_LOADFROMFILE | LR_DEFAULTSIZE));
+    if (!icon)
+    {
         problems.push_back(L"The icon " + Quoted(name) + L" of the plug-in " + Quoted(id) +
                            L" is not a readable .ico file; a generic icon is shown.");
     }
@@ -96,7 +102,8 @@ HICON LoadPluginIcon(const pluginmanifest::PluginDefinition& definition, const s
 
 bool PluginCatalog::Read(const std::wstring& pluginsFolder, std::vector<std::wstring>& problems)
 {
-    if (!IsFolder(pluginsFolder)) {
+    if (!IsFolder(pluginsFolder))
+    {
         problems.push_back(L"The plug-in folder " + pluginsFolder + L" was not found.");
         return false;
     }
@@ -105,41 +112,44 @@ bool PluginCatalog::Read(const std::wstring& pluginsFolder, std::vector<std::wst
     WIN32_FIND_DATAW found;
     HANDLE search = FindFirstFileExW((pluginsFolder + L"\\*").c_str(), FindExInfoBasic, &found,
                                      FindExSearchLimitToDirectories, nullptr, 0);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
+    if (search != INVALID_HANDLE_VALUE)
+    {
+        do
+        {
             const std::wstring id = found.cFileName;
-            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || id == L"." || id == L"..") continue;
+            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || id == L"." || id == L"..")
+                continue;
             pluginmanifest::PluginFolder folder;
-            if (!Utf8FromWide(id, folder.id)) {
+            if (!Utf8FromWide(id, folder.id))
+            {
                 problems.push_back(L"The plug-in folder " + Quoted(id) +
                                    L" is left out: its name is not valid Unicode.");
                 continue;
             }
-            if (ReadManifest(pluginsFolder, id, folder.manifestBytes, problems)) folders.push_back(folder);
+            if (ReadManifest(pluginsFolder, id, folder.manifestBytes, problems))
+                folders.push_back(folder);
         } while (FindNextFileW(search, &found));
         FindClose(search);
     }
 
     std::string indexBytes;
     const std::string* index = nullptr;
-    switch (ReadSmallFile(pluginsFolder + L"\\plugins.json", indexBytes)) {
-    case ReadResult::Read:
-        index = &indexBytes;
-        break;
-    case ReadResult::Missing:
-        break;
+    switch (ReadSmallFile(pluginsFolder + L"\\plugins.json", indexBytes))
+    {
+    case ReadResult::Read: index = &indexBytes; break;
+    case ReadResult::Missing: break;
     case ReadResult::TooLarge:
         problems.push_back(L"plugins\\plugins.json is larger than " + std::to_wstring(kMaxManifestBytes / 1024) +
                            L" KB; it is ignored.");
         break;
-    case ReadResult::Failed:
-        problems.push_back(L"plugins\\plugins.json could not be read; it is ignored.");
-        break;
+    case ReadResult::Failed: problems.push_back(L"plugins\\plugins.json could not be read; it is ignored."); break;
     }
 
     const pluginmanifest::Catalog catalog = pluginmanifest::BuildCatalog(index, folders);
-    for (const pluginmanifest::Problem& problem : catalog.problems) problems.push_back(WideFromUtf8(problem.text));
-    for (const pluginmanifest::PluginDefinition& definition : catalog.plugins) {
+    for (const pluginmanifest::Problem& problem : catalog.problems)
+        problems.push_back(WideFromUtf8(problem.text));
+    for (const pluginmanifest::PluginDefinition& definition : catalog.plugins)
+    {
         const std::wstring folder = pluginsFolder + L"\\" + WideFromUtf8(definition.id);
         HICON icon = LoadPluginIcon(definition, folder, problems);
         m_records.push_back(std::make_unique<PluginRecord>(definition, folder, icon));
@@ -151,8 +161,10 @@ bool PluginCatalog::Read(const std::wstring& pluginsFolder, std::vector<std::wst
 
 PluginRecord* PluginCatalog::Find(const CString& id) const
 {
-    for (const auto& record : m_records) {
-        if (record->Id() == id) return record.get();
+    for (const auto& record : m_records)
+    {
+        if (record->Id() == id)
+            return record.get();
     }
     return nullptr;
 }

@@ -8,9 +8,10 @@
 
 #include "contracts/PluginLibraryApi.h"
 
-extern "C" {
-// folder replaces the executable's folder for the managers initialised from
-// now on: their plug-ins are read from folder\plugins. Null or "" goes back
-// to the executable's folder.
-PLUGINLIB_API void PluginLibrary_SetPluginRootForTesting(const wchar_t* folder);
+extern "C"
+{
+    // folder replaces the executable's folder for the managers initialised from
+    // now on: their plug-ins are read from folder\plugins. Null or "" goes back
+    // to the executable's folder.
+    PLUGINLIB_API void PluginLibrary_SetPluginRootForTesting(const wchar_t* folder);
 }

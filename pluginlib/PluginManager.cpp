@@ -26,9 +26,11 @@ public:
 
     int Initialize(CWnd* pWnd)
     {
-        if (m_initialized) return Fail(ErrorLibrary::INVALID_ARGUMENT, L"The plug-in manager is already initialised.");
+        if (m_initialized)
+            return Fail(ErrorLibrary::INVALID_ARGUMENT, L"The plug-in manager is already initialised.");
         HWND window = pWnd ? pWnd->GetSafeHwnd() : nullptr;
-        if (!IsWindow(window)) {
+        if (!IsWindow(window))
+        {
             return Fail(ErrorLibrary::INVALID_ARGUMENT, L"The plug-in manager was given no window to work with.");
         }
         m_mainWindow = GetAncestor(window, GA_ROOT);
@@ -36,34 +38,41 @@ public:
         const std::wstring pluginsFolder = PluginRootFolder() + L"\\plugins";
         std::vector<std::wstring> problems;
         const bool read = m_catalog.Read(pluginsFolder, problems);
-        for (const std::wstring& problem : problems) LogDiagnostic(problem);
-        if (!read) return Fail(ErrorLibrary::PLUGIN_FOLDER_MISSING, problems.front(), false);
+        for (const std::wstring& problem : problems)
+            LogDiagnostic(problem);
+        if (!read)
+            return Fail(ErrorLibrary::PLUGIN_FOLDER_MISSING, problems.front(), false);
         m_initialized = true;
         LogDiagnostic(L"Read " + std::to_wstring(m_catalog.Order().size()) + L" plug-in(s) from " + pluginsFolder +
                       L".");
 
-        if (!m_catalog.Autostart().IsEmpty()) {
+        if (!m_catalog.Autostart().IsEmpty())
+        {
             std::wstring reason;
-            if (Load(m_catalog.Autostart(), window, reason) != ErrorLibrary::SUCCESSFUL) {
+            if (Load(m_catalog.Autostart(), window, reason) != ErrorLibrary::SUCCESSFUL)
+            {
                 LogDiagnostic(reason);
                 problems.push_back(reason);
                 m_autostartError = reason;
             }
         }
-        if (!problems.empty()) m_lastError = Joined(problems);
+        if (!problems.empty())
+            m_lastError = Joined(problems);
         return ErrorLibrary::SUCCESSFUL;
     }
 
     int LoadPlugin(const CString& id, CView* pHostView)
     {
         HWND host = pHostView ? pHostView->GetSafeHwnd() : nullptr;
-        if (!IsWindow(host)) {
+        if (!IsWindow(host))
+        {
             return Fail(ErrorLibrary::INVALID_ARGUMENT,
                         L"The plug-in " + Quoted(std::wstring(id)) + L" was given no window to appear in.");
         }
         std::wstring reason;
         const int result = Load(id, host, reason);
-        if (result != ErrorLibrary::SUCCESSFUL) return Fail(result, reason);
+        if (result != ErrorLibrary::SUCCESSFUL)
+            return Fail(result, reason);
         return result;
     }
 
@@ -79,11 +88,13 @@ private:
     int Load(const CString& id, HWND host, std::wstring& reason)
     {
         PluginRecord* record = m_catalog.Find(id);
-        if (!record) {
+        if (!record)
+        {
             reason = L"There is no plug-in " + Quoted(std::wstring(id)) + L".";
             return ErrorLibrary::UNKNOWN_PLUGIN;
         }
-        if (HostedPlugin* loaded = Loaded()) {
+        if (HostedPlugin* loaded = Loaded())
+        {
             reason = L"The plug-in " + Quoted(std::wstring(id)) + L" cannot be loaded while " +
                      Quoted(std::wstring(loaded->Record().Id())) + L" is.";
             return ErrorLibrary::PLUGIN_ALREADY_LOADED;
@@ -93,14 +104,21 @@ private:
         m_current.reset();
 
         std::unique_ptr<HostedPlugin> plugin;
-        if (record->Definition().library.empty()) {
+        if (record->Definition().library.empty())
+        {
             plugin = std::make_unique<ProgramPlugin>(*record);
-        } else {
+        }
+        else
+        {
             plugin = std::make_unique<DllPlugin>(*record, m_mainWindow);
         }
-        try {
-            if (!plugin->Start(host, reason)) return ErrorLibrary::LOAD_FAILED;
-        } catch (const std::exception&) {
+        try
+        {
+            if (!plugin->Start(host, reason))
+                return ErrorLibrary::LOAD_FAILED;
+        }
+        catch (const std::exception&)
+        {
             reason = L"The plug-in " + Quoted(std::wstring(id)) + L" could not be loaded: out of memory.";
             return ErrorLibrary::LOAD_FAILED;
         }
@@ -111,7 +129,8 @@ private:
 
     int Fail(int result, const std::wstring& reason, bool log = true)
     {
-        if (log) LogDiagnostic(reason);
+        if (log)
+            LogDiagnostic(reason);
         m_lastError = reason;
         return result;
     }
@@ -119,7 +138,8 @@ private:
     static std::wstring Joined(const std::vector<std::wstring>& lines)
     {
         std::wstring text;
-        for (const std::wstring& line : lines) text += (text.empty() ? L"" : L"\n") + line;
+        for (const std::wstring& line : lines)
+            text += (text.empty() ? L"" : L"\n") + line;
         return text;
     }
 
@@ -133,14 +153,19 @@ private:
 
 PluginManager* PluginManager::Instance()
 {
-    try {
+    try
+    {
         return new PluginManager();
-    } catch (const std::bad_alloc&) {
+    }
+    catch (const std::bad_alloc&)
+    {
         return nullptr;
     }
 }
 
-PluginManager::PluginManager() : m_pImpl(new Impl()) {}
+PluginManager::PluginManager() : m_pImpl(new Impl())
+{
+}
 
 PluginManager::~PluginManager()
 {

@@ -14,7 +14,8 @@ CString ToCString(const std::string& utf8)
 std::list<CString> ToCStringList(const std::vector<std::string>& items)
 {
     std::list<CString> list;
-    for (const std::string& item : items) list.push_back(ToCString(item));
+    for (const std::string& item : items)
+        list.push_back(ToCString(item));
     return list;
 }
 
@@ -45,7 +46,8 @@ PluginRecord::PluginRecord(const pluginmanifest::PluginDefinition& definition, c
 
 PluginRecord::~PluginRecord()
 {
-    if (m_ownIcon) DestroyIcon(m_ownIcon);
+    if (m_ownIcon)
+        DestroyIcon(m_ownIcon);
 }
 
 void PluginRecord::SetCaptionText(const CString& text)

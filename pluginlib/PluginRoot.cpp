@@ -17,10 +17,13 @@ std::wstring& TestRoot()
 std::wstring ExecutableFolder()
 {
     std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
+    for (;;)
+    {
         const DWORD length = GetModuleFileNameW(nullptr, &path[0], DWORD(path.size()));
-        if (length == 0) return std::wstring();
-        if (length < path.size()) {
+        if (length == 0)
+            return std::wstring();
+        if (length < path.size())
+        {
             path.resize(length);
             break;
         }
@@ -40,6 +43,7 @@ std::wstring PluginRootFolder()
 void PluginLibrary_SetPluginRootForTesting(const wchar_t* folder)
 {
     std::wstring root = folder ? folder : L"";
-    while (!root.empty() && (root.back() == L'\\' || root.back() == L'/')) root.pop_back();
+    while (!root.empty() && (root.back() == L'\\' || root.back() == L'/'))
+        root.pop_back();
     pluginlib::TestRoot() = root;
 }

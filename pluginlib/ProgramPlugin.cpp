@@ -25,29 +25,30 @@ HINSTANCE LibraryInstance()
 
 LRESULT CALLBACK ProgramWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    switch (message) {
-    case WM_CREATE: {
+    switch (message)
+    {
+    case WM_CREATE:
+    {
         // The window's text, shown centred in a static control so that it is
         // also readable by screen readers.
         const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
         HWND text = CreateWindowExW(0, L"STATIC", create->lpszName, WS_CHILD | WS_VISIBLE | SS_CENTER | SS_CENTERIMAGE,
                                     0, 0, create->cx, create->cy, hwnd, nullptr, create->hInstance, nullptr);
-        if (!text) return -1;
+        if (!text)
+            return -1;
         SendMessageW(text, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
         return 0;
     }
     case WM_SIZE:
-        if (HWND text = GetWindow(hwnd, GW_CHILD)) MoveWindow(text, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
+        if (HWND text = GetWindow(hwnd, GW_CHILD))
+            MoveWindow(text, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
         return 0;
     case WM_CTLCOLORSTATIC:
         SetBkColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_WINDOW));
         SetTextColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_WINDOWTEXT));
         return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
-    case kProcessEndedMessage:
-        DestroyWindow(hwnd);
-        return 0;
-    default:
-        return DefWindowProcW(hwnd, message, wParam, lParam);
+    case kProcessEndedMessage: DestroyWindow(hwnd); return 0;
+    default: return DefWindowProcW(hwnd, message, wParam, lParam);
     }
 }
 
@@ -87,13 +88,17 @@ bool IsFullPath(const std::wstring& path)
 // A relative path whose every part is a name (no "..", no drive, no root).
 bool IsPlainRelativePath(const std::wstring& path)
 {
-    if (path.empty() || path.find(L':') != std::wstring::npos) return false;
+    if (path.empty() || path.find(L':') != std::wstring::npos)
+        return false;
     size_t start = 0;
-    for (;;) {
+    for (;;)
+    {
         const size_t end = path.find(L'\\', start);
         const std::wstring part = path.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start);
-        if (part.empty() || part == L"." || part == L"..") return false;
-        if (end == std::wstring::npos) return true;
+        if (part.empty() || part == L"." || part == L"..")
+            return false;
+        if (end == std::wstring::npos)
+            return true;
         start = end + 1;
     }
 }
@@ -106,52 +111,62 @@ std::wstring SystemFolder()
 }
 } // namespace
 
-ProgramPlugin::ProgramPlugin(PluginRecord& record) : HostedPlugin(record) {}
+ProgramPlugin::ProgramPlugin(PluginRecord& record) : HostedPlugin(record)
+{
+}
 
 ProgramPlugin::~ProgramPlugin()
 {
     EndHosting();
     // A program still open stays open: closing the shell's view must not
     // end the technician's work in it.
-    if (m_process) CloseHandle(m_process);
+    if (m_process)
+        CloseHandle(m_process);
 }
 
 bool ProgramPlugin::ResolveProgramPath(const std::wstring& program, const std::wstring& pluginFolder,
                                        std::wstring& path, std::wstring& reason)
 {
     std::wstring expanded(ExpandEnvironmentStringsW(program.c_str(), nullptr, 0), L'\0');
-    if (expanded.empty()) {
+    if (expanded.empty())
+    {
         reason = L"its program " + Quoted(program) + L" could not be expanded";
         return false;
     }
     ExpandEnvironmentStringsW(program.c_str(), &expanded[0], DWORD(expanded.size()));
     expanded.resize(expanded.size() - 1); // the terminating null
-    for (wchar_t& c : expanded) {
-        if (c == L'/') c = L'\\';
+    for (wchar_t& c : expanded)
+    {
+        if (c == L'/')
+            c = L'\\';
     }
 
-    if (IsFullPath(expanded)) {
-        if (IsFile(expanded)) {
+    if (IsFullPath(expanded))
+    {
+        if (IsFile(expanded))
+        {
             path = expanded;
             return true;
         }
         reason = L"its program " + Quoted(expanded) + L" was not found";
         return false;
     }
-    if (!IsPlainRelativePath(expanded)) {
+    if (!IsPlainRelativePath(expanded))
+    {
         reason = L"its program " + Quoted(expanded) +
                  L" is neither a full path nor a name inside the plug-in's folder or the system folder";
         return false;
     }
     const std::wstring systemFolder = SystemFolder();
-    for (const std::wstring& folder : {pluginFolder, systemFolder}) {
-        if (!folder.empty() && IsFile(folder + L"\\" + expanded)) {
+    for (const std::wstring& folder : {pluginFolder, systemFolder})
+    {
+        if (!folder.empty() && IsFile(folder + L"\\" + expanded))
+        {
             path = folder + L"\\" + expanded;
             return true;
         }
     }
-    reason = L"its program " + Quoted(expanded) + L" was found neither in " + pluginFolder + L" nor in " +
-             systemFolder;
+    reason = L"its program " + Quoted(expanded) + L" was found neither in " + pluginFolder + L" nor in " + systemFolder;
     return false;
 }
 
@@ -160,11 +175,13 @@ bool ProgramPlugin::Start(HWND host, std::wstring& reason)
     const std::wstring failed = L"The plug-in " + Quoted(std::wstring(Record().Id())) + L" could not be started: ";
     std::wstring path;
     std::wstring why;
-    if (!ResolveProgramPath(WideFromUtf8(Record().Definition().program), Record().Folder(), path, why)) {
+    if (!ResolveProgramPath(WideFromUtf8(Record().Definition().program), Record().Folder(), path, why))
+    {
         reason = failed + why + L".";
         return false;
     }
-    if (!RegisterProgramWindowClass()) {
+    if (!RegisterProgramWindowClass())
+    {
         reason = failed + L"its window could not be made (" + SystemErrorText(GetLastError()) + L").";
         return false;
     }
@@ -174,14 +191,16 @@ bool ProgramPlugin::Start(HWND host, std::wstring& reason)
         std::wstring(Record().Metadata().GetName()) + L" is running. Close it to return to the list.";
     HWND window = CreateWindowExW(0, kWindowClass, text.c_str(), WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0,
                                   area.right, area.bottom, host, nullptr, LibraryInstance(), nullptr);
-    if (!window) {
+    if (!window)
+    {
         reason = failed + L"its window could not be made (" + SystemErrorText(GetLastError()) + L").";
         return false;
     }
 
     std::wstring commandLine = L"\"" + path + L"\"";
     const std::wstring arguments = WideFromUtf8(Record().Definition().arguments);
-    if (!arguments.empty()) commandLine += L" " + arguments;
+    if (!arguments.empty())
+        commandLine += L" " + arguments;
     std::vector<wchar_t> commandBuffer(commandLine.begin(), commandLine.end());
     commandBuffer.push_back(L'\0');
     STARTUPINFOW startup = {};
@@ -189,7 +208,8 @@ bool ProgramPlugin::Start(HWND host, std::wstring& reason)
     PROCESS_INFORMATION process = {};
     // The full path as the application name: CreateProcessW searches nothing.
     if (!CreateProcessW(path.c_str(), commandBuffer.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        Record().Folder().c_str(), &startup, &process)) {
+                        Record().Folder().c_str(), &startup, &process))
+    {
         reason = failed + Quoted(path) + L" did not start (" + SystemErrorText(GetLastError()) + L").";
         DestroyWindow(window);
         return false;
@@ -198,11 +218,11 @@ bool ProgramPlugin::Start(HWND host, std::wstring& reason)
     m_process = process.hProcess;
     BeginHosting(window);
     if (!RegisterWaitForSingleObject(&m_wait, m_process, OnProcessEnded, window, INFINITE,
-                                     WT_EXECUTEONLYONCE | WT_EXECUTEINWAITTHREAD)) {
+                                     WT_EXECUTEONLYONCE | WT_EXECUTEINWAITTHREAD))
+    {
         m_wait = nullptr;
-        LogDiagnostic(L"The program of the plug-in " + Quoted(std::wstring(Record().Id())) +
-                      L" cannot be watched (" + SystemErrorText(GetLastError()) +
-                      L"); its window stays until it is closed.");
+        LogDiagnostic(L"The program of the plug-in " + Quoted(std::wstring(Record().Id())) + L" cannot be watched (" +
+                      SystemErrorText(GetLastError()) + L"); its window stays until it is closed.");
     }
     return true;
 }
@@ -215,7 +235,8 @@ bool ProgramPlugin::IsWorking() const
 void ProgramPlugin::OnWindowGone()
 {
     // Waits for a callback in progress, which only posts a message.
-    if (m_wait) UnregisterWaitEx(m_wait, INVALID_HANDLE_VALUE);
+    if (m_wait)
+        UnregisterWaitEx(m_wait, INVALID_HANDLE_VALUE);
     m_wait = nullptr;
 }
 } // namespace pluginlib

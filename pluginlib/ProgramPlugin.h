@@ -19,8 +19,8 @@ public:
     // variables expanded; a relative name is looked up in the plug-in folder
     // and then in the system folder, nowhere else. False, with the reason,
     // when there is no such file.
-    static bool ResolveProgramPath(const std::wstring& program, const std::wstring& pluginFolder,
-                                   std::wstring& path, std::wstring& reason);
+    static bool ResolveProgramPath(const std::wstring& program, const std::wstring& pluginFolder, std::wstring& path,
+                                   std::wstring& reason);
 
 private:
     bool IsWorking() const override;
