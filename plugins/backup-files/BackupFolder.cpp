@@ -9,8 +9,8 @@ namespace tessmoor
 std::wstring BackupFolderName(const SYSTEMTIME& time, int attempt)
 {
     wchar_t name[64];
-    swprintf(name, sizeof(name) / sizeof(name[0]), L"Tessmoor Backup %04u-%02u-%02u %02u%02u", time.wYear,
-             time.wMonth, time.wDay, time.wHour, time.wMinute);
+    swprintf(name, sizeof(name) / sizeof(name[0]), L"Tessmoor Backup %04u-%02u-%02u %02u%02u", time.wYear, time.wMonth,
+             time.wDay, time.wHour, time.wMinute);
     std::wstring result = name;
     if (attempt > 1)
         result += L" (" + std::to_wstring(attempt) + L")";
@@ -21,9 +21,11 @@ DWORD CreateBackupFolder(const std::wstring& destination, const SYSTEMTIME& time
 {
     // CreateDirectory fails on an existing folder, so a name is never shared
     // with an earlier backup even when two start in the same minute.
-    for (int attempt = 1; attempt <= 999; ++attempt) {
+    for (int attempt = 1; attempt <= 999; ++attempt)
+    {
         std::wstring candidate = JoinPath(destination, BackupFolderName(time, attempt));
-        if (CreateDirectoryW(candidate.c_str(), nullptr)) {
+        if (CreateDirectoryW(candidate.c_str(), nullptr))
+        {
             folder = candidate;
             return ERROR_SUCCESS;
         }

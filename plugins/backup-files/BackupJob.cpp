@@ -11,8 +11,8 @@ namespace tessmoor
 namespace
 {
 const DWORD kChunkSize = 1024 * 1024;
-const DWORD kKeptAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
-                              FILE_ATTRIBUTE_ARCHIVE;
+const DWORD kKeptAttributes =
+    FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
 
 class Handle
 {
@@ -52,7 +52,8 @@ void DeletePartial(const std::wstring& path)
 bool ReadFully(HANDLE file, char* buffer, DWORD size, DWORD& read)
 {
     read = 0;
-    while (read < size) {
+    while (read < size)
+    {
         DWORD got = 0;
         if (!ReadFile(file, buffer + read, size - read, &got, nullptr))
             return false;
@@ -75,13 +76,15 @@ DWORD CompareFiles(const std::wstring& original, const std::wstring& copy, std::
         return GetLastError();
     std::unique_ptr<char[]> a(new char[kChunkSize]);
     std::unique_ptr<char[]> b(new char[kChunkSize]);
-    for (;;) {
+    for (;;)
+    {
         if (cancel)
             return ERROR_CANCELLED;
         DWORD readA = 0, readB = 0;
         if (!ReadFully(first.Get(), a.get(), kChunkSize, readA) || !ReadFully(second.Get(), b.get(), kChunkSize, readB))
             return GetLastError();
-        if (readA != readB || memcmp(a.get(), b.get(), readA) != 0) {
+        if (readA != readB || memcmp(a.get(), b.get(), readA) != 0)
+        {
             reason = L"The copy does not match the original (the file may have changed while it was copied).";
             return ERROR_FILE_CORRUPT;
         }
@@ -108,7 +111,8 @@ std::wstring DescribeBackupResult(const BackupResult& result)
                                          : L"The backup is finished.\n";
     text += std::to_wstring(result.copiedFiles) + (result.copiedFiles == 1 ? L" file (" : L" files (") +
             FormatByteSize(result.copiedBytes) + L") copied and checked, in " + result.backupFolder + L".\n";
-    if (result.failures.empty()) {
+    if (result.failures.empty())
+    {
         if (!result.cancelled)
             text += L"Every file was copied.\n";
         return text;
@@ -130,8 +134,7 @@ std::wstring DescribeBackupProgress(const BackupProgress& progress)
 }
 
 BackupJob::BackupJob(std::wstring sourceFolder, std::wstring destinationFolder, SYSTEMTIME startTime)
-    : m_source(ToExtendedPath(sourceFolder)), m_destination(ToExtendedPath(destinationFolder)),
-      m_startTime(startTime)
+    : m_source(ToExtendedPath(sourceFolder)), m_destination(ToExtendedPath(destinationFolder)), m_startTime(startTime)
 {
 }
 
@@ -163,14 +166,19 @@ BackupResult BackupJob::Run(const std::function<void()>& progressChanged)
     DWORD sourceAttributes = GetFileAttributesW(m_source.c_str());
     DWORD destinationAttributes = GetFileAttributesW(m_destination.c_str());
     if (m_source.empty() || sourceAttributes == INVALID_FILE_ATTRIBUTES ||
-        !(sourceAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        !(sourceAttributes & FILE_ATTRIBUTE_DIRECTORY))
+    {
         result.startError = L"The folder to back up, " + ToDisplayPath(m_source.empty() ? L"(none)" : m_source) +
                             L", does not exist or is not a folder.";
-    } else if (m_destination.empty() || destinationAttributes == INVALID_FILE_ATTRIBUTES ||
-               !(destinationAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    }
+    else if (m_destination.empty() || destinationAttributes == INVALID_FILE_ATTRIBUTES ||
+             !(destinationAttributes & FILE_ATTRIBUTE_DIRECTORY))
+    {
         result.startError = L"The destination, " + ToDisplayPath(m_destination.empty() ? L"(none)" : m_destination) +
                             L", does not exist or is not a folder.";
-    } else if (IsSameOrInside(m_destination, m_source)) {
+    }
+    else if (IsSameOrInside(m_destination, m_source))
+    {
         // The copy would land inside what is being copied.
         result.startError = L"The destination " + ToDisplayPath(m_destination) + L" lies inside the folder " +
                             ToDisplayPath(m_source) + L" that is being backed up. Choose a destination outside it.";
@@ -184,27 +192,32 @@ BackupResult BackupJob::Run(const std::function<void()>& progressChanged)
 
     std::wstring backupFolder;
     DWORD error = CreateBackupFolder(m_destination, m_startTime, backupFolder);
-    if (error != ERROR_SUCCESS) {
-        result.startError = L"A new folder could not be made in " + ToDisplayPath(m_destination) + L": " +
-                            SystemErrorText(error);
+    if (error != ERROR_SUCCESS)
+    {
+        result.startError =
+            L"A new folder could not be made in " + ToDisplayPath(m_destination) + L": " + SystemErrorText(error);
         return result;
     }
     result.backupFolder = ToDisplayPath(backupFolder);
     std::wstring targetRoot = JoinPath(backupFolder, SourceFolderName(m_source));
-    if (!CreateDirectoryW(targetRoot.c_str(), nullptr)) {
-        result.startError = L"The folder " + ToDisplayPath(targetRoot) + L" could not be made: " +
-                            SystemErrorText(GetLastError());
+    if (!CreateDirectoryW(targetRoot.c_str(), nullptr))
+    {
+        result.startError =
+            L"The folder " + ToDisplayPath(targetRoot) + L" could not be made: " + SystemErrorText(GetLastError());
         return result;
     }
 
-    for (const Entry& entry : entries) {
-        if (m_cancel) {
+    for (const Entry& entry : entries)
+    {
+        if (m_cancel)
+        {
             result.cancelled = true;
             break;
         }
         std::wstring source = JoinPath(m_source, entry.relativePath);
         std::wstring target = JoinPath(targetRoot, entry.relativePath);
-        if (entry.isFolder) {
+        if (entry.isFolder)
+        {
             if (!CreateDirectoryW(target.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
                 result.failures.push_back({ToDisplayPath(source), L"The folder could not be made in the backup: " +
                                                                       SystemErrorText(GetLastError())});
@@ -225,14 +238,19 @@ BackupResult BackupJob::Run(const std::function<void()>& progressChanged)
             ++m_progress.doneFiles;
         }
         Notify();
-        if (error == ERROR_SUCCESS) {
+        if (error == ERROR_SUCCESS)
+        {
             SetFileAttributesW(target.c_str(), entry.attributes & kKeptAttributes);
             ++result.copiedFiles;
             result.copiedBytes += entry.size;
-        } else if (error == ERROR_CANCELLED) {
+        }
+        else if (error == ERROR_CANCELLED)
+        {
             result.cancelled = true;
             break;
-        } else {
+        }
+        else
+        {
             result.failures.push_back({ToDisplayPath(source), reason.empty() ? SystemErrorText(error) : reason});
         }
     }
@@ -250,8 +268,10 @@ bool BackupJob::ListTree(std::vector<Entry>& entries, BackupResult& result)
     // before their files are copied.
     std::vector<std::wstring> pending{std::wstring()};
     ULONGLONG files = 0, bytes = 0;
-    while (!pending.empty()) {
-        if (m_cancel) {
+    while (!pending.empty())
+    {
+        if (m_cancel)
+        {
             result.cancelled = true;
             return false;
         }
@@ -259,22 +279,27 @@ bool BackupJob::ListTree(std::vector<Entry>& entries, BackupResult& result)
         pending.pop_back();
         std::wstring folder = relative.empty() ? m_source : JoinPath(m_source, relative);
         WIN32_FIND_DATAW data = {};
-        HANDLE find = FindFirstFileExW(JoinPath(folder, L"*").c_str(), FindExInfoBasic, &data, FindExSearchNameMatch,
-                                       nullptr, 0);
-        if (find == INVALID_HANDLE_VALUE) {
+        HANDLE find =
+            FindFirstFileExW(JoinPath(folder, L"*").c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr, 0);
+        if (find == INVALID_HANDLE_VALUE)
+        {
             DWORD error = GetLastError();
             if (error != ERROR_FILE_NOT_FOUND)
-                result.failures.push_back({ToDisplayPath(folder), L"The folder could not be read: " + SystemErrorText(error)});
+                result.failures.push_back(
+                    {ToDisplayPath(folder), L"The folder could not be read: " + SystemErrorText(error)});
             continue;
         }
         std::vector<std::wstring> subfolders;
-        do {
+        do
+        {
             std::wstring name = data.cFileName;
             if (name == L"." || name == L"..")
                 continue;
             std::wstring path = relative.empty() ? name : JoinPath(relative, name);
-            if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-                if (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+            if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            {
+                if (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+                {
                     // Junctions and folder links may lead back up the tree or
                     // to another drive; what they point to is not copied.
                     result.failures.push_back({ToDisplayPath(JoinPath(m_source, path)),
@@ -282,7 +307,9 @@ bool BackupJob::ListTree(std::vector<Entry>& entries, BackupResult& result)
                     continue;
                 }
                 subfolders.push_back(path);
-            } else {
+            }
+            else
+            {
                 Entry entry;
                 entry.relativePath = path;
                 entry.size = (static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
@@ -296,7 +323,8 @@ bool BackupJob::ListTree(std::vector<Entry>& entries, BackupResult& result)
         // Listed in reverse so that the stack hands them out in the folder's order.
         for (auto it = subfolders.rbegin(); it != subfolders.rend(); ++it)
             pending.push_back(*it);
-        for (const std::wstring& subfolder : subfolders) {
+        for (const std::wstring& subfolder : subfolders)
+        {
             Entry entry;
             entry.relativePath = subfolder;
             entry.isFolder = true;
@@ -341,14 +369,20 @@ DWORD BackupJob::CopyVerified(const std::wstring& source, const std::wstring& ta
     if (error == ERROR_SUCCESS && !GetFileSizeEx(from.Get(), &originalSize))
         error = GetLastError();
     from.Close();
-    if (error == ERROR_SUCCESS) {
+    if (error == ERROR_SUCCESS)
+    {
         WIN32_FILE_ATTRIBUTE_DATA copyData = {};
-        if (!GetFileAttributesExW(partial.c_str(), GetFileExInfoStandard, &copyData)) {
+        if (!GetFileAttributesExW(partial.c_str(), GetFileExInfoStandard, &copyData))
+        {
             error = GetLastError();
-        } else {
+        }
+        else
+        {
             ULONGLONG copySize = (static_cast<ULONGLONG>(copyData.nFileSizeHigh) << 32) | copyData.nFileSizeLow;
-            if (copySize != copied || copySize != static_cast<ULONGLONG>(originalSize.QuadPart)) {
-                reason = L"The copy has a different size from the original (the file may have changed while it was copied).";
+            if (copySize != copied || copySize != static_cast<ULONGLONG>(originalSize.QuadPart))
+            {
+                reason =
+                    L"The copy has a different size from the original (the file may have changed while it was copied).";
                 error = ERROR_FILE_CORRUPT;
             }
         }
@@ -365,7 +399,8 @@ DWORD BackupJob::CopyVerified(const std::wstring& source, const std::wstring& ta
 DWORD BackupJob::CopyContents(HANDLE from, HANDLE to, ULONGLONG& copied)
 {
     std::unique_ptr<char[]> buffer(new char[kChunkSize]);
-    for (;;) {
+    for (;;)
+    {
         if (m_cancel)
             return ERROR_CANCELLED;
         DWORD read = 0;

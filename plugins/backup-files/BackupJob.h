@@ -15,17 +15,17 @@ namespace tessmoor
 {
 struct BackupProgress
 {
-    bool listing = true;         // still finding out what there is to copy
+    bool listing = true; // still finding out what there is to copy
     ULONGLONG totalFiles = 0;
     ULONGLONG totalBytes = 0;
-    ULONGLONG doneFiles = 0;     // copied or failed
+    ULONGLONG doneFiles = 0; // copied or failed
     ULONGLONG doneBytes = 0;
-    std::wstring currentFile;    // as the user writes paths
+    std::wstring currentFile; // as the user writes paths
 };
 
 struct BackupFailure
 {
-    std::wstring path;   // the original file or folder
+    std::wstring path; // the original file or folder
     std::wstring reason;
 };
 
@@ -33,7 +33,7 @@ struct BackupResult
 {
     // When set, nothing was copied: the backup could not start.
     std::wstring startError;
-    std::wstring backupFolder;   // the new folder that holds the copy
+    std::wstring backupFolder; // the new folder that holds the copy
     ULONGLONG copiedFiles = 0;
     ULONGLONG copiedBytes = 0;
     std::vector<BackupFailure> failures;
@@ -76,7 +76,7 @@ private:
     void AddDoneBytes(ULONGLONG bytes);
     void Notify();
 
-    std::wstring m_source;       // extended-length paths
+    std::wstring m_source; // extended-length paths
     std::wstring m_destination;
     SYSTEMTIME m_startTime;
     std::atomic<bool> m_cancel{false};

@@ -14,8 +14,7 @@ namespace tessmoor
 {
 namespace
 {
-enum ControlId
-{
+enum ControlId {
     IdSourceLabel = 100,
     IdSource,
     IdBrowseSource,
@@ -82,8 +81,8 @@ void BackupWindow::OnCreate()
     // "Browse...", or a folder typed in when no picker is available.
     AddControl(L"ComboBox", L"", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL, IdDestination);
     AddText(L"The files are copied into a new folder named \"Tessmoor Backup\" with today's date and time, "
-             L"so nothing on the destination is overwritten.",
-             IdExplanation);
+            L"so nothing on the destination is overwritten.",
+            IdExplanation);
     AddButton(L"&Start Backup", IdStart);
     AddButton(L"Cancel", IdCancel);
     EnableWindow(Control(IdCancel), FALSE);
@@ -109,8 +108,8 @@ void BackupWindow::OnLayout(int width, int height)
     int labelOffset = (m.editHeight - m.labelHeight) / 2;
     Place(Control(IdSourceLabel), m.margin, y + labelOffset, labelWidth, m.labelHeight);
     Place(Control(IdSource), fieldLeft, y, fieldWidth, m.editHeight);
-    Place(Control(IdBrowseSource), fieldLeft + fieldWidth + m.gap, y + (m.editHeight - m.buttonHeight) / 2,
-          browseWidth, m.buttonHeight);
+    Place(Control(IdBrowseSource), fieldLeft + fieldWidth + m.gap, y + (m.editHeight - m.buttonHeight) / 2, browseWidth,
+          m.buttonHeight);
     y += m.editHeight + m.gap;
     Place(Control(IdDestinationLabel), m.margin, y + labelOffset, labelWidth, m.labelHeight);
     // A drop-down list's height includes its list.
@@ -136,21 +135,19 @@ void BackupWindow::OnLayout(int width, int height)
 
 void BackupWindow::OnCommand(int id, int code)
 {
-    switch (id) {
-    case IdBrowseSource:
-        BrowseSource();
-        break;
+    switch (id)
+    {
+    case IdBrowseSource: BrowseSource(); break;
     case IdDestination:
         if (code == CBN_SELCHANGE)
             OnDestinationChosen();
         else if (code == CBN_EDITCHANGE)
             m_chosenDestination = DestinationInCombo();
         break;
-    case IdStart:
-        Start();
-        break;
+    case IdStart: Start(); break;
     case IdCancel:
-        if (m_job) {
+        if (m_job)
+        {
             m_job->Cancel();
             EnableWindow(Control(IdCancel), FALSE);
             SetWindowTextW(Control(IdStatus), L"Cancelling...");
@@ -165,7 +162,8 @@ void BackupWindow::OnCommand(int id, int code)
 
 bool BackupWindow::OnMessage(UINT message, WPARAM, LPARAM, LRESULT& result)
 {
-    switch (message) {
+    switch (message)
+    {
     case WM_DEVICECHANGE:
         // A drive came or went: the destinations follow.
         RefreshDestinations();
@@ -175,14 +173,9 @@ bool BackupWindow::OnMessage(UINT message, WPARAM, LPARAM, LRESULT& result)
         m_progressPosted = false;
         ShowProgress();
         return true;
-    case kFinishedMessage:
-        Finish();
-        return true;
-    case kBrowseDestinationMessage:
-        BrowseDestination();
-        return true;
-    default:
-        return false;
+    case kFinishedMessage: Finish(); return true;
+    case kBrowseDestinationMessage: BrowseDestination(); return true;
+    default: return false;
     }
 }
 
@@ -204,13 +197,15 @@ void BackupWindow::RefreshDestinations()
     HWND combo = Control(IdDestination);
     m_destinations.clear();
     SendMessageW(combo, CB_RESETCONTENT, 0, 0);
-    for (const DriveInfo& drive : ListDrives({DRIVE_REMOVABLE, DRIVE_FIXED})) {
+    for (const DriveInfo& drive : ListDrives({DRIVE_REMOVABLE, DRIVE_FIXED}))
+    {
         if (!drive.hasMedia)
             continue;
         m_destinations.push_back(drive.root);
         SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(DescribeDrive(drive).c_str()));
     }
-    for (const std::wstring& folder : m_pickedFolders) {
+    for (const std::wstring& folder : m_pickedFolders)
+    {
         m_destinations.push_back(folder);
         SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(folder.c_str()));
     }
@@ -229,7 +224,8 @@ std::wstring BackupWindow::DestinationInCombo() const
 {
     HWND combo = Control(IdDestination);
     std::wstring text = EditText(combo);
-    for (size_t index = 0; index < m_destinations.size(); ++index) {
+    for (size_t index = 0; index < m_destinations.size(); ++index)
+    {
         if (ItemText(combo, index) == text)
             return m_destinations[index];
     }
@@ -248,7 +244,8 @@ void BackupWindow::OnDestinationChosen()
 void BackupWindow::BrowseDestination()
 {
     std::wstring folder;
-    if (PickFolder(GetAncestor(Window(), GA_ROOT), L"Choose where to put the backup", folder)) {
+    if (PickFolder(GetAncestor(Window(), GA_ROOT), L"Choose where to put the backup", folder))
+    {
         if (std::find(m_pickedFolders.begin(), m_pickedFolders.end(), folder) == m_pickedFolders.end())
             m_pickedFolders.push_back(folder);
         m_chosenDestination = folder;
@@ -268,13 +265,15 @@ void BackupWindow::Start()
     if (m_job)
         return;
     std::wstring source = EditText(Control(IdSource));
-    if (source.empty()) {
+    if (source.empty())
+    {
         Ask(L"Enter or choose the folder to back up.", MB_OK | MB_ICONINFORMATION);
         SetFocus(Control(IdSource));
         return;
     }
     std::wstring destination = DestinationInCombo();
-    if (destination.empty()) {
+    if (destination.empty())
+    {
         Ask(L"Choose or enter where to put the backup.", MB_OK | MB_ICONINFORMATION);
         SetFocus(Control(IdDestination));
         return;

@@ -38,11 +38,11 @@ private:
     void SetRunningState(bool running);
     void StopWorker();
 
-    std::vector<std::wstring> m_destinations;   // the combo's items, "Browse..." after them
-    std::vector<std::wstring> m_pickedFolders;  // destinations chosen with Browse...
-    std::wstring m_chosenDestination;           // kept across refreshes of the list
+    std::vector<std::wstring> m_destinations;  // the combo's items, "Browse..." after them
+    std::vector<std::wstring> m_pickedFolders; // destinations chosen with Browse...
+    std::wstring m_chosenDestination;          // kept across refreshes of the list
     std::unique_ptr<BackupJob> m_job;
-    BackupResult m_result;                      // written by the worker before it reports the end
+    BackupResult m_result; // written by the worker before it reports the end
     std::thread m_worker;
     std::atomic<bool> m_progressPosted{false};
 };

@@ -36,15 +36,20 @@ HRESULT PickWithFileDialog(HWND owner, const wchar_t* title, std::wstring& folde
     dialog->SetOptions(options | FOS_PICKFOLDERS | FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST);
     dialog->SetTitle(title);
     hr = dialog->Show(owner);
-    if (hr == HRESULT_FROM_WIN32(ERROR_CANCELLED)) {
+    if (hr == HRESULT_FROM_WIN32(ERROR_CANCELLED))
+    {
         hr = S_FALSE;
-    } else if (SUCCEEDED(hr)) {
+    }
+    else if (SUCCEEDED(hr))
+    {
         IShellItem* item = nullptr;
         hr = dialog->GetResult(&item);
-        if (SUCCEEDED(hr)) {
+        if (SUCCEEDED(hr))
+        {
             wchar_t* path = nullptr;
             hr = item->GetDisplayName(SIGDN_FILESYSPATH, &path);
-            if (SUCCEEDED(hr)) {
+            if (SUCCEEDED(hr))
+            {
                 folder = path;
                 CoTaskMemFree(path);
             }

@@ -10,8 +10,7 @@ namespace tessmoor
 {
 namespace
 {
-enum ControlId
-{
+enum ControlId {
     IdVolumeLabel = 100,
     IdVolume,
     IdCheck,
@@ -39,8 +38,8 @@ void CheckDiskWindow::OnCreate()
     AddButton(L"S&top", IdStop);
     EnableWindow(Control(IdStop), FALSE);
     AddText(L"The check only reads the volume and reports what it finds; it repairs nothing.", IdExplanation);
-    AddControl(L"Edit", L"", WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL |
-                                 ES_AUTOHSCROLL,
+    AddControl(L"Edit", L"",
+               WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | ES_AUTOHSCROLL,
                IdOutput, WS_EX_CLIENTEDGE);
     // Console output lines up in columns only in a fixed-pitch font.
     SendMessageW(Control(IdOutput), WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(ANSI_FIXED_FONT)), FALSE);
@@ -77,13 +76,10 @@ void CheckDiskWindow::OnLayout(int width, int height)
 
 void CheckDiskWindow::OnCommand(int id, int)
 {
-    switch (id) {
-    case IdCheck:
-        StartCheck();
-        break;
-    case IdStop:
-        m_process.Stop();
-        break;
+    switch (id)
+    {
+    case IdCheck: StartCheck(); break;
+    case IdStop: m_process.Stop(); break;
     case IdClose:
         if (!Host().IsRunning())
             CloseTool();
@@ -93,16 +89,14 @@ void CheckDiskWindow::OnCommand(int id, int)
 
 bool CheckDiskWindow::OnMessage(UINT message, WPARAM, LPARAM, LRESULT&)
 {
-    switch (message) {
+    switch (message)
+    {
     case kOutputMessage:
         m_outputPosted = false;
         ShowOutput();
         return true;
-    case kFinishedMessage:
-        Finish();
-        return true;
-    default:
-        return false;
+    case kFinishedMessage: Finish(); return true;
+    default: return false;
     }
 }
 
@@ -120,7 +114,8 @@ void CheckDiskWindow::FillVolumes()
     wchar_t windowsFolder[MAX_PATH] = {};
     GetSystemWindowsDirectoryW(windowsFolder, MAX_PATH);
     int systemIndex = 0;
-    for (const DriveInfo& drive : ListDrives({DRIVE_FIXED})) {
+    for (const DriveInfo& drive : ListDrives({DRIVE_FIXED}))
+    {
         if (!drive.hasMedia)
             continue;
         if (_wcsnicmp(windowsFolder, drive.root.c_str(), 2) == 0)
@@ -148,7 +143,8 @@ void CheckDiskWindow::StartCheck()
     if (Host().IsRunning() || !ChkdskExists())
         return;
     LRESULT index = SendMessageW(Control(IdVolume), CB_GETCURSEL, 0, 0);
-    if (index < 0 || static_cast<size_t>(index) >= m_volumes.size()) {
+    if (index < 0 || static_cast<size_t>(index) >= m_volumes.size())
+    {
         Ask(L"Choose the volume to check.", MB_OK | MB_ICONINFORMATION);
         return;
     }
@@ -176,7 +172,8 @@ void CheckDiskWindow::StartCheck()
             m_exitCode = exitCode;
             PostMessageW(window, kFinishedMessage, 0, 0);
         });
-    if (error != ERROR_SUCCESS) {
+    if (error != ERROR_SUCCESS)
+    {
         std::wstring text = L"Check Disk could not start " + program + L": " + SystemErrorText(error);
         SetStatus(text);
         Ask(text, MB_OK | MB_ICONERROR);

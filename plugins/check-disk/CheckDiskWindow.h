@@ -34,11 +34,11 @@ private:
     void SetRunningState(bool running);
     void SetStatus(const std::wstring& text);
 
-    std::vector<std::wstring> m_volumes;  // "C:", in the combo's order
+    std::vector<std::wstring> m_volumes; // "C:", in the combo's order
     std::wstring m_checkedVolume;
     ConsoleProcess m_process;
     std::mutex m_outputLock;
-    ConsoleOutputText m_output;           // guarded by m_outputLock
+    ConsoleOutputText m_output; // guarded by m_outputLock
     std::atomic<DWORD> m_exitCode{0};
     std::atomic<bool> m_outputPosted{false};
 };

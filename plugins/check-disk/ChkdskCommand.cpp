@@ -26,19 +26,16 @@ std::wstring BuildChkdskCommandLine(const std::wstring& program, const std::wstr
 
 std::wstring DescribeChkdskExit(DWORD exitCode, const std::wstring& volume)
 {
-    switch (exitCode) {
-    case 0:
-        return L"Check Disk found no problems on " + volume + L".";
-    case 2:
-        return L"Check Disk found no problems on " + volume + L" that need repair (exit code 2).";
+    switch (exitCode)
+    {
+    case 0: return L"Check Disk found no problems on " + volume + L".";
+    case 2: return L"Check Disk found no problems on " + volume + L" that need repair (exit code 2).";
     case 3:
         return L"Check Disk found problems on " + volume +
                L", or could not check it (exit code 3). Read the output above; this tool only checks and "
                L"does not repair.";
-    case ERROR_CANCELLED:
-        return L"The check of " + volume + L" was stopped.";
-    default:
-        return L"Check Disk ended with exit code " + std::to_wstring(exitCode) + L" on " + volume + L".";
+    case ERROR_CANCELLED: return L"The check of " + volume + L" was stopped.";
+    default: return L"Check Disk ended with exit code " + std::to_wstring(exitCode) + L" on " + volume + L".";
     }
 }
 } // namespace tessmoor

@@ -6,17 +6,24 @@ namespace tessmoor
 {
 void ConsoleOutputText::Append(const std::string& bytes)
 {
-    for (char byte : bytes) {
-        if (byte == '\r' || byte == '\n') {
+    for (char byte : bytes)
+    {
+        if (byte == '\r' || byte == '\n')
+        {
             AddSegment();
-            if (byte == '\r') {
+            if (byte == '\r')
+            {
                 m_carriageReturn = true;
-            } else {
+            }
+            else
+            {
                 m_lines.push_back(m_currentLine);
                 m_currentLine.clear();
                 m_carriageReturn = false;
             }
-        } else {
+        }
+        else
+        {
             m_pendingBytes += byte;
         }
     }
@@ -43,7 +50,8 @@ void ConsoleOutputText::AddSegment()
         return;
     std::wstring text = DecodeConsoleBytes(m_pendingBytes);
     m_pendingBytes.clear();
-    if (m_carriageReturn) {
+    if (m_carriageReturn)
+    {
         m_currentLine.clear();
         m_carriageReturn = false;
     }

@@ -21,7 +21,7 @@ private:
 
     std::vector<std::wstring> m_lines;
     std::wstring m_currentLine;
-    std::string m_pendingBytes;   // undecoded bytes since the last line end
+    std::string m_pendingBytes; // undecoded bytes since the last line end
     bool m_carriageReturn = false;
 };
 } // namespace tessmoor

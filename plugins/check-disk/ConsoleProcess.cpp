@@ -22,8 +22,8 @@ DWORD ConsoleProcess::Start(const std::wstring& program, const std::wstring& com
     // Only the child's ends are inherited.
     SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
     // Standard input is the null device: a question from the program reads end of input at once.
-    HANDLE input = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
-                               OPEN_EXISTING, 0, nullptr);
+    HANDLE input =
+        CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable, OPEN_EXISTING, 0, nullptr);
     STARTUPINFOW startup = {};
     startup.cb = sizeof(startup);
     startup.dwFlags = STARTF_USESTDHANDLES;
@@ -41,7 +41,8 @@ DWORD ConsoleProcess::Start(const std::wstring& program, const std::wstring& com
     CloseHandle(writeEnd);
     if (input != INVALID_HANDLE_VALUE)
         CloseHandle(input);
-    if (!started) {
+    if (!started)
+    {
         CloseHandle(readEnd);
         return error;
     }
@@ -72,7 +73,8 @@ void ConsoleProcess::Wait()
 {
     if (m_reader.joinable())
         m_reader.join();
-    if (m_process) {
+    if (m_process)
+    {
         CloseHandle(m_process);
         m_process = nullptr;
     }

@@ -28,14 +28,15 @@ DriveInfo QueryDrive(const std::wstring& root, UINT type)
     drive.type = type;
     wchar_t label[MAX_PATH + 1] = {};
     wchar_t fileSystem[MAX_PATH + 1] = {};
-    if (GetVolumeInformationW(root.c_str(), label, MAX_PATH + 1, nullptr, nullptr, nullptr, fileSystem,
-                              MAX_PATH + 1)) {
+    if (GetVolumeInformationW(root.c_str(), label, MAX_PATH + 1, nullptr, nullptr, nullptr, fileSystem, MAX_PATH + 1))
+    {
         drive.hasMedia = true;
         drive.label = label;
         drive.fileSystem = fileSystem;
     }
     ULARGE_INTEGER available = {}, total = {};
-    if (GetDiskFreeSpaceExW(root.c_str(), &available, &total, nullptr)) {
+    if (GetDiskFreeSpaceExW(root.c_str(), &available, &total, nullptr))
+    {
         drive.hasMedia = true;
         drive.totalBytes = total.QuadPart;
         drive.freeBytes = available.QuadPart;
@@ -50,13 +51,15 @@ std::vector<DriveInfo> ListDrives(const std::vector<UINT>& types)
     std::vector<DriveInfo> drives;
     std::wstring buffer(256, L'\0');
     DWORD length = GetLogicalDriveStringsW(static_cast<DWORD>(buffer.size()), &buffer[0]);
-    if (length > buffer.size()) {
+    if (length > buffer.size())
+    {
         buffer.assign(length, L'\0');
         length = GetLogicalDriveStringsW(static_cast<DWORD>(buffer.size()), &buffer[0]);
     }
     if (length == 0 || length > buffer.size())
         return drives;
-    for (const wchar_t* root = buffer.c_str(); *root; root += wcslen(root) + 1) {
+    for (const wchar_t* root = buffer.c_str(); *root; root += wcslen(root) + 1)
+    {
         UINT type = GetDriveTypeW(root);
         if (types.empty() || std::find(types.begin(), types.end(), type) != types.end())
             drives.push_back(QueryDrive(root, type));
@@ -66,19 +69,14 @@ std::vector<DriveInfo> ListDrives(const std::vector<UINT>& types)
 
 std::wstring DriveTypeName(UINT type)
 {
-    switch (type) {
-    case DRIVE_REMOVABLE:
-        return L"removable drive";
-    case DRIVE_FIXED:
-        return L"fixed disk";
-    case DRIVE_REMOTE:
-        return L"network drive";
-    case DRIVE_CDROM:
-        return L"CD/DVD drive";
-    case DRIVE_RAMDISK:
-        return L"RAM disk";
-    default:
-        return L"drive of unknown type";
+    switch (type)
+    {
+    case DRIVE_REMOVABLE: return L"removable drive";
+    case DRIVE_FIXED: return L"fixed disk";
+    case DRIVE_REMOTE: return L"network drive";
+    case DRIVE_CDROM: return L"CD/DVD drive";
+    case DRIVE_RAMDISK: return L"RAM disk";
+    default: return L"drive of unknown type";
     }
 }
 
@@ -91,7 +89,8 @@ std::wstring DescribeDrive(const DriveInfo& drive)
         text += L" " + drive.label;
     if (!drive.fileSystem.empty())
         text += L" (" + drive.fileSystem + L")";
-    text += L", " + DriveTypeName(drive.type) + L", " + FormatByteSize(drive.totalBytes) + L", " + FormatByteSize(drive.freeBytes) + L" free";
+    text += L", " + DriveTypeName(drive.type) + L", " + FormatByteSize(drive.totalBytes) + L", " +
+            FormatByteSize(drive.freeBytes) + L" free";
     return text;
 }
 } // namespace tessmoor

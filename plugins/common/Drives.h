@@ -10,13 +10,13 @@ namespace tessmoor
 {
 struct DriveInfo
 {
-    std::wstring root;        // "C:\"
+    std::wstring root;         // "C:\"
     UINT type = DRIVE_UNKNOWN; // GetDriveTypeW
-    bool hasMedia = false;    // false for an empty card reader or CD drive
+    bool hasMedia = false;     // false for an empty card reader or CD drive
     std::wstring label;
     std::wstring fileSystem;
     ULONGLONG totalBytes = 0;
-    ULONGLONG freeBytes = 0;  // free space available to this user
+    ULONGLONG freeBytes = 0; // free space available to this user
 
     std::wstring Letter() const { return root.substr(0, 2); } // "C:"
 };

@@ -41,14 +41,15 @@ HWND PluginWindow::Create(std::unique_ptr<PluginWindow> window, HWND hwndHost)
 {
     if (!IsWindow(hwndHost))
         return nullptr;
-    INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES | ICC_PROGRESS_CLASS};
+    INITCOMMONCONTROLSEX controls = {sizeof(controls),
+                                     ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES | ICC_PROGRESS_CLASS};
     InitCommonControlsEx(&controls);
     EmptyDialogTemplate empty = {};
     empty.dialog.style = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | DS_CONTROL;
     empty.dialog.dwExtendedStyle = WS_EX_CONTROLPARENT;
     PluginWindow* object = window.get();
-    HWND hwnd = CreateDialogIndirectParamW(ThisModule(), &empty.dialog, hwndHost, DialogProc,
-                                           reinterpret_cast<LPARAM>(object));
+    HWND hwnd =
+        CreateDialogIndirectParamW(ThisModule(), &empty.dialog, hwndHost, DialogProc, reinterpret_cast<LPARAM>(object));
     if (!hwnd)
         return nullptr;
     window.release(); // owned by the window from here on; deleted at WM_NCDESTROY
@@ -61,7 +62,8 @@ HWND PluginWindow::Create(std::unique_ptr<PluginWindow> window, HWND hwndHost)
 
 INT_PTR CALLBACK PluginWindow::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_INITDIALOG) {
+    if (message == WM_INITDIALOG)
+    {
         auto* self = reinterpret_cast<PluginWindow*>(lParam);
         SetWindowLongPtrW(hwnd, DWLP_USER, lParam);
         self->m_hwnd = hwnd;
@@ -72,7 +74,8 @@ INT_PTR CALLBACK PluginWindow::DialogProc(HWND hwnd, UINT message, WPARAM wParam
     auto* self = reinterpret_cast<PluginWindow*>(GetWindowLongPtrW(hwnd, DWLP_USER));
     if (!self)
         return FALSE;
-    if (message == WM_NCDESTROY) {
+    if (message == WM_NCDESTROY)
+    {
         SetWindowLongPtrW(hwnd, DWLP_USER, 0);
         delete self;
         return FALSE;
@@ -82,10 +85,9 @@ INT_PTR CALLBACK PluginWindow::DialogProc(HWND hwnd, UINT message, WPARAM wParam
 
 INT_PTR PluginWindow::Dispatch(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    switch (message) {
-    case WM_SIZE:
-        OnLayout(LOWORD(lParam), HIWORD(lParam));
-        return TRUE;
+    switch (message)
+    {
+    case WM_SIZE: OnLayout(LOWORD(lParam), HIWORD(lParam)); return TRUE;
     case WM_COMMAND:
         // Enter and Esc reach a dialog as IDOK and IDCANCEL; the tools act
         // only on their own buttons.
@@ -98,7 +100,8 @@ INT_PTR PluginWindow::Dispatch(UINT message, WPARAM wParam, LPARAM lParam)
         // unable to close.
         m_host.SetRunning(m_hwnd, false);
         return TRUE;
-    default: {
+    default:
+    {
         LRESULT result = 0;
         if (!OnMessage(message, wParam, lParam, result))
             return FALSE;

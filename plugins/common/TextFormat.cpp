@@ -12,7 +12,8 @@ std::wstring FormatByteSize(ULONGLONG bytes)
     double value = static_cast<double>(bytes) / 1024.0;
     size_t unit = 0;
     // Round first, so that 1023.96 KB reads "1.0 MB" rather than "1024.0 KB".
-    while (value >= 1023.95 && unit + 1 < sizeof(units) / sizeof(units[0])) {
+    while (value >= 1023.95 && unit + 1 < sizeof(units) / sizeof(units[0]))
+    {
         value /= 1024.0;
         ++unit;
     }
@@ -24,11 +25,12 @@ std::wstring FormatByteSize(ULONGLONG bytes)
 std::wstring SystemErrorText(DWORD error)
 {
     wchar_t* buffer = nullptr;
-    DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                      FORMAT_MESSAGE_IGNORE_INSERTS,
-                                  nullptr, error, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    DWORD length =
+        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, error, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
     std::wstring text;
-    if (length && buffer) {
+    if (length && buffer)
+    {
         text.assign(buffer, length);
         LocalFree(buffer);
         while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' '))
@@ -43,11 +45,10 @@ std::string ToUtf8(std::wstring_view text)
 {
     if (text.empty())
         return std::string();
-    int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                   nullptr, nullptr);
+    int size =
+        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
     std::string utf8(static_cast<size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &utf8[0], size, nullptr,
-                        nullptr);
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &utf8[0], size, nullptr, nullptr);
     return utf8;
 }
 
@@ -55,7 +56,8 @@ std::wstring WithCrLf(std::wstring_view text)
 {
     std::wstring result;
     result.reserve(text.size() + text.size() / 16);
-    for (size_t i = 0; i < text.size(); ++i) {
+    for (size_t i = 0; i < text.size(); ++i)
+    {
         if (text[i] == L'\r')
             continue;
         if (text[i] == L'\n')
@@ -67,8 +69,7 @@ std::wstring WithCrLf(std::wstring_view text)
 
 DWORD WriteUtf8TextFile(const std::wstring& path, std::wstring_view text)
 {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                              nullptr);
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return GetLastError();
     std::string bytes = ToUtf8(WithCrLf(text));
@@ -95,7 +96,8 @@ DWORD CopyTextToClipboard(HWND owner, std::wstring_view text)
     void* target = GlobalLock(memory);
     memcpy(target, crlf.c_str(), bytes);
     GlobalUnlock(memory);
-    if (!OpenClipboard(owner)) {
+    if (!OpenClipboard(owner))
+    {
         DWORD error = GetLastError();
         GlobalFree(memory);
         return error ? error : ERROR_ACCESS_DENIED;
@@ -103,7 +105,8 @@ DWORD CopyTextToClipboard(HWND owner, std::wstring_view text)
     EmptyClipboard();
     DWORD error = ERROR_SUCCESS;
     // On success the clipboard owns the memory.
-    if (!SetClipboardData(CF_UNICODETEXT, memory)) {
+    if (!SetClipboardData(CF_UNICODETEXT, memory))
+    {
         error = GetLastError();
         GlobalFree(memory);
     }

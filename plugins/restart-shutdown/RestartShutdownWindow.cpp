@@ -6,8 +6,7 @@ namespace tessmoor
 {
 namespace
 {
-enum ControlId
-{
+enum ControlId {
     IdExplanation = 100,
     IdRestart,
     IdShutDown,
@@ -15,16 +14,15 @@ enum ControlId
 };
 } // namespace
 
-RestartShutdownWindow::RestartShutdownWindow(const TessmoorHost* host)
-    : PluginWindow(host, L"Restart or Shut Down")
+RestartShutdownWindow::RestartShutdownWindow(const TessmoorHost* host) : PluginWindow(host, L"Restart or Shut Down")
 {
 }
 
 void RestartShutdownWindow::OnCreate()
 {
     AddText(L"Restart the computer, for example after a repair, or shut it down. "
-             L"You are asked to confirm before anything happens.",
-             IdExplanation);
+            L"You are asked to confirm before anything happens.",
+            IdExplanation);
     AddButton(L"&Restart", IdRestart);
     AddButton(L"&Shut Down", IdShutDown);
     AddButton(L"Close", IdClose);
@@ -46,7 +44,8 @@ void RestartShutdownWindow::OnLayout(int width, int height)
 
 void RestartShutdownWindow::OnCommand(int id, int)
 {
-    switch (id) {
+    switch (id)
+    {
     case IdRestart:
         if (Ask(L"Restart this computer now? Unsaved work in other programs will be lost.",
                 MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES)
@@ -57,9 +56,7 @@ void RestartShutdownWindow::OnCommand(int id, int)
                 MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES)
             Host().RequestShutdown();
         break;
-    case IdClose:
-        CloseTool();
-        break;
+    case IdClose: CloseTool(); break;
     }
 }
 } // namespace tessmoor

@@ -25,12 +25,13 @@ void ReadVersion(SystemFacts& facts)
     // RtlGetVersion reports the real one.
     using RtlGetVersionProc = LONG(WINAPI*)(OSVERSIONINFOW*);
     HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-    auto rtlGetVersion = ntdll ? reinterpret_cast<RtlGetVersionProc>(
-                                     reinterpret_cast<void*>(GetProcAddress(ntdll, "RtlGetVersion")))
-                               : nullptr;
+    auto rtlGetVersion =
+        ntdll ? reinterpret_cast<RtlGetVersionProc>(reinterpret_cast<void*>(GetProcAddress(ntdll, "RtlGetVersion")))
+              : nullptr;
     OSVERSIONINFOW version = {};
     version.dwOSVersionInfoSize = sizeof(version);
-    if (rtlGetVersion && rtlGetVersion(&version) == 0) {
+    if (rtlGetVersion && rtlGetVersion(&version) == 0)
+    {
         facts.majorVersion = version.dwMajorVersion;
         facts.minorVersion = version.dwMinorVersion;
         facts.buildNumber = version.dwBuildNumber;
@@ -56,11 +57,13 @@ FirmwareKind ReadFirmware()
     // still loads on Windows 7 and its PE.
     HMODULE kernel32 = GetModuleHandleW(L"kernel32.dll");
     using GetFirmwareTypeProc = BOOL(WINAPI*)(FIRMWARE_TYPE*);
-    auto getFirmwareType = reinterpret_cast<GetFirmwareTypeProc>(
-        reinterpret_cast<void*>(GetProcAddress(kernel32, "GetFirmwareType")));
-    if (getFirmwareType) {
+    auto getFirmwareType =
+        reinterpret_cast<GetFirmwareTypeProc>(reinterpret_cast<void*>(GetProcAddress(kernel32, "GetFirmwareType")));
+    if (getFirmwareType)
+    {
         FIRMWARE_TYPE type = FirmwareTypeUnknown;
-        if (getFirmwareType(&type)) {
+        if (getFirmwareType(&type))
+        {
             if (type == FirmwareTypeUefi)
                 return FirmwareKind::Uefi;
             if (type == FirmwareTypeBios)
@@ -98,12 +101,13 @@ SystemFacts GatherSystemFacts()
     ReadVersion(facts);
     facts.isWindowsPE = IsWindowsPE();
     facts.firmware = ReadFirmware();
-    facts.processorName = ReadRegistryString(
-        HKEY_LOCAL_MACHINE, L"HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0", L"ProcessorNameString");
+    facts.processorName = ReadRegistryString(HKEY_LOCAL_MACHINE, L"HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0",
+                                             L"ProcessorNameString");
     facts.logicalProcessors = GetActiveProcessorCount(ALL_PROCESSOR_GROUPS);
     MEMORYSTATUSEX memory = {};
     memory.dwLength = sizeof(memory);
-    if (GlobalMemoryStatusEx(&memory)) {
+    if (GlobalMemoryStatusEx(&memory))
+    {
         facts.totalMemoryBytes = memory.ullTotalPhys;
         facts.availableMemoryBytes = memory.ullAvailPhys;
     }
@@ -113,13 +117,11 @@ SystemFacts GatherSystemFacts()
 
 std::wstring FirmwareName(FirmwareKind firmware)
 {
-    switch (firmware) {
-    case FirmwareKind::Uefi:
-        return L"UEFI";
-    case FirmwareKind::Bios:
-        return L"BIOS";
-    default:
-        return L"unknown";
+    switch (firmware)
+    {
+    case FirmwareKind::Uefi: return L"UEFI";
+    case FirmwareKind::Bios: return L"BIOS";
+    default: return L"unknown";
     }
 }
 
@@ -128,10 +130,9 @@ std::vector<std::pair<std::wstring, std::wstring>> DescribeSystem(const SystemFa
     std::wstring processor = facts.processorName.empty() ? L"unknown processor" : facts.processorName;
     processor += L", " + std::to_wstring(facts.logicalProcessors) +
                  (facts.logicalProcessors == 1 ? L" logical processor" : L" logical processors");
-    std::wstring memory = facts.totalMemoryBytes == 0
-                              ? L"unknown"
-                              : FormatByteSize(facts.totalMemoryBytes) + L" (" +
-                                    FormatByteSize(facts.availableMemoryBytes) + L" available)";
+    std::wstring memory = facts.totalMemoryBytes == 0 ? L"unknown"
+                                                      : FormatByteSize(facts.totalMemoryBytes) + L" (" +
+                                                            FormatByteSize(facts.availableMemoryBytes) + L" available)";
     return {
         {L"Windows", VersionText(facts)},
         {L"Windows PE", facts.isWindowsPE ? L"yes" : L"no"},

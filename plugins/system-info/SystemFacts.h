@@ -12,8 +12,7 @@
 
 namespace tessmoor
 {
-enum class FirmwareKind
-{
+enum class FirmwareKind {
     Unknown,
     Bios,
     Uefi,
@@ -21,11 +20,11 @@ enum class FirmwareKind
 
 struct SystemFacts
 {
-    std::wstring productName;  // "Windows 10 Pro", from the registry; may be empty
-    DWORD majorVersion = 0;    // from RtlGetVersion, which is not subject to compatibility shims
+    std::wstring productName; // "Windows 10 Pro", from the registry; may be empty
+    DWORD majorVersion = 0;   // from RtlGetVersion, which is not subject to compatibility shims
     DWORD minorVersion = 0;
     DWORD buildNumber = 0;
-    std::wstring servicePack;  // "Service Pack 1" or empty
+    std::wstring servicePack; // "Service Pack 1" or empty
     bool isWindowsPE = false;
     FirmwareKind firmware = FirmwareKind::Unknown;
     std::wstring processorName;

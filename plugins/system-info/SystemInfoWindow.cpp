@@ -9,8 +9,7 @@ namespace tessmoor
 {
 namespace
 {
-enum ControlId
-{
+enum ControlId {
     IdFacts = 100,
     IdVolumesLabel,
     IdVolumes,
@@ -93,7 +92,8 @@ void SystemInfoWindow::OnLayout(int width, int height)
     Place(Control(IdVolumes), m.margin, y, inner, statusTop - m.gap - y);
     Place(Control(IdStatus), m.margin, statusTop, inner, m.labelHeight);
     int x = m.margin;
-    for (int id : {IdRefresh, IdCopy, IdSave}) {
+    for (int id : {IdRefresh, IdCopy, IdSave})
+    {
         int buttonWidth = ButtonWidth(Control(id));
         Place(Control(id), x, buttonsTop, buttonWidth, m.buttonHeight);
         x += buttonWidth + m.gap;
@@ -104,20 +104,15 @@ void SystemInfoWindow::OnLayout(int width, int height)
 
 void SystemInfoWindow::OnCommand(int id, int)
 {
-    switch (id) {
+    switch (id)
+    {
     case IdRefresh:
         Refresh();
         SetStatus(L"The information was read again.");
         break;
-    case IdCopy:
-        Copy();
-        break;
-    case IdSave:
-        Save();
-        break;
-    case IdClose:
-        CloseTool();
-        break;
+    case IdCopy: Copy(); break;
+    case IdSave: Save(); break;
+    case IdClose: CloseTool(); break;
     }
 }
 
@@ -131,7 +126,8 @@ void SystemInfoWindow::Refresh()
         AddRow(facts, {label, value});
     HWND volumes = Control(IdVolumes);
     ListView_DeleteAllItems(volumes);
-    for (const DriveInfo& volume : m_facts.volumes) {
+    for (const DriveInfo& volume : m_facts.volumes)
+    {
         if (volume.hasMedia)
             AddRow(volumes, {volume.Letter(), volume.label, volume.fileSystem, DriveTypeName(volume.type),
                              FormatByteSize(volume.totalBytes), FormatByteSize(volume.freeBytes)});
