@@ -49,10 +49,14 @@ void CPrereqPageDesign::SetUp()
 
     CZarnLabel* labels[] = {
         &m_headerLabel,
-        &m_rowLabels[0].name, &m_rowLabels[0].description,
-        &m_rowLabels[1].name, &m_rowLabels[1].description,
-        &m_rowLabels[2].name, &m_rowLabels[2].description,
-        &m_rowLabels[3].name, &m_rowLabels[3].description,
+        &m_rowLabels[0].name,
+        &m_rowLabels[0].description,
+        &m_rowLabels[1].name,
+        &m_rowLabels[1].description,
+        &m_rowLabels[2].name,
+        &m_rowLabels[2].description,
+        &m_rowLabels[3].name,
+        &m_rowLabels[3].description,
         &m_skipLabel,
     };
     for (CZarnLabel* pLabel : labels)
