@@ -14,38 +14,40 @@
 #include <windows.h>
 
 #ifdef __cplusplus
-extern "C" {
+extern "C"
+{
 #endif
 
 /* Version of the TessmoorHost structure that this header describes. */
 #define TESSMOOR_API_VERSION 1
 
-/* Services the shell offers to a hosted plug-in. Every function takes the
+    /* Services the shell offers to a hosted plug-in. Every function takes the
    context member as its first argument. */
-typedef struct TessmoorHost {
-    DWORD   cbSize;            /* sizeof(TessmoorHost) */
-    DWORD   apiVersion;        /* TESSMOOR_API_VERSION */
-    void*   context;           /* passed back to every call below */
-    LPCWSTR pluginDirectory;   /* full path of the plug-in's folder, no trailing backslash */
-    /* TRUE while the plug-in does work that must not be interrupted: the shell
+    typedef struct TessmoorHost
+    {
+        DWORD cbSize;            /* sizeof(TessmoorHost) */
+        DWORD apiVersion;        /* TESSMOOR_API_VERSION */
+        void* context;           /* passed back to every call below */
+        LPCWSTR pluginDirectory; /* full path of the plug-in's folder, no trailing backslash */
+        /* TRUE while the plug-in does work that must not be interrupted: the shell
        then refuses to close. */
-    void (WINAPI* SetRunning)(void* context, BOOL running);
-    /* Replaces the caption line shown above the plug-in; NULL or "" hides it.
+        void(WINAPI* SetRunning)(void* context, BOOL running);
+        /* Replaces the caption line shown above the plug-in; NULL or "" hides it.
        Send UpdateCaption (below) to the host window afterwards to show it. */
-    void (WINAPI* SetCaptionText)(void* context, LPCWSTR text);
-    /* Window messages that the main window passes on to the plug-in window
+        void(WINAPI* SetCaptionText)(void* context, LPCWSTR text);
+        /* Window messages that the main window passes on to the plug-in window
        while it is hosted; replaces the set named in plugin.json. */
-    void (WINAPI* SetForwardedMessages)(void* context, const UINT* messages, UINT count);
-    /* Ask the shell to restart or to power off the machine. */
-    void (WINAPI* RequestReboot)(void* context);
-    void (WINAPI* RequestShutdown)(void* context);
-} TessmoorHost;
+        void(WINAPI* SetForwardedMessages)(void* context, const UINT* messages, UINT count);
+        /* Ask the shell to restart or to power off the machine. */
+        void(WINAPI* RequestReboot)(void* context);
+        void(WINAPI* RequestShutdown)(void* context);
+    } TessmoorHost;
 
-/* The one function a DLL plug-in exports, by this undecorated name.
+    /* The one function a DLL plug-in exports, by this undecorated name.
    Creates the plug-in's window as a WS_CHILD of hwndHost with control id 0;
    destroying that window ends the hosting. Returns NULL on failure.
    The host structure stays valid for as long as the window exists. */
-typedef HWND (WINAPI* TessmoorCreatePluginWindowProc)(HWND hwndHost, const TessmoorHost* host);
+    typedef HWND(WINAPI* TessmoorCreatePluginWindowProc)(HWND hwndHost, const TessmoorHost* host);
 #define TESSMOOR_CREATE_PLUGIN_WINDOW_EXPORT "TessmoorCreatePluginWindow"
 
 /* Put this in front of the plug-in's definition:
@@ -57,11 +59,12 @@ typedef HWND (WINAPI* TessmoorCreatePluginWindowProc)(HWND hwndHost, const Tessm
 #endif
 
 /* Names of the registered window messages (RegisterWindowMessageW). */
-#define TESSMOOR_MSG_UPDATE_CAPTION   L"Tessmoor.PluginToApp.UpdateCaption"   /* plug-in window to its parent, the host view */
-#define TESSMOOR_MSG_ENABLE_CLOSE     L"Tessmoor.PluginToApp.EnableClose"     /* plug-in window to the main window */
-#define TESSMOOR_MSG_DISABLE_CLOSE    L"Tessmoor.PluginToApp.DisableClose"    /* plug-in window to the main window */
-#define TESSMOOR_MSG_REBOOT           L"Tessmoor.ManagerToApp.Reboot"         /* plug-in library to the main window */
-#define TESSMOOR_MSG_SHUTDOWN         L"Tessmoor.ManagerToApp.Shutdown"       /* plug-in library to the main window */
+#define TESSMOOR_MSG_UPDATE_CAPTION                                                                                    \
+    L"Tessmoor.PluginToApp.UpdateCaption"                             /* plug-in window to its parent, the host view */
+#define TESSMOOR_MSG_ENABLE_CLOSE L"Tessmoor.PluginToApp.EnableClose" /* plug-in window to the main window */
+#define TESSMOOR_MSG_DISABLE_CLOSE L"Tessmoor.PluginToApp.DisableClose" /* plug-in window to the main window */
+#define TESSMOOR_MSG_REBOOT L"Tessmoor.ManagerToApp.Reboot"             /* plug-in library to the main window */
+#define TESSMOOR_MSG_SHUTDOWN L"Tessmoor.ManagerToApp.Shutdown"         /* plug-in library to the main window */
 
 #ifdef __cplusplus
 }

@@ -45,8 +45,10 @@ static HWND AddControl(HWND parent, LPCWSTR className, LPCWSTR text, DWORD style
 
 static LRESULT CALLBACK ExampleWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    switch (message) {
-    case WM_CREATE: {
+    switch (message)
+    {
+    case WM_CREATE:
+    {
         const CREATESTRUCTW* create = (const CREATESTRUCTW*)lParam;
         SetWindowLongPtrW(window, GWLP_USERDATA, (LONG_PTR)create->lpCreateParams);
         AddControl(window, L"STATIC", L"Hello from the example plug-in.", 0, ID_TEXT);
@@ -61,30 +63,33 @@ static LRESULT CALLBACK ExampleWindowProc(HWND window, UINT message, WPARAM wPar
         MoveWindow(GetDlgItem(window, ID_DONE), 20, 80, 90, 26, TRUE);
         return 0;
     case WM_COMMAND:
-        if (LOWORD(wParam) == ID_BUSY && HIWORD(wParam) == BN_CLICKED) {
+        if (LOWORD(wParam) == ID_BUSY && HIWORD(wParam) == BN_CLICKED)
+        {
             const TessmoorHost* host = HostOf(window);
             const BOOL busy = IsDlgButtonChecked(window, ID_BUSY) == BST_CHECKED;
             host->SetRunning(host->context, busy);
             ShowCaption(window, busy ? L"Example Tool: busy" : L"Example Tool: ready");
-        } else if (LOWORD(wParam) == ID_DONE && HIWORD(wParam) == BN_CLICKED) {
+        }
+        else if (LOWORD(wParam) == ID_DONE && HIWORD(wParam) == BN_CLICKED)
+        {
             DestroyWindow(window);
         }
         return 0;
-    case WM_DEVICECHANGE:
-        SetDlgItemTextW(window, ID_TEXT, L"A device was added or removed.");
-        return TRUE;
-    default:
-        return DefWindowProcW(window, message, wParam, lParam);
+    case WM_DEVICECHANGE: SetDlgItemTextW(window, ID_TEXT, L"A device was added or removed."); return TRUE;
+    default: return DefWindowProcW(window, message, wParam, lParam);
     }
 }
 
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved)
 {
     (void)reserved;
-    if (reason == DLL_PROCESS_ATTACH) {
+    if (reason == DLL_PROCESS_ATTACH)
+    {
         g_instance = instance;
         DisableThreadLibraryCalls(instance);
-    } else if (reason == DLL_PROCESS_DETACH) {
+    }
+    else if (reason == DLL_PROCESS_DETACH)
+    {
         /* Windows keeps a DLL's window classes after the DLL is gone. */
         UnregisterClassW(kWindowClass, instance);
     }
@@ -96,7 +101,8 @@ TESSMOOR_PLUGIN_EXPORT HWND WINAPI TessmoorCreatePluginWindow(HWND hwndHost, con
     WNDCLASSEXW windowClass;
     RECT area;
 
-    if (!host || host->cbSize < sizeof(TessmoorHost) || host->apiVersion < TESSMOOR_API_VERSION) return NULL;
+    if (!host || host->cbSize < sizeof(TessmoorHost) || host->apiVersion < TESSMOOR_API_VERSION)
+        return NULL;
 
     ZeroMemory(&windowClass, sizeof(windowClass));
     windowClass.cbSize = sizeof(windowClass);
@@ -105,7 +111,8 @@ TESSMOOR_PLUGIN_EXPORT HWND WINAPI TessmoorCreatePluginWindow(HWND hwndHost, con
     windowClass.hCursor = LoadCursorW(NULL, (LPCWSTR)IDC_ARROW);
     windowClass.hbrBackground = (HBRUSH)(COLOR_WINDOW + 1);
     windowClass.lpszClassName = kWindowClass;
-    if (!RegisterClassExW(&windowClass) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return NULL;
+    if (!RegisterClassExW(&windowClass) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
+        return NULL;
 
     /* A child of the host with control id 0, as large as the host. */
     GetClientRect(hwndHost, &area);
