@@ -266,8 +266,20 @@ class TemplateReader
 {
 public:
     explicit TemplateReader(const BYTE* data) : m_p(data) {}
-    WORD Word() { WORD w; memcpy(&w, m_p, 2); m_p += 2; return w; }
-    DWORD Dword() { DWORD d; memcpy(&d, m_p, 4); m_p += 4; return d; }
+    WORD Word()
+    {
+        WORD w;
+        memcpy(&w, m_p, 2);
+        m_p += 2;
+        return w;
+    }
+    DWORD Dword()
+    {
+        DWORD d;
+        memcpy(&d, m_p, 4);
+        m_p += 4;
+        return d;
+    }
     std::wstring String() // a string, or an ordinal written as "#n"
     {
         if (Word() == 0xFFFF)
@@ -291,30 +303,30 @@ DialogTemplate ReadDialogTemplate(UINT id)
     if (!resource)
         return dialog;
     TemplateReader in(static_cast<const BYTE*>(::LockResource(::LoadResource(nullptr, resource))));
-    in.Word();                            // version
-    if (in.Word() != 0xFFFF)              // signature of the extended form
+    in.Word();               // version
+    if (in.Word() != 0xFFFF) // signature of the extended form
         return dialog;
-    in.Dword();                           // help id
-    in.Dword();                           // extended style
+    in.Dword(); // help id
+    in.Dword(); // extended style
     dialog.style = in.Dword();
     const int count = in.Word();
     const short x = short(in.Word()), y = short(in.Word()), cx = short(in.Word()), cy = short(in.Word());
     dialog.size = CRect(x, y, x + cx, y + cy);
-    in.String();                          // menu
-    in.String();                          // class
-    in.String();                          // caption
+    in.String(); // menu
+    in.String(); // class
+    in.String(); // caption
     if (dialog.style & DS_SETFONT)
     {
         dialog.pointSize = in.Word();
         dialog.weight = in.Word();
-        in.Word();                        // italic, charset
+        in.Word(); // italic, charset
         dialog.face = in.String();
     }
     for (int i = 0; i < count; ++i)
     {
         in.AlignToDword();
         DialogItem item;
-        in.Dword();                       // help id
+        in.Dword(); // help id
         item.exStyle = in.Dword();
         item.style = in.Dword();
         const short ix = short(in.Word()), iy = short(in.Word()), icx = short(in.Word()), icy = short(in.Word());
@@ -347,9 +359,12 @@ TEST(ChooserDialogs, DescriptionPaneTemplateHasItsControlsInOrder)
 
     const DialogItem expected[] = {
         {WS_CHILD | WS_TABSTOP | BS_PUSHBUTTON, 0, CRect(295, 15, 345, 30), IDC_START_BUTTON, L"BUTTON", L"GO"},
-        {WS_CHILD | WS_GROUP | SS_LEFT, WS_EX_TRANSPARENT, CRect(15, 45, 335, 200), IDC_DESCRIPTION, L"STATIC", L"Desc0"},
-        {WS_CHILD | WS_VISIBLE | WS_GROUP | SS_LEFT, WS_EX_TRANSPARENT, CRect(37, 15, 295, 30), IDC_PLUGIN_NAME, L"STATIC", L"0"},
-        {WS_CHILD | WS_VISIBLE | WS_GROUP | SS_LEFT, WS_EX_TRANSPARENT, CRect(15, 250, 335, 300), IDC_SUPPORT_NOTICE, L"STATIC", L"Desc1"},
+        {WS_CHILD | WS_GROUP | SS_LEFT, WS_EX_TRANSPARENT, CRect(15, 45, 335, 200), IDC_DESCRIPTION, L"STATIC",
+         L"Desc0"},
+        {WS_CHILD | WS_VISIBLE | WS_GROUP | SS_LEFT, WS_EX_TRANSPARENT, CRect(37, 15, 295, 30), IDC_PLUGIN_NAME,
+         L"STATIC", L"0"},
+        {WS_CHILD | WS_VISIBLE | WS_GROUP | SS_LEFT, WS_EX_TRANSPARENT, CRect(15, 250, 335, 300), IDC_SUPPORT_NOTICE,
+         L"STATIC", L"Desc1"},
         {WS_CHILD | WS_VISIBLE | WS_GROUP | SS_LEFT, 0, CRect(12, 12, 32, 32), IDC_PLUGIN_ICON, L"STATIC", L"Icon0"},
     };
     ASSERT_EQ(std::size(expected), dialog.items.size());
@@ -594,7 +609,8 @@ TEST_F(ChooserTest, ClicksSelectTheirPluginEachTime)
         int button;
         const wchar_t* id;
         const wchar_t* name;
-    } clicks[] = {{1, L"p2", L"Program 2"}, {1, L"p2", L"Program 2"}, {0, L"p1", L"Program 1"}, {2, L"p3", L"Program 3"}};
+    } clicks[] = {
+        {1, L"p2", L"Program 2"}, {1, L"p2", L"Program 2"}, {0, L"p1", L"Program 1"}, {2, L"p3", L"Program 3"}};
     for (const auto& click : clicks)
     {
         Click(Button(click.button));
@@ -956,7 +972,8 @@ TEST_F(ChooserTest, PaintingFreesWhatItMadeAndTheChooserFreesItsFonts)
     m_shell->Pump();
     ASSERT_NE(nullptr, Chooser());
     Click(Button(5));
-    ::RedrawWindow(Chooser()->GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    ::RedrawWindow(Chooser()->GetSafeHwnd(), nullptr, nullptr,
+                   RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     m_shell->SendSwitchView(VIEW_PLUGIN);
     m_shell->Pump();
     EXPECT_EQ(withoutChooser, AfxGetGdiObjectCounts().alive);

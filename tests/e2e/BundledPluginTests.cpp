@@ -11,7 +11,7 @@ using namespace e2e;
 namespace
 {
 const std::vector<std::wstring> kBundledButtons{L"System Information", L"Back Up Files", L"Check Disk",
-                                                 L"Command Prompt", L"Restart or Shut Down"};
+                                                L"Command Prompt", L"Restart or Shut Down"};
 
 struct Tool
 {
@@ -43,22 +43,25 @@ protected:
     void Host(const Tool& tool)
     {
         ASSERT_NO_FATAL_FAILURE(StartPlugin(tool.index));
-        if (tool.hasPrerequisites) {
-            for (int page = 0; page < 2; ++page) {
+        if (tool.hasPrerequisites)
+        {
+            for (int page = 0; page < 2; ++page)
+            {
                 ASSERT_TRUE(WaitUntil([&] {
                     HWND header = FindControl(m_main, kPageHeader);
-                    return header && TextOf(header) == (page == 0 ? L"Try the following first:"
-                                                                  : L"You must do the following:");
-                })) << "wizard page " << page + 1 << " did not appear";
+                    return header &&
+                           TextOf(header) == (page == 0 ? L"Try the following first:" : L"You must do the following:");
+                })) << "wizard page "
+                    << page + 1 << " did not appear";
                 Click(FindControl(m_main, kSkipRadio));
-                ASSERT_TRUE(WaitUntil([&] {
-                    return SendMessageW(FindControl(m_main, kSkipRadio), BM_GETCHECK, 0, 0) == BST_CHECKED;
-                }));
+                ASSERT_TRUE(WaitUntil(
+                    [&] { return SendMessageW(FindControl(m_main, kSkipRadio), BM_GETCHECK, 0, 0) == BST_CHECKED; }));
                 Click(FindControl(m_main, kWizardNext));
             }
         }
         ASSERT_NO_FATAL_FAILURE(ExpectHosted(tool.title));
-        if (tool.control) {
+        if (tool.control)
+        {
             ASSERT_NE(nullptr, WaitForControlByText(m_main, tool.control)) << "no control " << tool.control;
         }
     }
@@ -168,7 +171,8 @@ std::wstring FindFileBelow(const std::wstring& folder, const std::wstring& name)
     if (find == INVALID_HANDLE_VALUE)
         return std::wstring();
     std::wstring found;
-    do {
+    do
+    {
         const std::wstring entry = data.cFileName;
         if (entry == L"." || entry == L"..")
             continue;
@@ -223,14 +227,18 @@ TEST_F(BundledTool, BackUpFilesCopiesAFolderWhileHosted)
     ASSERT_TRUE(SetText(FindControlOfClass(tool, L"ComboBox"), destination.Path()));
     Click(FindControlByText(tool, L"&Start Backup"));
 
-    EXPECT_TRUE(WaitUntil([&] {
-        for (HWND edit = FindWindowExW(tool, nullptr, L"Edit", nullptr); edit;
-             edit = FindWindowExW(tool, edit, L"Edit", nullptr)) {
-            if (TextOf(edit).rfind(L"The backup is finished.", 0) == 0)
-                return true;
-        }
-        return false;
-    }, 30000)) << "the backup did not finish";
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            for (HWND edit = FindWindowExW(tool, nullptr, L"Edit", nullptr); edit;
+                 edit = FindWindowExW(tool, edit, L"Edit", nullptr))
+            {
+                if (TextOf(edit).rfind(L"The backup is finished.", 0) == 0)
+                    return true;
+            }
+            return false;
+        },
+        30000))
+        << "the backup did not finish";
     const std::wstring notes = FindFileBelow(destination.Path(), L"notes.txt");
     const std::wstring data = FindFileBelow(destination.Path(), L"data.bin");
     ASSERT_FALSE(notes.empty()) << "notes.txt was not copied";
@@ -269,7 +277,8 @@ TEST_F(BundledTool, RestartOrShutDownAsksFirstAndNoKeepsEverything)
         {L"&Restart", L"Restart this computer now? Unsaved work in other programs will be lost."},
         {L"&Shut Down", L"Shut down this computer now? Unsaved work in other programs will be lost."},
     };
-    for (const auto& ask : kAsks) {
+    for (const auto& ask : kAsks)
+    {
         Click(FindControlByText(PluginWindow(), ask.button));
         HWND box = m_shell.WaitForMessageBox();
         ASSERT_NE(nullptr, box) << "no question after " << ask.button;
@@ -290,7 +299,8 @@ TEST_F(BundledTool, CommandPromptRunsCmdAndItsEndBringsTheChooserBack)
 
     DWORD cmd = 0;
     ASSERT_TRUE(WaitUntil([&] {
-        for (DWORD child : m_shell.ChildProcessIds()) {
+        for (DWORD child : m_shell.ChildProcessIds())
+        {
             if (lstrcmpiW(ImageName(child).c_str(), L"cmd.exe") == 0)
                 cmd = child;
         }

@@ -59,8 +59,8 @@ TEST_F(ChooserAndHosting, SelectingAPluginShowsItsNameAndItsCaption)
     EXPECT_EQ(L"Plain Fixture Tool", TextOf(FindControl(m_main, kPluginNameLabel)));
     HWND start = FindControl(m_main, kStartButton);
     EXPECT_EQ(L"Start", TextOf(start));
-    EXPECT_TRUE(LiesInside(start, GetParent(start))) << "the Start button is cut off at "
-                                                     << Describe(WindowRectOf(start));
+    EXPECT_TRUE(LiesInside(start, GetParent(start)))
+        << "the Start button is cut off at " << Describe(WindowRectOf(start));
     EXPECT_NE(m_defaultBand, plainCaption);
     // A second plug-in with the same caption text gives the same band.
     EXPECT_EQ(plainCaption, SelectPlugin(4));

@@ -27,8 +27,8 @@ const char kBrokenManifest[] = R"({
 
 std::string Utf8(const std::wstring& text)
 {
-    int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr,
-                                   nullptr);
+    int size =
+        WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
     std::string bytes(static_cast<size_t>(size), '\0');
     WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), &bytes[0], size, nullptr, nullptr);
     return bytes;
@@ -73,8 +73,8 @@ void WriteFixturePlugins(ShellFolder& folder, const std::wstring& autostartId)
 
 void WriteCaptionTwin(ShellFolder& folder, const std::wstring& id, const std::string& utf8Caption)
 {
-    const std::string manifest = R"({"name": "Twin )" + Utf8(id) + R"(", "caption": ")" + utf8Caption +
-                                 R"(", "library": "FixturePlugin.dll"})";
+    const std::string manifest =
+        R"({"name": "Twin )" + Utf8(id) + R"(", "caption": ")" + utf8Caption + R"(", "library": "FixturePlugin.dll"})";
     ASSERT_TRUE(folder.WriteFile(L"plugins\\" + id + L"\\plugin.json", manifest));
     ASSERT_TRUE(folder.CopyInto(FixtureFile(L"FixturePlugin.dll"), L"plugins\\" + id));
 }
@@ -185,7 +185,8 @@ void EndToEndTest::StartPlugin(int chooserIndex)
 std::vector<std::wstring> EndToEndTest::ChooserButtonTexts() const
 {
     std::vector<std::wstring> texts;
-    for (int index = 0;; ++index) {
+    for (int index = 0;; ++index)
+    {
         HWND button = FindControl(m_main, ButtonOf(index));
         if (!button)
             return texts;
@@ -208,7 +209,8 @@ std::wstring EndToEndTest::HostedLayoutProblem() const
         return L"no plug-in window in the view";
     const RECT client = ClientRectOnScreen(m_main);
     RECT expectedView = client;
-    if (HWND band = Band()) {
+    if (HWND band = Band())
+    {
         const RECT expectedBand{client.left, client.top, client.right, client.top + kCaptionBandHeight};
         if (!(WindowRectOf(band) == expectedBand))
             return L"the band lies at " + Describe(WindowRectOf(band)) + L", not " + Describe(expectedBand);

@@ -20,7 +20,7 @@ constexpr int kFirstPluginButton = 2001; // then one per plug-in, in the chooser
 constexpr int kStartButton = 1100;
 constexpr int kPluginNameLabel = 1107;
 constexpr int kPageHeader = 1112;
-constexpr int kRowName = 1200;        // + row
+constexpr int kRowName = 1200; // + row
 constexpr int kSkipLabel = 1204;
 constexpr int kRowDescription = 1300; // + row
 constexpr int kRowRadio = 1500;       // + row
@@ -31,8 +31,8 @@ constexpr int kViewPane = 0xE900; // the frame's current view
 constexpr int kCaptionBandHeight = 52;
 
 // Built by the test tree beside the test programs.
-std::wstring FixtureFile(const std::wstring& name);   // bin/fixtures/<name>
-std::wstring ExamplePluginFolder();                  // bin/sdk-example/example
+std::wstring FixtureFile(const std::wstring& name); // bin/fixtures/<name>
+std::wstring ExamplePluginFolder();                 // bin/sdk-example/example
 
 // The fixture plug-ins, in this chooser order (the buttons' texts):
 //   plain    "Plain"         FixturePlugin.dll, no prerequisites

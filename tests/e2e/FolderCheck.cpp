@@ -14,22 +14,25 @@ namespace
 constexpr int kFirstPluginButton = 2001;
 
 const std::vector<std::wstring> kBundled{L"System Information", L"Back Up Files", L"Check Disk", L"Command Prompt",
-                                          L"Restart or Shut Down"};
+                                         L"Restart or Shut Down"};
 } // namespace
 
 int wmain(int argc, wchar_t** argv)
 {
-    if (argc != 2) {
+    if (argc != 2)
+    {
         fwprintf(stderr, L"usage: TessmoorFolderCheck <folder holding Tessmoor.exe>\n");
         return 2;
     }
     e2e::ShellProcess shell;
-    if (!shell.Start(argv[1])) {
+    if (!shell.Start(argv[1]))
+    {
         fwprintf(stderr, L"Tessmoor.exe could not be started from %ls\n", argv[1]);
         return 1;
     }
     HWND main = shell.WaitForMainWindow();
-    if (!main) {
+    if (!main)
+    {
         HWND box = shell.WaitForMessageBox(0);
         fwprintf(stderr, L"no main window appeared%ls%ls\n", box ? L": " : L"",
                  box ? e2e::MessageBoxText(box).c_str() : L"");
@@ -44,7 +47,8 @@ int wmain(int argc, wchar_t** argv)
     for (const std::wstring& button : buttons)
         wprintf(L"  %ls\n", button.c_str());
     shell.Close();
-    if (buttons != kBundled) {
+    if (buttons != kBundled)
+    {
         fwprintf(stderr, L"expected the five bundled tools: System Information, Back Up Files, Check Disk, "
                          L"Command Prompt, Restart or Shut Down\n");
         return 1;

@@ -28,22 +28,27 @@ int g_failures = 0;
 void WaitForStillPicture(HWND window)
 {
     e2e::Picture last;
-    e2e::WaitUntil([&] {
-        Sleep(200);
-        e2e::Picture current = e2e::CaptureScreen(e2e::WindowRectOf(window));
-        const bool still = !current.pixels.empty() && current == last;
-        last = std::move(current);
-        return still;
-    }, 5000);
+    e2e::WaitUntil(
+        [&] {
+            Sleep(200);
+            e2e::Picture current = e2e::CaptureScreen(e2e::WindowRectOf(window));
+            const bool still = !current.pixels.empty() && current == last;
+            last = std::move(current);
+            return still;
+        },
+        5000);
 }
 
 void Picture(HWND window, const std::wstring& folder, const wchar_t* name)
 {
     WaitForStillPicture(window);
     std::wstring path = folder + L"\\" + name + L".bmp";
-    if (e2e::SaveWindowPicture(window, path)) {
+    if (e2e::SaveWindowPicture(window, path))
+    {
         wprintf(L"%ls\n", path.c_str());
-    } else {
+    }
+    else
+    {
         fwprintf(stderr, L"could not save %ls\n", path.c_str());
         ++g_failures;
     }
@@ -51,7 +56,8 @@ void Picture(HWND window, const std::wstring& folder, const wchar_t* name)
 
 bool Step(bool ok, const wchar_t* what)
 {
-    if (!ok) {
+    if (!ok)
+    {
         fwprintf(stderr, L"tour step failed: %ls\n", what);
         ++g_failures;
     }
@@ -61,7 +67,8 @@ bool Step(bool ok, const wchar_t* what)
 
 int wmain(int argc, wchar_t** argv)
 {
-    if (argc != 3) {
+    if (argc != 3)
+    {
         fwprintf(stderr, L"usage: TessmoorScreenTour <dist folder> <output folder>\n");
         return 2;
     }
@@ -78,16 +85,19 @@ int wmain(int argc, wchar_t** argv)
     Picture(main, output, L"01-chooser");
 
     HWND checkDisk = e2e::WaitForControl(main, kCheckDiskButton);
-    if (Step(checkDisk != nullptr, L"the Check Disk button")) {
+    if (Step(checkDisk != nullptr, L"the Check Disk button"))
+    {
         e2e::Click(checkDisk);
         HWND start = e2e::WaitForControl(main, kStartButton);
         Picture(main, output, L"02-selected");
-        if (Step(start != nullptr, L"the Start button")) {
+        if (Step(start != nullptr, L"the Start button"))
+        {
             e2e::Click(start);
             HWND skip = e2e::WaitForControl(main, kSkipRadio);
             Picture(main, output, L"03-wizard-recommended");
             HWND next = e2e::WaitForControl(main, kWizardNext);
-            if (Step(skip && next, L"the first wizard page")) {
+            if (Step(skip && next, L"the first wizard page"))
+            {
                 e2e::Click(skip);
                 e2e::Click(next);
                 const bool secondPage = e2e::WaitUntil([&] {
@@ -96,12 +106,14 @@ int wmain(int argc, wchar_t** argv)
                 });
                 Picture(main, output, L"04-wizard-required");
                 HWND firstRow = e2e::WaitForControl(main, kFirstRowRadio);
-                if (Step(secondPage && firstRow, L"the second wizard page")) {
+                if (Step(secondPage && firstRow, L"the second wizard page"))
+                {
                     e2e::Click(firstRow);
                     e2e::Click(e2e::FindControl(main, kWizardNext));
                     HWND close = e2e::WaitForControlByText(main, L"Close");
                     Picture(main, output, L"05-hosted-plugin");
-                    if (Step(close != nullptr, L"the hosted plug-in's Close button")) {
+                    if (Step(close != nullptr, L"the hosted plug-in's Close button"))
+                    {
                         e2e::Click(close);
                         e2e::WaitForControl(main, kFirstPluginButton);
                         Picture(main, output, L"06-chooser-again");

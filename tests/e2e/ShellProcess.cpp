@@ -41,7 +41,8 @@ BOOL CALLBACK MatchControl(HWND hwnd, LPARAM param)
     bool match = search->text        ? TextOf(hwnd) == *search->text
                  : search->className ? lstrcmpiW(ClassOf(hwnd).c_str(), search->className->c_str()) == 0
                                      : GetDlgCtrlID(hwnd) == search->id;
-    if (match) {
+    if (match)
+    {
         search->found = hwnd;
         return FALSE;
     }
@@ -71,7 +72,8 @@ bool CopyFolderTree(const std::wstring& from, const std::wstring& to)
     if (find == INVALID_HANDLE_VALUE)
         return false;
     bool ok = true;
-    do {
+    do
+    {
         std::wstring name = data.cFileName;
         if (name == L"." || name == L"..")
             continue;
@@ -128,7 +130,8 @@ std::vector<DWORD> ShellProcess::ChildProcessIds() const
         return children;
     PROCESSENTRY32W entry = {};
     entry.dwSize = sizeof(entry);
-    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
+    {
         if (entry.th32ParentProcessID == m_process.dwProcessId && entry.th32ProcessID != m_process.dwProcessId)
             children.push_back(entry.th32ProcessID);
     }
@@ -138,7 +141,8 @@ std::vector<DWORD> ShellProcess::ChildProcessIds() const
 
 void ShellProcess::EndChildProcesses()
 {
-    for (DWORD child : ChildProcessIds()) {
+    for (DWORD child : ChildProcessIds())
+    {
         HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, child);
         if (!process)
             continue;
@@ -150,28 +154,35 @@ void ShellProcess::EndChildProcesses()
 
 HWND ShellProcess::WaitForMainWindow(DWORD timeoutMs)
 {
-    WaitUntil([this] {
-        for (HWND hwnd : TopLevelWindows()) {
-            if ((GetWindowLongW(hwnd, GWL_STYLE) & WS_SYSMENU) && ClassOf(hwnd) != L"#32770") {
-                m_mainWindow = hwnd;
-                return true;
+    WaitUntil(
+        [this] {
+            for (HWND hwnd : TopLevelWindows())
+            {
+                if ((GetWindowLongW(hwnd, GWL_STYLE) & WS_SYSMENU) && ClassOf(hwnd) != L"#32770")
+                {
+                    m_mainWindow = hwnd;
+                    return true;
+                }
             }
-        }
-        return !IsRunning();
-    }, timeoutMs);
+            return !IsRunning();
+        },
+        timeoutMs);
     return m_mainWindow;
 }
 
 HWND ShellProcess::WaitForMessageBox(DWORD timeoutMs) const
 {
     HWND box = nullptr;
-    WaitUntil([&] {
-        for (HWND hwnd : TopLevelWindows()) {
-            if (IsMessageBox(hwnd))
-                box = hwnd;
-        }
-        return box != nullptr || !IsRunning();
-    }, timeoutMs);
+    WaitUntil(
+        [&] {
+            for (HWND hwnd : TopLevelWindows())
+            {
+                if (IsMessageBox(hwnd))
+                    box = hwnd;
+            }
+            return box != nullptr || !IsRunning();
+        },
+        timeoutMs);
     return box;
 }
 
@@ -200,8 +211,10 @@ void ShellProcess::Close(DWORD timeoutMs)
 
 void ShellProcess::Kill()
 {
-    if (m_process.hProcess) {
-        if (IsRunning()) {
+    if (m_process.hProcess)
+    {
+        if (IsRunning())
+        {
             TerminateProcess(m_process.hProcess, 1);
             WaitForSingleObject(m_process.hProcess, 5000);
         }
@@ -251,13 +264,15 @@ HWND WaitForControlOfClass(HWND parent, const std::wstring& className, DWORD tim
 bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs)
 {
     DWORD start = GetTickCount();
-    for (;;) {
+    for (;;)
+    {
         if (condition())
             return true;
         if (GetTickCount() - start >= timeoutMs)
             return false;
         MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+        {
             TranslateMessage(&msg);
             DispatchMessageW(&msg);
         }
@@ -289,8 +304,8 @@ std::wstring ClassOf(HWND hwnd)
 bool SetText(HWND control, const std::wstring& text)
 {
     DWORD_PTR result = 0;
-    return SendMessageTimeoutW(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()), SMTO_ABORTIFHUNG,
-                               5000, &result) &&
+    return SendMessageTimeoutW(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()), SMTO_ABORTIFHUNG, 5000,
+                               &result) &&
            result;
 }
 
@@ -332,7 +347,8 @@ RECT ClientRectOnScreen(HWND hwnd)
 
 bool Picture::IsPlain(std::uint32_t colour) const
 {
-    for (std::uint32_t pixel : pixels) {
+    for (std::uint32_t pixel : pixels)
+    {
         if (pixel != colour)
             return false;
     }
@@ -357,7 +373,8 @@ Picture CaptureScreen(const RECT& rect)
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
     HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (bitmap) {
+    if (bitmap)
+    {
         HGDIOBJ previous = SelectObject(memory, bitmap);
         BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
         SelectObject(memory, previous);
@@ -383,9 +400,11 @@ bool SaveWindowPicture(HWND hwnd, const std::wstring& bmpPath)
     // 24-bit rows, bottom row first, each padded to four bytes.
     const DWORD stride = ((static_cast<DWORD>(picture.width) * 3 + 3) / 4) * 4;
     std::vector<BYTE> rows(stride * static_cast<DWORD>(picture.height));
-    for (int y = 0; y < picture.height; ++y) {
+    for (int y = 0; y < picture.height; ++y)
+    {
         BYTE* row = &rows[stride * static_cast<DWORD>(picture.height - 1 - y)];
-        for (int x = 0; x < picture.width; ++x) {
+        for (int x = 0; x < picture.width; ++x)
+        {
             const std::uint32_t pixel = picture.pixels[static_cast<size_t>(y) * picture.width + x];
             row[x * 3 + 0] = static_cast<BYTE>(pixel);
             row[x * 3 + 1] = static_cast<BYTE>(pixel >> 8);
@@ -403,8 +422,8 @@ bool SaveWindowPicture(HWND hwnd, const std::wstring& bmpPath)
     header.bfType = 0x4D42;
     header.bfOffBits = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
     header.bfSize = header.bfOffBits + static_cast<DWORD>(rows.size());
-    HANDLE file = CreateFileW(bmpPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                              nullptr);
+    HANDLE file =
+        CreateFileW(bmpPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return false;
     DWORD written = 0;
@@ -426,9 +445,9 @@ ShellFolder::ShellFolder(const std::wstring& distFolder)
               InterlockedIncrement(&s_counter));
     m_path = std::wstring(temp) + name;
     CreateDirectoryW(m_path.c_str(), nullptr);
-    static const wchar_t* const kModules[] = {
-        L"Tessmoor.exe",       L"TessmoorFramework.dll", L"PluginLibrary.dll", L"ZarnGUILibrary.dll",
-        L"OSSystem.dll",       L"libstdc++-6.dll",       L"libgcc_s_seh-1.dll", L"libwinpthread-1.dll"};
+    static const wchar_t* const kModules[] = {L"Tessmoor.exe",       L"TessmoorFramework.dll", L"PluginLibrary.dll",
+                                              L"ZarnGUILibrary.dll", L"OSSystem.dll",          L"libstdc++-6.dll",
+                                              L"libgcc_s_seh-1.dll", L"libwinpthread-1.dll"};
     for (const wchar_t* module : kModules)
         CopyFileW((distFolder + L"\\" + module).c_str(), (m_path + L"\\" + module).c_str(), FALSE);
     CreateDirectoryW(PluginsPath().c_str(), nullptr);

@@ -55,7 +55,8 @@ protected:
         HWND back = FindControl(m_main, kWizardBack);
         EXPECT_EQ(page.offersBack, back && IsWindowEnabled(back)) << "Back offered on \"" << page.header << "\"";
         EXPECT_NE(nullptr, FindControl(m_main, kWizardNext));
-        for (int id : {kWizardBack, kWizardNext, IDCANCEL}) {
+        for (int id : {kWizardBack, kWizardNext, IDCANCEL})
+        {
             HWND button = FindControl(m_main, id);
             EXPECT_TRUE(button && LiesInside(button, m_main))
                 << "wizard button " << id << " is missing or cut off: " << Describe(WindowRectOf(button));
@@ -81,7 +82,7 @@ protected:
 struct WayThrough
 {
     const char* name;
-    std::vector<int> choices; // the radio chosen on each page before Next
+    std::vector<int> choices;  // the radio chosen on each page before Next
     const wchar_t* hostedName; // its display name
 };
 
@@ -105,7 +106,8 @@ TEST_P(WayThroughTheWizard, EndsInThePluginOfTheChosenRow)
 {
     ASSERT_NO_FATAL_FAILURE(OpenWizard());
     const Page* pages[] = {&kRecommendations, &kRequirements};
-    for (size_t step = 0; step < GetParam().choices.size(); ++step) {
+    for (size_t step = 0; step < GetParam().choices.size(); ++step)
+    {
         ASSERT_NO_FATAL_FAILURE(ExpectPage(*pages[step]));
         ASSERT_NO_FATAL_FAILURE(Choose(GetParam().choices[step]));
         ASSERT_NO_FATAL_FAILURE(PressWizardButton(kWizardNext));

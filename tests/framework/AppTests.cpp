@@ -193,8 +193,8 @@ TEST(Application, SmokeRunFromStartToExit)
     PostMessageW(hFrame, WM_CLOSE, 0, 0);
     int exitCode = app.Run();
 
-    EXPECT_EQ(record.preTranslated, (std::vector<std::wstring>{L"frame filtered", L"child passed", L"frame passed",
-                                                               L"frame passed"}));
+    EXPECT_EQ(record.preTranslated,
+              (std::vector<std::wstring>{L"frame filtered", L"child passed", L"frame passed", L"frame passed"}));
     EXPECT_EQ(record.dispatched, std::vector<std::wstring>{L"frame passed"});
     EXPECT_EQ(exitCode, 5) << "Run returns ExitInstance's value";
     EXPECT_TRUE(record.exitInstanceRan);

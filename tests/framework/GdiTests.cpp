@@ -53,7 +53,8 @@ END_MESSAGE_MAP()
 TEST(GdiCounters, APaintGivesBackEverythingItMade)
 {
     CPaintingWnd wnd;
-    ASSERT_TRUE(wnd.CreateEx(WS_EX_TOPMOST, nullptr, L"paint", WS_POPUP | WS_VISIBLE, CRect(20, 20, 220, 170), nullptr, 0));
+    ASSERT_TRUE(
+        wnd.CreateEx(WS_EX_TOPMOST, nullptr, L"paint", WS_POPUP | WS_VISIBLE, CRect(20, 20, 220, 170), nullptr, 0));
     wnd.UpdateWindow();
     int paintsBefore = wnd.paints;
     AFX_GDI_OBJECT_COUNTS before = AfxGetGdiObjectCounts();

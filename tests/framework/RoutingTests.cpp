@@ -262,7 +262,8 @@ TEST(ColourMessages, TheControlsOwnClassAnswersFirstThenTheParent)
 
     label.answer = false;
     EXPECT_EQ(SendCtlColor(parent, WM_CTLCOLORSTATIC, label.m_hWnd), AsResult(parent.brush));
-    EXPECT_EQ(parent.ctlColors, std::vector<UINT>{UINT(CTLCOLOR_STATIC)}) << "a control that declines leaves it to the parent";
+    EXPECT_EQ(parent.ctlColors, std::vector<UINT>{UINT(CTLCOLOR_STATIC)})
+        << "a control that declines leaves it to the parent";
 
     parent.ctlColors.clear();
     EXPECT_EQ(SendCtlColor(parent, WM_CTLCOLORBTN, hOther), AsResult(parent.brush));

@@ -59,7 +59,12 @@ TEST(CStringFormat, ConversionsFollowTheWindowsMeanings)
         {L"null string", [] { return Fmt(L"%s", static_cast<LPCWSTR>(nullptr)); }, L"(null)"},
         {L"non-ASCII text", [] { return Fmt(L"%s \u00e9t\u00e9", L"\u00c9cole"); }, L"\u00c9cole \u00e9t\u00e9"},
         {L"fixed point", [] { return Fmt(L"%.2f", 3.14159); }, L"3.14"},
-        {L"CString argument through LPCTSTR", [] { CString a(L"x"); return Fmt(L"<%s>", static_cast<LPCTSTR>(a)); }, L"<x>"},
+        {L"CString argument through LPCTSTR",
+         [] {
+             CString a(L"x");
+             return Fmt(L"<%s>", static_cast<LPCTSTR>(a));
+         },
+         L"<x>"},
     };
     for (const FormatCase& c : cases)
         EXPECT_EQ(W(c.make()), c.expected) << c.name;

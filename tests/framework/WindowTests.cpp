@@ -28,8 +28,16 @@ protected:
         calls.push_back(L"base OnSize " + std::to_wstring(cx) + L"x" + std::to_wstring(cy));
         CWnd::OnSize(nType, cx, cy);
     }
-    afx_msg LRESULT OnBaseOnly(WPARAM wParam, LPARAM) { calls.push_back(L"base only"); return LRESULT(wParam + 100); }
-    afx_msg LRESULT OnOverriddenInBase(WPARAM, LPARAM) { calls.push_back(L"base overridden"); return 1; }
+    afx_msg LRESULT OnBaseOnly(WPARAM wParam, LPARAM)
+    {
+        calls.push_back(L"base only");
+        return LRESULT(wParam + 100);
+    }
+    afx_msg LRESULT OnOverriddenInBase(WPARAM, LPARAM)
+    {
+        calls.push_back(L"base overridden");
+        return 1;
+    }
     DECLARE_MESSAGE_MAP()
 };
 
@@ -42,8 +50,16 @@ END_MESSAGE_MAP()
 class CDerivedTestWnd : public CBaseTestWnd
 {
 protected:
-    afx_msg LRESULT OnOverriddenInDerived(WPARAM, LPARAM) { calls.push_back(L"derived overridden"); return 2; }
-    afx_msg LRESULT OnDerivedOnly(WPARAM, LPARAM lParam) { calls.push_back(L"derived only"); return lParam * 2; }
+    afx_msg LRESULT OnOverriddenInDerived(WPARAM, LPARAM)
+    {
+        calls.push_back(L"derived overridden");
+        return 2;
+    }
+    afx_msg LRESULT OnDerivedOnly(WPARAM, LPARAM lParam)
+    {
+        calls.push_back(L"derived only");
+        return lParam * 2;
+    }
     DECLARE_MESSAGE_MAP()
 };
 
@@ -58,8 +74,7 @@ CRect TestRect()
 }
 
 // A hidden top-level window of the framework's default class.
-template <typename T>
-void CreateTopLevel(T& wnd, LPCTSTR text = L"test window")
+template <typename T> void CreateTopLevel(T& wnd, LPCTSTR text = L"test window")
 {
     ASSERT_TRUE(wnd.CreateEx(0, nullptr, text, WS_OVERLAPPEDWINDOW, TestRect(), nullptr, 0));
 }
@@ -99,7 +114,11 @@ public:
     int received = 0;
 
 protected:
-    afx_msg LRESULT OnLateMessage(WPARAM wParam, LPARAM) { ++received; return LRESULT(wParam) + 1; }
+    afx_msg LRESULT OnLateMessage(WPARAM wParam, LPARAM)
+    {
+        ++received;
+        return LRESULT(wParam) + 1;
+    }
     DECLARE_MESSAGE_MAP()
 };
 

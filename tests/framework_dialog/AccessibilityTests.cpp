@@ -118,8 +118,8 @@ TEST_F(AccessibilityTest, TheChildrenAreTheControlsInZOrder)
     }
 
     // Names are the controls' texts as read aloud, without the mnemonic marks.
-    const wchar_t* expectedNames[] = {L"Label text", L"", L"One", L"Two", L"Three", L"Other group", L"Four",
-                                      L"OK", L"Cancel"};
+    const wchar_t* expectedNames[] = {L"Label text",  L"",     L"One", L"Two",   L"Three",
+                                      L"Other group", L"Four", L"OK",  L"Cancel"};
     for (long id = 1; id <= 9; ++id)
         EXPECT_EQ(expectedNames[id - 1], NameOf(m_pAcc, id)) << id;
     EXPECT_EQ(L"Test dialog", NameOf(m_pAcc, CHILDID_SELF));
@@ -137,7 +137,7 @@ TEST_F(AccessibilityTest, RolesAndStatesComeFromTheControls)
     {
         long id;
         long role;
-    } cases[] = {{1, ROLE_SYSTEM_STATICTEXT}, {2, ROLE_SYSTEM_TEXT},       {3, ROLE_SYSTEM_RADIOBUTTON},
+    } cases[] = {{1, ROLE_SYSTEM_STATICTEXT},  {2, ROLE_SYSTEM_TEXT},       {3, ROLE_SYSTEM_RADIOBUTTON},
                  {7, ROLE_SYSTEM_RADIOBUTTON}, {8, ROLE_SYSTEM_PUSHBUTTON}, {9, ROLE_SYSTEM_PUSHBUTTON}};
     for (const auto& c : cases)
         EXPECT_EQ(c.role, LongOf(&IAccessible::get_accRole, m_pAcc, c.id)) << c.id;

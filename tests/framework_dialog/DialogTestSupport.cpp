@@ -55,8 +55,8 @@ CRect RectInParent(HWND hWnd)
 
 HostWindow::HostWindow()
 {
-    CreateEx(0, nullptr, L"Dialog test host", WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN, 40, 40, 640,
-             480, nullptr, nullptr);
+    CreateEx(0, nullptr, L"Dialog test host", WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN, 40, 40, 640, 480,
+             nullptr, nullptr);
     ::SetForegroundWindow(m_hWnd);
 }
 

@@ -263,8 +263,7 @@ TEST(DialogCreation, FromATemplateInMemory)
 // ---- Modal dialogs -------------------------------------------------------------
 
 // What the timer does to the modal dialog once it is up.
-enum class ModalAction
-{
+enum class ModalAction {
     ClickOK,
     CloseBox,
     PressEscape,
@@ -302,17 +301,10 @@ void CALLBACK ActOnModalDialog(HWND, UINT, UINT_PTR, DWORD)
     ::SetWindowTextW(::GetDlgItem(hWndDialog, IDC_EDIT), L"from the timer");
     switch (run.action)
     {
-    case ModalAction::ClickOK:
-        ::SendMessageW(::GetDlgItem(hWndDialog, IDOK), BM_CLICK, 0, 0);
-        break;
-    case ModalAction::CloseBox:
-        ::PostMessageW(hWndDialog, WM_CLOSE, 0, 0);
-        break;
-    case ModalAction::PressEscape:
-        ::SendMessageW(hWndDialog, WM_COMMAND, IDCANCEL, 0);
-        break;
-    case ModalAction::Nothing:
-        break;
+    case ModalAction::ClickOK: ::SendMessageW(::GetDlgItem(hWndDialog, IDOK), BM_CLICK, 0, 0); break;
+    case ModalAction::CloseBox: ::PostMessageW(hWndDialog, WM_CLOSE, 0, 0); break;
+    case ModalAction::PressEscape: ::SendMessageW(hWndDialog, WM_COMMAND, IDCANCEL, 0); break;
+    case ModalAction::Nothing: break;
     }
 }
 

@@ -86,9 +86,10 @@ protected:
         context.m_pNewViewClass = RUNTIME_CLASS(TestFormView);
         context.m_pCurrentDoc = m_pDoc;
         m_pFrame = new CFrameWnd; // deletes itself with its window
-        ASSERT_TRUE(m_pFrame->Create(nullptr, L"Form frame", WS_OVERLAPPEDWINDOW, CRect(30, 30, 830, 630),
-                                     nullptr, nullptr, 0, &context));
-        m_pView = static_cast<TestFormView*>(CWnd::FromHandlePermanent(::GetDlgItem(m_pFrame->m_hWnd, AFX_IDW_PANE_FIRST)));
+        ASSERT_TRUE(m_pFrame->Create(nullptr, L"Form frame", WS_OVERLAPPEDWINDOW, CRect(30, 30, 830, 630), nullptr,
+                                     nullptr, 0, &context));
+        m_pView =
+            static_cast<TestFormView*>(CWnd::FromHandlePermanent(::GetDlgItem(m_pFrame->m_hWnd, AFX_IDW_PANE_FIRST)));
         ASSERT_NE(nullptr, m_pView);
         ASSERT_TRUE(m_pView->IsKindOf(RUNTIME_CLASS(TestFormView)));
     }

@@ -37,8 +37,14 @@ TestApp::TestApp() : CWinApp(nullptr)
 {
 }
 
-void TestApp::OnAppCommand() { Record(L"app: app command"); }
-void TestApp::OnAllCommand() { Record(L"app: all command"); }
+void TestApp::OnAppCommand()
+{
+    Record(L"app: app command");
+}
+void TestApp::OnAllCommand()
+{
+    Record(L"app: all command");
+}
 
 // ---- Document -------------------------------------------------------------
 
@@ -72,9 +78,18 @@ BOOL TestDoc::OnNewDocument()
     return s_bFailNew ? FALSE : TRUE;
 }
 
-void TestDoc::OnDocCommand() { Record(L"doc: doc command"); }
-void TestDoc::OnAllCommand() { Record(L"doc: all command"); }
-void TestDoc::OnDocFrameCommand() { Record(L"doc: doc+frame command"); }
+void TestDoc::OnDocCommand()
+{
+    Record(L"doc: doc command");
+}
+void TestDoc::OnAllCommand()
+{
+    Record(L"doc: all command");
+}
+void TestDoc::OnDocFrameCommand()
+{
+    Record(L"doc: doc+frame command");
+}
 
 // ---- Frames ---------------------------------------------------------------
 
@@ -91,9 +106,18 @@ TestFrame::~TestFrame()
     Record(L"destroyed frame");
 }
 
-void TestFrame::OnFrameCommand() { Record(L"frame: frame command"); }
-void TestFrame::OnAllCommand() { Record(L"frame: all command"); }
-void TestFrame::OnDocFrameCommand() { Record(L"frame: doc+frame command"); }
+void TestFrame::OnFrameCommand()
+{
+    Record(L"frame: frame command");
+}
+void TestFrame::OnAllCommand()
+{
+    Record(L"frame: all command");
+}
+void TestFrame::OnDocFrameCommand()
+{
+    Record(L"frame: doc+frame command");
+}
 
 IMPLEMENT_DYNCREATE(BareFrame, TestFrame)
 
@@ -149,8 +173,14 @@ BEGIN_MESSAGE_MAP(TestView, RecordingView)
     ON_COMMAND(ID_TEST_ALL, &TestView::OnAllCommand)
 END_MESSAGE_MAP()
 
-void TestView::OnViewCommand() { Record(L"view: view command"); }
-void TestView::OnAllCommand() { Record(L"view: all command"); }
+void TestView::OnViewCommand()
+{
+    Record(L"view: view command");
+}
+void TestView::OnAllCommand()
+{
+    Record(L"view: all command");
+}
 
 IMPLEMENT_DYNCREATE(LeftPane, RecordingView)
 IMPLEMENT_DYNCREATE(RightPane, RecordingView)

@@ -328,14 +328,14 @@ TEST_P(CommandLineParseTest, FirstPlainArgumentIsTheFileToOpen)
     EXPECT_STREQ(GetParam().fileName, cmdInfo.m_strFileName);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lines, CommandLineParseTest,
-    ::testing::Values(CommandLineCase{L"", CCommandLineInfo::FileNew, L""},
-                      CommandLineCase{L"report.txt", CCommandLineInfo::FileOpen, L"report.txt"},
-                      CommandLineCase{L"\"C:\\My Files\\a b.txt\" second.txt", CCommandLineInfo::FileOpen,
-                                      L"C:\\My Files\\a b.txt"},
-                      CommandLineCase{L"/dde", CCommandLineInfo::FileNew, L""},
-                      CommandLineCase{L"-p report.txt", CCommandLineInfo::FileOpen, L"report.txt"}));
+INSTANTIATE_TEST_SUITE_P(Lines, CommandLineParseTest,
+                         ::testing::Values(CommandLineCase{L"", CCommandLineInfo::FileNew, L""},
+                                           CommandLineCase{L"report.txt", CCommandLineInfo::FileOpen, L"report.txt"},
+                                           CommandLineCase{L"\"C:\\My Files\\a b.txt\" second.txt",
+                                                           CCommandLineInfo::FileOpen, L"C:\\My Files\\a b.txt"},
+                                           CommandLineCase{L"/dde", CCommandLineInfo::FileNew, L""},
+                                           CommandLineCase{L"-p report.txt", CCommandLineInfo::FileOpen,
+                                                           L"report.txt"}));
 
 TEST_F(DocViewTest, FileArgumentFailsAndNamesTheFile)
 {
@@ -351,8 +351,7 @@ TEST_F(DocViewTest, FileArgumentFailsAndNamesTheFile)
 
     ASSERT_EQ(1u, catcher.Boxes().size());
     EXPECT_EQ(L"DocView Tester", catcher.Boxes()[0].caption);
-    EXPECT_EQ(L"DocView Tester cannot open \"C:\\no such\\report.txt\": it reads no files.",
-              catcher.Boxes()[0].text);
+    EXPECT_EQ(L"DocView Tester cannot open \"C:\\no such\\report.txt\": it reads no files.", catcher.Boxes()[0].text);
     EXPECT_TRUE(EventsStartingWith(L"new document").empty());
     EXPECT_EQ(nullptr, m_pApp->m_pMainWnd);
     EXPECT_EQ(0, TestDoc::s_nAlive);
@@ -402,10 +401,8 @@ TEST_P(CommandRouteTest, AcceleratorWithoutMenuReachesTheFirstHandlerOnTheRoute)
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, CommandRouteTest,
-                         ::testing::Values(RouteCase{'1', L"view: view command"},
-                                           RouteCase{'2', L"doc: doc command"},
-                                           RouteCase{'3', L"frame: frame command"},
-                                           RouteCase{'4', L"app: app command"},
+                         ::testing::Values(RouteCase{'1', L"view: view command"}, RouteCase{'2', L"doc: doc command"},
+                                           RouteCase{'3', L"frame: frame command"}, RouteCase{'4', L"app: app command"},
                                            RouteCase{'5', L"view: all command"},
                                            RouteCase{'6', L"doc: doc+frame command"}),
                          [](const ::testing::TestParamInfo<RouteCase>& info) {

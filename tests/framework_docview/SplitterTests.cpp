@@ -101,12 +101,11 @@ TEST_P(SplitterColumnTest, ColumnsTakeTheirIdealWidthAndTheLastTakesTheRest)
 
 INSTANTIATE_TEST_SUITE_P(
     Widths, SplitterColumnTest,
-    ::testing::Values(
-        ColumnCase{"TwoColumns", 794, {248}, {0}, {248, 794 - 4 - 248 - 7}},
-        ColumnCase{"ThreeColumns", 600, {100, 150}, {10, 10}, {100, 150, 600 - 4 - 100 - 150 - 14}},
-        ColumnCase{"BelowMinimumIsHidden", 600, {100, 5}, {10, 10}, {100, 0, 600 - 4 - 100 - 14}},
-        ColumnCase{"NarrowSplitterCutsTheLaterColumns", 200, {150, 150}, {0, 0}, {150, 39, 0}},
-        ColumnCase{"ZeroIdealWithZeroMinimum", 400, {0}, {0}, {0, 400 - 4 - 7}}),
+    ::testing::Values(ColumnCase{"TwoColumns", 794, {248}, {0}, {248, 794 - 4 - 248 - 7}},
+                      ColumnCase{"ThreeColumns", 600, {100, 150}, {10, 10}, {100, 150, 600 - 4 - 100 - 150 - 14}},
+                      ColumnCase{"BelowMinimumIsHidden", 600, {100, 5}, {10, 10}, {100, 0, 600 - 4 - 100 - 14}},
+                      ColumnCase{"NarrowSplitterCutsTheLaterColumns", 200, {150, 150}, {0, 0}, {150, 39, 0}},
+                      ColumnCase{"ZeroIdealWithZeroMinimum", 400, {0}, {0}, {0, 400 - 4 - 7}}),
     [](const ::testing::TestParamInfo<ColumnCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SplitterTest, RowsAndPanesAreFoundByRowAndColumn)
@@ -163,6 +162,7 @@ TEST_F(SplitterTest, StaticSplitterRefusesAGridItCannotNumber)
     EXPECT_EQ(nullptr, m_splitter.m_hWnd);
     ASSERT_TRUE(m_splitter.CreateStatic(&m_host, 1, 2));
     EXPECT_EQ(AFX_IDW_PANE_FIRST, ::GetDlgCtrlID(m_splitter.m_hWnd));
-    EXPECT_EQ(DWORD(WS_CHILD | WS_VISIBLE), DWORD(::GetWindowLongW(m_splitter.m_hWnd, GWL_STYLE)) & (WS_CHILD | WS_VISIBLE));
+    EXPECT_EQ(DWORD(WS_CHILD | WS_VISIBLE),
+              DWORD(::GetWindowLongW(m_splitter.m_hWnd, GWL_STYLE)) & (WS_CHILD | WS_VISIBLE));
 }
 } // namespace

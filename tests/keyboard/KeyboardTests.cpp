@@ -16,8 +16,7 @@ using namespace shelltest;
 
 namespace
 {
-enum Modifier
-{
+enum Modifier {
     kNone = 0,
     kShift = 1,
     kAlt = 2,
@@ -71,15 +70,12 @@ LRESULT CALLBACK KeyboardPluginProc(HWND hwnd, UINT message, WPARAM wParam, LPAR
 {
     switch (message)
     {
-    case WM_SETFOCUS:
-        ::SetFocus(::GetDlgItem(hwnd, kPluginEditId));
-        return 0;
+    case WM_SETFOCUS: ::SetFocus(::GetDlgItem(hwnd, kPluginEditId)); return 0;
     case WM_COMMAND:
         if (LOWORD(wParam) == IDOK)
             ::DestroyWindow(hwnd);
         return 0;
-    default:
-        return ::DefWindowProcW(hwnd, message, wParam, lParam);
+    default: return ::DefWindowProcW(hwnd, message, wParam, lParam);
     }
 }
 
@@ -154,8 +150,7 @@ protected:
     static HWND CurrentPage(ShellHarness& shell)
     {
         HWND sheet = Sheet(shell);
-        return sheet != nullptr ? reinterpret_cast<HWND>(::SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0))
-                                : nullptr;
+        return sheet != nullptr ? reinterpret_cast<HWND>(::SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0)) : nullptr;
     }
 };
 

@@ -111,18 +111,28 @@ int wmain(int argc, wchar_t** argv)
     // Check Disk recommends Back Up Files and requires System Information.
     Step(FocusIdIs(main, kFirstPluginButton), L"the focus on the first button");
     Picture(main, output, L"chooser-first-button");
-    bool ok = KeyStep(main, VK_DOWN, [&] { return FocusTextIs(main, L"Back Up Files"); }, output, L"down");
-    ok = ok && KeyStep(main, VK_DOWN, [&] { return FocusTextIs(main, L"Check Disk"); }, output, L"down-third");
-    ok = ok && KeyStep(main, VK_RETURN,
-                       [&] { return e2e::WaitUntil([&] { return e2e::TextOf(e2e::FindControl(main, kPluginName)) == L"Check Disk"; }); },
-                       output, L"enter-description");
-    ok = ok && KeyStep(main, VK_TAB, [&] { return FocusTextIs(main, L"Start"); }, output, L"tab-start");
-    ok = ok && KeyStep(main, VK_RETURN, [&] { return Shows(main, L"Try the following first:"); }, output,
-                       L"enter-wizard");
-    ok = ok && KeyStep(main, VK_DOWN, [&] { return FocusIdIs(main, kSkipRadio); }, output, L"down-skip");
-    ok = ok && KeyStep(main, VK_RETURN, [&] { return Shows(main, L"You must do the following:"); }, output,
-                       L"enter-next-requirements");
-    ok = ok && KeyStep(main, VK_RETURN, [&] { return Shows(main, L"Close"); }, output, L"enter-next-plugin");
+    bool ok = KeyStep(
+        main, VK_DOWN, [&] { return FocusTextIs(main, L"Back Up Files"); }, output, L"down");
+    ok = ok && KeyStep(
+                   main, VK_DOWN, [&] { return FocusTextIs(main, L"Check Disk"); }, output, L"down-third");
+    ok = ok && KeyStep(
+                   main, VK_RETURN,
+                   [&] {
+                       return e2e::WaitUntil(
+                           [&] { return e2e::TextOf(e2e::FindControl(main, kPluginName)) == L"Check Disk"; });
+                   },
+                   output, L"enter-description");
+    ok = ok && KeyStep(
+                   main, VK_TAB, [&] { return FocusTextIs(main, L"Start"); }, output, L"tab-start");
+    ok = ok && KeyStep(
+                   main, VK_RETURN, [&] { return Shows(main, L"Try the following first:"); }, output, L"enter-wizard");
+    ok = ok && KeyStep(
+                   main, VK_DOWN, [&] { return FocusIdIs(main, kSkipRadio); }, output, L"down-skip");
+    ok = ok && KeyStep(
+                   main, VK_RETURN, [&] { return Shows(main, L"You must do the following:"); }, output,
+                   L"enter-next-requirements");
+    ok = ok && KeyStep(
+                   main, VK_RETURN, [&] { return Shows(main, L"Close"); }, output, L"enter-next-plugin");
     // Tab round the plug-in's controls to its Close button.
     for (int presses = 0; ok && presses < 12 && e2e::TextOf(FocusOf(main)) != L"Close"; ++presses)
     {
@@ -133,8 +143,9 @@ int wmain(int argc, wchar_t** argv)
     ok = ok && Step(e2e::TextOf(FocusOf(main)) == L"Close", L"tab to the plug-in's Close button");
     if (ok)
         Picture(main, output, L"tab-close");
-    ok = ok && KeyStep(main, VK_SPACE, [&] { return FocusIdIs(main, kFirstPluginButton); }, output,
-                       L"space-back-in-chooser");
+    ok = ok &&
+         KeyStep(
+             main, VK_SPACE, [&] { return FocusIdIs(main, kFirstPluginButton); }, output, L"space-back-in-chooser");
 
     shell.Close();
     return g_failures == 0 ? 0 : 1;

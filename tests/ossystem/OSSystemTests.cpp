@@ -26,8 +26,8 @@ TEST(OSSystem, IsPEFollowsTheMiniNTKey)
     EXPECT_FALSE(OSSystem::IsPE());
 
     HKEY key = nullptr;
-    ASSERT_EQ(ERROR_SUCCESS, ::RegCreateKeyExW(HKEY_LOCAL_MACHINE, kMiniNtKey, 0, nullptr, 0, KEY_ALL_ACCESS,
-                                               nullptr, &key, nullptr));
+    ASSERT_EQ(ERROR_SUCCESS,
+              ::RegCreateKeyExW(HKEY_LOCAL_MACHINE, kMiniNtKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr));
     ::RegCloseKey(key);
     bool isPE = OSSystem::IsPE();
     ::RegDeleteKeyW(HKEY_LOCAL_MACHINE, kMiniNtKey);

@@ -11,8 +11,7 @@ using namespace plugintest;
 
 namespace
 {
-enum class Outcome
-{
+enum class Outcome {
     LeftOut,   // not in the list
     LoadFails, // in the list, LoadPlugin fails
     Listed,    // in the list with the faulty part ignored
@@ -23,7 +22,7 @@ struct BadInput
     const char* name;
     std::function<void(const PluginRoot&)> setUp; // makes the plug-in "bad" (and maybe plugins.json)
     Outcome outcome;
-    std::vector<std::wstring> fragments;               // all in the reason
+    std::vector<std::wstring> fragments;                 // all in the reason
     std::function<void(PluginManager&)> check = nullptr; // more to check for a listed plug-in
 };
 
@@ -55,14 +54,17 @@ std::string Utf16File(const std::wstring& text)
 std::vector<std::wstring> Ids(const std::list<CString>& list)
 {
     std::vector<std::wstring> ids;
-    for (const CString& id : list) ids.push_back(std::wstring(id));
+    for (const CString& id : list)
+        ids.push_back(std::wstring(id));
     return ids;
 }
 
 bool InList(PluginManager& manager, const wchar_t* id)
 {
-    for (const CString& listed : manager.GetPluginOrder()) {
-        if (listed == id) return true;
+    for (const CString& listed : manager.GetPluginOrder())
+    {
+        if (listed == id)
+            return true;
     }
     return false;
 }
@@ -88,136 +90,198 @@ void GenericIcon(PluginManager& manager)
 
 const BadInput kBadInputs[] = {
     // The manifest cannot be read.
-    {"InvalidJson", [](const PluginRoot& r) { Manifest(r, "{\"name\": \"Bad\",\n  \"library\" \"x.dll\"}"); },
-     Outcome::LeftOut, {L"plugins\\bad\\plugin.json", L"not valid JSON", L"line 2"}},
-    {"NotUtf8", [](const PluginRoot& r) { FixtureWithManifest(r, "\"caption\": \"Caf\xE9\", " + kFixtureLibrary); },
-     Outcome::LeftOut, {L"plugin.json", L"not UTF-8"}},
-    {"Utf16", [](const PluginRoot& r) { r.WriteManifest(L"bad", Utf16File(L"{\"name\": \"Bad\"}")); },
-     Outcome::LeftOut, {L"plugin.json", L"UTF-16"}},
-    {"NotAnObject", [](const PluginRoot& r) { Manifest(r, "[\"name\", \"Bad\"]"); }, Outcome::LeftOut,
+    {"InvalidJson",
+     [](const PluginRoot& r) { Manifest(r, "{\"name\": \"Bad\",\n  \"library\" \"x.dll\"}"); },
+     Outcome::LeftOut,
+     {L"plugins\\bad\\plugin.json", L"not valid JSON", L"line 2"}},
+    {"NotUtf8",
+     [](const PluginRoot& r) { FixtureWithManifest(r, "\"caption\": \"Caf\xE9\", " + kFixtureLibrary); },
+     Outcome::LeftOut,
+     {L"plugin.json", L"not UTF-8"}},
+    {"Utf16",
+     [](const PluginRoot& r) { r.WriteManifest(L"bad", Utf16File(L"{\"name\": \"Bad\"}")); },
+     Outcome::LeftOut,
+     {L"plugin.json", L"UTF-16"}},
+    {"NotAnObject",
+     [](const PluginRoot& r) { Manifest(r, "[\"name\", \"Bad\"]"); },
+     Outcome::LeftOut,
      {L"plugin.json", L"does not hold a JSON object"}},
-    {"NoManifest", [](const PluginRoot& r) { r.Copy(FixturePath(L"FixturePlugin.dll"), L"bad"); }, Outcome::LeftOut,
+    {"NoManifest",
+     [](const PluginRoot& r) { r.Copy(FixturePath(L"FixturePlugin.dll"), L"bad"); },
+     Outcome::LeftOut,
      {L"has no plugin.json"}},
     {"ManifestTooLarge",
      [](const PluginRoot& r) {
          Manifest(r, "{\"name\": \"Bad\", " + kFixtureLibrary + ", \"description\": \"" +
                          std::string(1100 * 1024, 'x') + "\"}");
      },
-     Outcome::LeftOut, {L"plugin.json", L"larger than"}},
+     Outcome::LeftOut,
+     {L"plugin.json", L"larger than"}},
     // Required fields.
-    {"NoName", [](const PluginRoot& r) { Manifest(r, "{" + kFixtureLibrary + "}"); }, Outcome::LeftOut,
+    {"NoName",
+     [](const PluginRoot& r) { Manifest(r, "{" + kFixtureLibrary + "}"); },
+     Outcome::LeftOut,
      {L"has no \"name\""}},
-    {"BlankName", [](const PluginRoot& r) { Manifest(r, "{\"name\": \"  \", " + kFixtureLibrary + "}"); },
-     Outcome::LeftOut, {L"has no \"name\""}},
-    {"NameNotText", [](const PluginRoot& r) { Manifest(r, "{\"name\": 5, " + kFixtureLibrary + "}"); },
-     Outcome::LeftOut, {L"\"name\"", L"is not a text"}},
+    {"BlankName",
+     [](const PluginRoot& r) { Manifest(r, "{\"name\": \"  \", " + kFixtureLibrary + "}"); },
+     Outcome::LeftOut,
+     {L"has no \"name\""}},
+    {"NameNotText",
+     [](const PluginRoot& r) { Manifest(r, "{\"name\": 5, " + kFixtureLibrary + "}"); },
+     Outcome::LeftOut,
+     {L"\"name\"", L"is not a text"}},
     {"LibraryAndProgram",
      [](const PluginRoot& r) { FixtureWithManifest(r, kFixtureLibrary + ", \"program\": \"FixtureProgram.exe\""); },
-     Outcome::LeftOut, {L"both a \"library\" and a \"program\""}},
-    {"NeitherLibraryNorProgram", [](const PluginRoot& r) { Manifest(r, "{\"name\": \"Bad\"}"); }, Outcome::LeftOut,
+     Outcome::LeftOut,
+     {L"both a \"library\" and a \"program\""}},
+    {"NeitherLibraryNorProgram",
+     [](const PluginRoot& r) { Manifest(r, "{\"name\": \"Bad\"}"); },
+     Outcome::LeftOut,
      {L"neither a \"library\" nor a \"program\""}},
     {"FlagNotBoolean",
      [](const PluginRoot& r) { FixtureWithManifest(r, kFixtureLibrary + ", \"captionOnlyOnFirstPage\": \"yes\""); },
-     Outcome::LeftOut, {L"\"captionOnlyOnFirstPage\"", L"not true or false"}},
-    {"RequiredNotAList", [](const PluginRoot& r) { FixtureWithManifest(r, kFixtureLibrary + ", \"required\": \"good\""); },
-     Outcome::LeftOut, {L"\"required\"", L"not a list of texts"}},
+     Outcome::LeftOut,
+     {L"\"captionOnlyOnFirstPage\"", L"not true or false"}},
+    {"RequiredNotAList",
+     [](const PluginRoot& r) { FixtureWithManifest(r, kFixtureLibrary + ", \"required\": \"good\""); },
+     Outcome::LeftOut,
+     {L"\"required\"", L"not a list of texts"}},
     // Files outside the plug-in's folder.
     {"LibraryInSubfolder",
      [](const PluginRoot& r) {
          r.Copy(FixturePath(L"FixturePlugin.dll"), L"bad\\sub");
          Manifest(r, "{\"name\": \"Bad\", \"library\": \"sub\\\\FixturePlugin.dll\"}");
      },
-     Outcome::LeftOut, {L"\"sub\\FixturePlugin.dll\"", L"not a plain file name"}},
+     Outcome::LeftOut,
+     {L"\"sub\\FixturePlugin.dll\"", L"not a plain file name"}},
     {"LibraryInParentFolder",
      [](const PluginRoot& r) { Manifest(r, "{\"name\": \"Bad\", \"library\": \"..\\\\good\\\\FixturePlugin.dll\"}"); },
-     Outcome::LeftOut, {L"not a plain file name"}},
+     Outcome::LeftOut,
+     {L"not a plain file name"}},
     {"LibraryWithForwardSlash",
      [](const PluginRoot& r) { Manifest(r, "{\"name\": \"Bad\", \"library\": \"../good/FixturePlugin.dll\"}"); },
-     Outcome::LeftOut, {L"not a plain file name"}},
-    {"LibraryDriveRelative", [](const PluginRoot& r) { Manifest(r, "{\"name\": \"Bad\", \"library\": \"C:x.dll\"}"); },
-     Outcome::LeftOut, {L"not a plain file name"}},
+     Outcome::LeftOut,
+     {L"not a plain file name"}},
+    {"LibraryDriveRelative",
+     [](const PluginRoot& r) { Manifest(r, "{\"name\": \"Bad\", \"library\": \"C:x.dll\"}"); },
+     Outcome::LeftOut,
+     {L"not a plain file name"}},
     {"LibraryAbsolute",
      [](const PluginRoot& r) {
          Manifest(r, "{\"name\": \"Bad\", \"library\": \"C:\\\\Windows\\\\system32\\\\user32.dll\"}");
      },
-     Outcome::LeftOut, {L"not a plain file name"}},
-    {"LibraryDevice", [](const PluginRoot& r) { Manifest(r, "{\"name\": \"Bad\", \"library\": \"NUL.dll\"}"); },
-     Outcome::LeftOut, {L"not a plain file name"}},
+     Outcome::LeftOut,
+     {L"not a plain file name"}},
+    {"LibraryDevice",
+     [](const PluginRoot& r) { Manifest(r, "{\"name\": \"Bad\", \"library\": \"NUL.dll\"}"); },
+     Outcome::LeftOut,
+     {L"not a plain file name"}},
     {"IconOutsideFolder",
      [](const PluginRoot& r) { FixtureWithManifest(r, kFixtureLibrary + ", \"icon\": \"..\\\\good\\\\tool.ico\""); },
-     Outcome::LeftOut, {L"\"icon\"", L"not a plain file name"}},
+     Outcome::LeftOut,
+     {L"\"icon\"", L"not a plain file name"}},
     // Messages.
     {"UnknownMessageName",
-     [](const PluginRoot& r) { FixtureWithManifest(r, kFixtureLibrary + ", \"messages\": [\"WM_KEYDOWN\", \"WM_BOGUS\"]"); },
-     Outcome::LeftOut, {L"unknown window message \"WM_BOGUS\""}},
+     [](const PluginRoot& r) {
+         FixtureWithManifest(r, kFixtureLibrary + ", \"messages\": [\"WM_KEYDOWN\", \"WM_BOGUS\"]");
+     },
+     Outcome::LeftOut,
+     {L"unknown window message \"WM_BOGUS\""}},
     {"MessageNumberTooLarge",
      [](const PluginRoot& r) { FixtureWithManifest(r, kFixtureLibrary + ", \"messages\": [70000]"); },
-     Outcome::LeftOut, {L"70000", L"not a window message number"}},
+     Outcome::LeftOut,
+     {L"70000", L"not a window message number"}},
     {"MessageNumberNegative",
-     [](const PluginRoot& r) { FixtureWithManifest(r, kFixtureLibrary + ", \"messages\": [-1]"); }, Outcome::LeftOut,
+     [](const PluginRoot& r) { FixtureWithManifest(r, kFixtureLibrary + ", \"messages\": [-1]"); },
+     Outcome::LeftOut,
      {L"-1", L"not a window message number"}},
     // DLLs that do not give a proper window.
-    {"LibraryMissing", [](const PluginRoot& r) { Manifest(r, "{\"name\": \"Bad\", \"library\": \"Missing.dll\"}"); },
-     Outcome::LoadFails, {L"\"Missing.dll\"", L"was not found"}},
+    {"LibraryMissing",
+     [](const PluginRoot& r) { Manifest(r, "{\"name\": \"Bad\", \"library\": \"Missing.dll\"}"); },
+     Outcome::LoadFails,
+     {L"\"Missing.dll\"", L"was not found"}},
     {"LibraryNotADll",
      [](const PluginRoot& r) {
          r.WriteFile(L"bad\\NotADll.dll", "This is a text file, not a DLL.");
          Manifest(r, "{\"name\": \"Bad\", \"library\": \"NotADll.dll\"}");
      },
-     Outcome::LoadFails, {L"\"NotADll.dll\"", L"is not a DLL"}},
+     Outcome::LoadFails,
+     {L"\"NotADll.dll\"", L"is not a DLL"}},
     {"LibraryLacksDependency",
      [](const PluginRoot& r) {
          r.Copy(FixturePath(L"FixtureNeedsDependency.dll"), L"bad");
          Manifest(r, "{\"name\": \"Bad\", \"library\": \"FixtureNeedsDependency.dll\"}");
      },
-     Outcome::LoadFails, {L"\"FixtureNeedsDependency.dll\"", L"needs a DLL"}},
+     Outcome::LoadFails,
+     {L"\"FixtureNeedsDependency.dll\"", L"needs a DLL"}},
     {"LibraryLacksExport",
      [](const PluginRoot& r) {
          r.Copy(FixturePath(L"FixtureNoExport.dll"), L"bad");
          Manifest(r, "{\"name\": \"Bad\", \"library\": \"FixtureNoExport.dll\"}");
      },
-     Outcome::LoadFails, {L"\"FixtureNoExport.dll\"", L"does not export TessmoorCreatePluginWindow"}},
-    {"ReturnsNull", [](const PluginRoot& r) { FixtureInMode(r, "null"); }, Outcome::LoadFails,
-     {L"returned no window"}},
-    {"ReturnsTopLevelWindow", [](const PluginRoot& r) { FixtureInMode(r, "toplevel"); }, Outcome::LoadFails,
+     Outcome::LoadFails,
+     {L"\"FixtureNoExport.dll\"", L"does not export TessmoorCreatePluginWindow"}},
+    {"ReturnsNull", [](const PluginRoot& r) { FixtureInMode(r, "null"); }, Outcome::LoadFails, {L"returned no window"}},
+    {"ReturnsTopLevelWindow",
+     [](const PluginRoot& r) { FixtureInMode(r, "toplevel"); },
+     Outcome::LoadFails,
      {L"not a child window of the host"}},
-    {"ReturnsNonZeroControlId", [](const PluginRoot& r) { FixtureInMode(r, "badid"); }, Outcome::LoadFails,
+    {"ReturnsNonZeroControlId",
+     [](const PluginRoot& r) { FixtureInMode(r, "badid"); },
+     Outcome::LoadFails,
      {L"control id 7 instead of 0"}},
-    {"Throws", [](const PluginRoot& r) { FixtureInMode(r, "throw"); }, Outcome::LoadFails,
+    {"Throws",
+     [](const PluginRoot& r) { FixtureInMode(r, "throw"); },
+     Outcome::LoadFails,
      {L"threw an exception", L"fixture failure"}},
-    {"DestroysItsWindowDuringCreation", [](const PluginRoot& r) { FixtureInMode(r, "selfdestroy"); },
-     Outcome::LoadFails, {L"no longer exists"}},
+    {"DestroysItsWindowDuringCreation",
+     [](const PluginRoot& r) { FixtureInMode(r, "selfdestroy"); },
+     Outcome::LoadFails,
+     {L"no longer exists"}},
     // Programs that cannot be started.
-    {"ProgramMissing", [](const PluginRoot& r) { Manifest(r, "{\"name\": \"Bad\", \"program\": \"Nowhere.exe\"}"); },
-     Outcome::LoadFails, {L"\"Nowhere.exe\"", L"was found neither in"}},
+    {"ProgramMissing",
+     [](const PluginRoot& r) { Manifest(r, "{\"name\": \"Bad\", \"program\": \"Nowhere.exe\"}"); },
+     Outcome::LoadFails,
+     {L"\"Nowhere.exe\"", L"was found neither in"}},
     {"ProgramMissingFullPath",
      [](const PluginRoot& r) { Manifest(r, "{\"name\": \"Bad\", \"program\": \"C:\\\\nowhere\\\\Nowhere.exe\"}"); },
-     Outcome::LoadFails, {L"\"C:\\nowhere\\Nowhere.exe\"", L"was not found"}},
+     Outcome::LoadFails,
+     {L"\"C:\\nowhere\\Nowhere.exe\"", L"was not found"}},
     {"ProgramOutsideFolder",
      [](const PluginRoot& r) {
          r.Copy(FixturePath(L"FixtureProgram.exe"), L"good");
          Manifest(r, "{\"name\": \"Bad\", \"program\": \"..\\\\good\\\\FixtureProgram.exe\"}");
      },
-     Outcome::LoadFails, {L"neither a full path nor a name inside"}},
+     Outcome::LoadFails,
+     {L"neither a full path nor a name inside"}},
     // Listed, with the fault ignored.
-    {"IconMissing", [](const PluginRoot& r) { FixtureWithManifest(r, kFixtureLibrary + ", \"icon\": \"missing.ico\""); },
-     Outcome::Listed, {L"\"missing.ico\"", L"was not found", L"generic icon"}, GenericIcon},
+    {"IconMissing",
+     [](const PluginRoot& r) { FixtureWithManifest(r, kFixtureLibrary + ", \"icon\": \"missing.ico\""); },
+     Outcome::Listed,
+     {L"\"missing.ico\"", L"was not found", L"generic icon"},
+     GenericIcon},
     {"IconCorrupt",
      [](const PluginRoot& r) {
          r.WriteFile(L"bad\\broken.ico", std::string("\0\0\1\0\1\0garbage that is no icon", 29));
          FixtureWithManifest(r, kFixtureLibrary + ", \"icon\": \"broken.ico\"");
      },
-     Outcome::Listed, {L"\"broken.ico\"", L"not a readable .ico file"}, GenericIcon},
+     Outcome::Listed,
+     {L"\"broken.ico\"", L"not a readable .ico file"},
+     GenericIcon},
     {"UnknownRequired",
      [](const PluginRoot& r) { FixtureWithManifest(r, kFixtureLibrary + ", \"required\": [\"ghost\", \"good\"]"); },
-     Outcome::Listed, {L"\"ghost\"", L"as required"},
-     [](PluginManager& m) { EXPECT_EQ(Ids(m.GetPluginMetadata(L"bad")->GetRequiredPlugins()), std::vector<std::wstring>{L"good"}); }},
+     Outcome::Listed,
+     {L"\"ghost\"", L"as required"},
+     [](PluginManager& m) {
+         EXPECT_EQ(Ids(m.GetPluginMetadata(L"bad")->GetRequiredPlugins()), std::vector<std::wstring>{L"good"});
+     }},
     {"UnknownRecommended",
      [](const PluginRoot& r) {
          r.WriteManifest(L"broken", "not json");
          FixtureWithManifest(r, kFixtureLibrary + ", \"recommended\": [\"broken\", \"good\"]");
      },
-     Outcome::Listed, {L"\"broken\"", L"as recommended"},
+     Outcome::Listed,
+     {L"\"broken\"", L"as recommended"},
      [](PluginManager& m) {
          EXPECT_EQ(Ids(m.GetPluginMetadata(L"bad")->GetRecommendedPlugins()), std::vector<std::wstring>{L"good"});
      }},
@@ -226,28 +290,36 @@ const BadInput kBadInputs[] = {
          FixtureInMode(r, "");
          r.WriteFile(L"plugins.json", R"({"order": ["ghost", "bad"]})");
      },
-     Outcome::Listed, {L"plugins\\plugins.json", L"\"ghost\"", L"\"order\""},
-     [](PluginManager& m) { EXPECT_EQ(Ids(m.GetPluginOrder()), (std::vector<std::wstring>{L"bad", L"good"})); }},
+     Outcome::Listed,
+     {L"plugins\\plugins.json", L"\"ghost\"", L"\"order\""},
+     [](PluginManager& m) {
+         EXPECT_EQ(Ids(m.GetPluginOrder()), (std::vector<std::wstring>{L"bad", L"good"}));
+     }},
     {"IndexUnknownAutostart",
      [](const PluginRoot& r) {
          FixtureInMode(r, "");
          r.WriteFile(L"plugins.json", R"({"autostart": "ghost"})");
      },
-     Outcome::Listed, {L"plugins\\plugins.json", L"\"ghost\"", L"\"autostart\""},
+     Outcome::Listed,
+     {L"plugins\\plugins.json", L"\"ghost\"", L"\"autostart\""},
      [](PluginManager& m) { EXPECT_FALSE(m.IsAPluginLoaded()); }},
     {"IndexInvalidJson",
      [](const PluginRoot& r) {
          FixtureInMode(r, "");
          r.WriteFile(L"plugins.json", R"({"order": ["bad")");
      },
-     Outcome::Listed, {L"plugins\\plugins.json", L"not valid JSON", L"ignored"},
-     [](PluginManager& m) { EXPECT_EQ(Ids(m.GetPluginOrder()), (std::vector<std::wstring>{L"bad", L"good"})); }},
+     Outcome::Listed,
+     {L"plugins\\plugins.json", L"not valid JSON", L"ignored"},
+     [](PluginManager& m) {
+         EXPECT_EQ(Ids(m.GetPluginOrder()), (std::vector<std::wstring>{L"bad", L"good"}));
+     }},
     {"IndexOrderNotAList",
      [](const PluginRoot& r) {
          FixtureInMode(r, "");
          r.WriteFile(L"plugins.json", R"({"order": "good", "autostart": "good"})");
      },
-     Outcome::Listed, {L"\"order\"", L"not a list of texts"},
+     Outcome::Listed,
+     {L"\"order\"", L"not a list of texts"},
      [](PluginManager& m) {
          // The faulty order is dropped, the autostart beside it still works.
          EXPECT_EQ(Ids(m.GetPluginOrder()), (std::vector<std::wstring>{L"bad", L"good"}));
@@ -270,11 +342,14 @@ class BadInputTest : public ::testing::TestWithParam<BadInput>
 std::wstring ReasonLine(const std::wstring& reasons, const std::wstring& fragment)
 {
     size_t start = 0;
-    while (start <= reasons.size()) {
+    while (start <= reasons.size())
+    {
         const size_t end = reasons.find(L'\n', start);
         const std::wstring line = reasons.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start);
-        if (Contains(line, fragment)) return line;
-        if (end == std::wstring::npos) break;
+        if (Contains(line, fragment))
+            return line;
+        if (end == std::wstring::npos)
+            break;
         start = end + 1;
     }
     return std::wstring();
@@ -294,11 +369,13 @@ TEST_P(BadInputTest, IsReportedAndTheOtherPluginStillWorks)
         << Narrow(manager->GetLastPluginFramworkError());
     EXPECT_TRUE(InList(*manager, L"good"));
     EXPECT_EQ(InList(*manager, L"bad"), row.outcome != Outcome::LeftOut);
-    if (row.outcome == Outcome::LeftOut) {
+    if (row.outcome == Outcome::LeftOut)
+    {
         EXPECT_EQ(manager->GetPluginMetadata(L"bad"), nullptr);
     }
 
-    if (row.outcome == Outcome::LoadFails) {
+    if (row.outcome == Outcome::LoadFails)
+    {
         const std::vector<HWND> topLevelBefore = ThreadTopLevelWindows();
         EXPECT_EQ(manager->LoadPlugin(L"bad", windows.View()), ErrorLibrary::LOAD_FAILED);
         EXPECT_FALSE(manager->IsAPluginLoaded());
@@ -309,16 +386,20 @@ TEST_P(BadInputTest, IsReportedAndTheOtherPluginStillWorks)
         EXPECT_EQ(ThreadTopLevelWindows(), topLevelBefore);
     }
     const std::wstring reasons(manager->GetLastPluginFramworkError());
-    if (row.outcome != Outcome::Listed || reasons.find(L"plugins.json") == std::wstring::npos) {
+    if (row.outcome != Outcome::Listed || reasons.find(L"plugins.json") == std::wstring::npos)
+    {
         EXPECT_TRUE(Contains(reasons, L"\"bad\"")) << Narrow(reasons.c_str());
     }
-    for (const std::wstring& fragment : row.fragments) {
-        EXPECT_TRUE(Contains(reasons, fragment)) << "missing \"" << WideToUtf8(fragment) << "\" in: " << WideToUtf8(reasons);
+    for (const std::wstring& fragment : row.fragments)
+    {
+        EXPECT_TRUE(Contains(reasons, fragment))
+            << "missing \"" << WideToUtf8(fragment) << "\" in: " << WideToUtf8(reasons);
     }
     const std::wstring line = ReasonLine(reasons, row.fragments.front());
     EXPECT_FALSE(line.empty());
     EXPECT_TRUE(Contains(ReadDiagnosticsLog(), line)) << "not in the log: " << WideToUtf8(line);
-    if (row.check) row.check(*manager);
+    if (row.check)
+        row.check(*manager);
 
     ASSERT_EQ(manager->LoadPlugin(L"good", windows.View()), ErrorLibrary::SUCCESSFUL)
         << Narrow(manager->GetLastPluginFramworkError());

@@ -13,14 +13,16 @@ namespace
 std::vector<std::wstring> OrderOf(PluginManager& manager)
 {
     std::vector<std::wstring> order;
-    for (const CString& id : manager.GetPluginOrder()) order.push_back(std::wstring(id));
+    for (const CString& id : manager.GetPluginOrder())
+        order.push_back(std::wstring(id));
     return order;
 }
 
 std::vector<std::wstring> Strings(const std::list<CString>& list)
 {
     std::vector<std::wstring> strings;
-    for (const CString& item : list) strings.push_back(std::wstring(item));
+    for (const CString& item : list)
+        strings.push_back(std::wstring(item));
     return strings;
 }
 
@@ -31,18 +33,19 @@ class CatalogTest : public PluginLibraryTest
 
 TEST_F(CatalogTest, IndexOrderComesFirstThenTheRestByIdIgnoringCase)
 {
-    for (const wchar_t* id : {L"delta", L"Charlie", L"bravo", L"alpha", L"echo"}) root.AddFixturePlugin(id);
+    for (const wchar_t* id : {L"delta", L"Charlie", L"bravo", L"alpha", L"echo"})
+        root.AddFixturePlugin(id);
     root.WriteFile(L"plugins.json", R"({"order": ["echo", "BRAVO"]})");
 
     ASSERT_EQ(Initialize(), ErrorLibrary::SUCCESSFUL) << WideToUtf8(LastError());
     // Ids from the index take the folder's spelling.
-    EXPECT_EQ(OrderOf(Manager()),
-              (std::vector<std::wstring>{L"echo", L"bravo", L"alpha", L"Charlie", L"delta"}));
+    EXPECT_EQ(OrderOf(Manager()), (std::vector<std::wstring>{L"echo", L"bravo", L"alpha", L"Charlie", L"delta"}));
 }
 
 TEST_F(CatalogTest, WithoutIndexEveryPluginIsSortedById)
 {
-    for (const wchar_t* id : {L"b", L"c", L"a"}) root.AddFixturePlugin(id);
+    for (const wchar_t* id : {L"b", L"c", L"a"})
+        root.AddFixturePlugin(id);
     ASSERT_EQ(Initialize(), ErrorLibrary::SUCCESSFUL);
     EXPECT_EQ(OrderOf(Manager()), (std::vector<std::wstring>{L"a", L"b", L"c"}));
     EXPECT_EQ(LastError(), L"");
@@ -111,42 +114,125 @@ TEST_F(CatalogTest, MessageNamesHaveTheValuesOfTheWindowsHeaders)
         const char* name;
         UINT value;
     };
-#define KNOWN(message) {#message, message}
+#define KNOWN(message)                                                                                                 \
+    {                                                                                                                  \
+#message, message                                                                                              \
+    }
     const Known known[] = {
-        KNOWN(WM_NULL), KNOWN(WM_CREATE), KNOWN(WM_DESTROY), KNOWN(WM_MOVE), KNOWN(WM_SIZE), KNOWN(WM_ACTIVATE),
-        KNOWN(WM_SETFOCUS), KNOWN(WM_KILLFOCUS), KNOWN(WM_ENABLE), KNOWN(WM_SETTEXT), KNOWN(WM_GETTEXT),
-        KNOWN(WM_PAINT), KNOWN(WM_CLOSE), KNOWN(WM_QUERYENDSESSION), KNOWN(WM_QUIT), KNOWN(WM_QUERYOPEN),
-        KNOWN(WM_ERASEBKGND), KNOWN(WM_SYSCOLORCHANGE), KNOWN(WM_ENDSESSION), KNOWN(WM_SHOWWINDOW),
-        KNOWN(WM_WININICHANGE), KNOWN(WM_SETTINGCHANGE), KNOWN(WM_DEVMODECHANGE), KNOWN(WM_ACTIVATEAPP),
-        KNOWN(WM_FONTCHANGE), KNOWN(WM_TIMECHANGE), KNOWN(WM_CANCELMODE), KNOWN(WM_SETCURSOR),
-        KNOWN(WM_MOUSEACTIVATE), KNOWN(WM_GETMINMAXINFO), KNOWN(WM_WINDOWPOSCHANGING), KNOWN(WM_WINDOWPOSCHANGED),
-        KNOWN(WM_COPYDATA), KNOWN(WM_NOTIFY), KNOWN(WM_INPUTLANGCHANGEREQUEST), KNOWN(WM_INPUTLANGCHANGE),
-        KNOWN(WM_HELP), KNOWN(WM_USERCHANGED), KNOWN(WM_CONTEXTMENU), KNOWN(WM_DISPLAYCHANGE),
-        KNOWN(WM_NCACTIVATE), KNOWN(WM_GETDLGCODE), KNOWN(WM_INPUT), KNOWN(WM_KEYDOWN), KNOWN(WM_KEYUP),
-        KNOWN(WM_CHAR), KNOWN(WM_DEADCHAR), KNOWN(WM_SYSKEYDOWN), KNOWN(WM_SYSKEYUP), KNOWN(WM_SYSCHAR),
-        KNOWN(WM_SYSDEADCHAR), KNOWN(WM_UNICHAR), KNOWN(WM_INITDIALOG), KNOWN(WM_COMMAND), KNOWN(WM_SYSCOMMAND),
-        KNOWN(WM_TIMER), KNOWN(WM_HSCROLL), KNOWN(WM_VSCROLL), KNOWN(WM_INITMENU), KNOWN(WM_INITMENUPOPUP),
-        KNOWN(WM_MENUSELECT), KNOWN(WM_MENUCHAR), KNOWN(WM_ENTERIDLE), KNOWN(WM_MOUSEMOVE), KNOWN(WM_LBUTTONDOWN),
-        KNOWN(WM_LBUTTONUP), KNOWN(WM_LBUTTONDBLCLK), KNOWN(WM_RBUTTONDOWN), KNOWN(WM_RBUTTONUP),
-        KNOWN(WM_RBUTTONDBLCLK), KNOWN(WM_MBUTTONDOWN), KNOWN(WM_MBUTTONUP), KNOWN(WM_MBUTTONDBLCLK),
-        KNOWN(WM_MOUSEWHEEL), KNOWN(WM_XBUTTONDOWN), KNOWN(WM_XBUTTONUP), KNOWN(WM_XBUTTONDBLCLK),
-        KNOWN(WM_MOUSEHWHEEL), KNOWN(WM_PARENTNOTIFY), KNOWN(WM_ENTERMENULOOP), KNOWN(WM_EXITMENULOOP),
-        KNOWN(WM_POWERBROADCAST), KNOWN(WM_DEVICECHANGE), KNOWN(WM_ENTERSIZEMOVE), KNOWN(WM_EXITSIZEMOVE),
-        KNOWN(WM_DROPFILES), KNOWN(WM_WTSSESSION_CHANGE), KNOWN(WM_DPICHANGED), KNOWN(WM_CUT), KNOWN(WM_COPY),
-        KNOWN(WM_PASTE), KNOWN(WM_CLEAR), KNOWN(WM_UNDO), KNOWN(WM_HOTKEY), KNOWN(WM_PRINT), KNOWN(WM_APPCOMMAND),
-        KNOWN(WM_THEMECHANGED), KNOWN(WM_CLIPBOARDUPDATE), KNOWN(WM_USER), KNOWN(WM_APP),
+        KNOWN(WM_NULL),
+        KNOWN(WM_CREATE),
+        KNOWN(WM_DESTROY),
+        KNOWN(WM_MOVE),
+        KNOWN(WM_SIZE),
+        KNOWN(WM_ACTIVATE),
+        KNOWN(WM_SETFOCUS),
+        KNOWN(WM_KILLFOCUS),
+        KNOWN(WM_ENABLE),
+        KNOWN(WM_SETTEXT),
+        KNOWN(WM_GETTEXT),
+        KNOWN(WM_PAINT),
+        KNOWN(WM_CLOSE),
+        KNOWN(WM_QUERYENDSESSION),
+        KNOWN(WM_QUIT),
+        KNOWN(WM_QUERYOPEN),
+        KNOWN(WM_ERASEBKGND),
+        KNOWN(WM_SYSCOLORCHANGE),
+        KNOWN(WM_ENDSESSION),
+        KNOWN(WM_SHOWWINDOW),
+        KNOWN(WM_WININICHANGE),
+        KNOWN(WM_SETTINGCHANGE),
+        KNOWN(WM_DEVMODECHANGE),
+        KNOWN(WM_ACTIVATEAPP),
+        KNOWN(WM_FONTCHANGE),
+        KNOWN(WM_TIMECHANGE),
+        KNOWN(WM_CANCELMODE),
+        KNOWN(WM_SETCURSOR),
+        KNOWN(WM_MOUSEACTIVATE),
+        KNOWN(WM_GETMINMAXINFO),
+        KNOWN(WM_WINDOWPOSCHANGING),
+        KNOWN(WM_WINDOWPOSCHANGED),
+        KNOWN(WM_COPYDATA),
+        KNOWN(WM_NOTIFY),
+        KNOWN(WM_INPUTLANGCHANGEREQUEST),
+        KNOWN(WM_INPUTLANGCHANGE),
+        KNOWN(WM_HELP),
+        KNOWN(WM_USERCHANGED),
+        KNOWN(WM_CONTEXTMENU),
+        KNOWN(WM_DISPLAYCHANGE),
+        KNOWN(WM_NCACTIVATE),
+        KNOWN(WM_GETDLGCODE),
+        KNOWN(WM_INPUT),
+        KNOWN(WM_KEYDOWN),
+        KNOWN(WM_KEYUP),
+        KNOWN(WM_CHAR),
+        KNOWN(WM_DEADCHAR),
+        KNOWN(WM_SYSKEYDOWN),
+        KNOWN(WM_SYSKEYUP),
+        KNOWN(WM_SYSCHAR),
+        KNOWN(WM_SYSDEADCHAR),
+        KNOWN(WM_UNICHAR),
+        KNOWN(WM_INITDIALOG),
+        KNOWN(WM_COMMAND),
+        KNOWN(WM_SYSCOMMAND),
+        KNOWN(WM_TIMER),
+        KNOWN(WM_HSCROLL),
+        KNOWN(WM_VSCROLL),
+        KNOWN(WM_INITMENU),
+        KNOWN(WM_INITMENUPOPUP),
+        KNOWN(WM_MENUSELECT),
+        KNOWN(WM_MENUCHAR),
+        KNOWN(WM_ENTERIDLE),
+        KNOWN(WM_MOUSEMOVE),
+        KNOWN(WM_LBUTTONDOWN),
+        KNOWN(WM_LBUTTONUP),
+        KNOWN(WM_LBUTTONDBLCLK),
+        KNOWN(WM_RBUTTONDOWN),
+        KNOWN(WM_RBUTTONUP),
+        KNOWN(WM_RBUTTONDBLCLK),
+        KNOWN(WM_MBUTTONDOWN),
+        KNOWN(WM_MBUTTONUP),
+        KNOWN(WM_MBUTTONDBLCLK),
+        KNOWN(WM_MOUSEWHEEL),
+        KNOWN(WM_XBUTTONDOWN),
+        KNOWN(WM_XBUTTONUP),
+        KNOWN(WM_XBUTTONDBLCLK),
+        KNOWN(WM_MOUSEHWHEEL),
+        KNOWN(WM_PARENTNOTIFY),
+        KNOWN(WM_ENTERMENULOOP),
+        KNOWN(WM_EXITMENULOOP),
+        KNOWN(WM_POWERBROADCAST),
+        KNOWN(WM_DEVICECHANGE),
+        KNOWN(WM_ENTERSIZEMOVE),
+        KNOWN(WM_EXITSIZEMOVE),
+        KNOWN(WM_DROPFILES),
+        KNOWN(WM_WTSSESSION_CHANGE),
+        KNOWN(WM_DPICHANGED),
+        KNOWN(WM_CUT),
+        KNOWN(WM_COPY),
+        KNOWN(WM_PASTE),
+        KNOWN(WM_CLEAR),
+        KNOWN(WM_UNDO),
+        KNOWN(WM_HOTKEY),
+        KNOWN(WM_PRINT),
+        KNOWN(WM_APPCOMMAND),
+        KNOWN(WM_THEMECHANGED),
+        KNOWN(WM_CLIPBOARDUPDATE),
+        KNOWN(WM_USER),
+        KNOWN(WM_APP),
     };
 #undef KNOWN
     // Each name goes through a real manifest, one plug-in per name.
     int index = 0;
-    for (const Known& message : known) {
+    for (const Known& message : known)
+    {
         root.AddFixturePlugin(L"m" + std::to_wstring(index++),
                               std::string("\"name\": \"M\", \"messages\": [\"") + message.name + "\"]");
     }
     ASSERT_EQ(Initialize(), ErrorLibrary::SUCCESSFUL) << WideToUtf8(LastError());
     ASSERT_EQ(Manager().GetPluginOrder().size(), std::size(known));
     index = 0;
-    for (const Known& message : known) {
+    for (const Known& message : known)
+    {
         const std::wstring id = L"m" + std::to_wstring(index++);
         ASSERT_EQ(Load(id.c_str()), ErrorLibrary::SUCCESSFUL) << message.name << ": " << WideToUtf8(LastError());
         EXPECT_EQ(Manager().GetLoadedPluginMessages(), std::set<UINT>{message.value}) << message.name;

@@ -19,7 +19,8 @@ class DllHostingTest : public PluginLibraryTest
 protected:
     void SetUp() override
     {
-        root.AddFixturePlugin(L"fix", R"("name": "Fixture", "caption": "Manifest caption", "messages": ["WM_KEYDOWN", 1234])");
+        root.AddFixturePlugin(L"fix",
+                              R"("name": "Fixture", "caption": "Manifest caption", "messages": ["WM_KEYDOWN", 1234])");
         ASSERT_EQ(Initialize(), ErrorLibrary::SUCCESSFUL) << WideToUtf8(LastError());
         ASSERT_EQ(Load(L"fix"), ErrorLibrary::SUCCESSFUL) << WideToUtf8(LastError());
         window = Manager().GetLoadedPluginWindow();
@@ -213,7 +214,8 @@ TEST(RegisteredMessagesTest, HaveTheNamesOfThePluginHeader)
         {MessageLibrary::UWM_MGRTOAPPWIN_SHUTDOWN_MSG, TESSMOOR_MSG_SHUTDOWN},
     };
     std::set<UINT> distinct;
-    for (const auto& message : messages) {
+    for (const auto& message : messages)
+    {
         EXPECT_GE(message.first, 0xC000u);
         EXPECT_EQ(message.first, RegisterWindowMessageW(message.second));
         distinct.insert(message.first);
@@ -267,7 +269,8 @@ TEST_F(DllPluginBehaviourTest, AMessageStormDoesNotKeepTheManagerFromEndingThePl
     // The queue never runs dry: dispatch a fixed number of messages.
     auto dispatch = [](int count) {
         MSG msg;
-        for (int i = 0; i < count && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE); ++i) DispatchMessageW(&msg);
+        for (int i = 0; i < count && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE); ++i)
+            DispatchMessageW(&msg);
     };
     dispatch(2000);
     EXPECT_GE(windows.HostReceived(MessageLibrary::UWM_PLGWNDTOAPP_UPDCAPTION_MSG), 1000);
@@ -325,7 +328,8 @@ TEST_F(DllPluginBehaviourTest, LoadPluginWithoutAHostOrForAnUnknownIdFails)
 
 TEST_F(DllPluginBehaviourTest, TheSdkExampleLoadsRunsAndEnds)
 {
-    for (const wchar_t* file : {L"ExamplePlugin.dll", L"plugin.json"}) {
+    for (const wchar_t* file : {L"ExamplePlugin.dll", L"plugin.json"})
+    {
         root.Copy(ExamplePluginFolder() + L"\\" + file, L"example");
     }
     ASSERT_EQ(Initialize(), ErrorLibrary::SUCCESSFUL) << WideToUtf8(LastError());

@@ -11,14 +11,16 @@ namespace
 std::vector<std::string> Ids(const Catalog& catalog)
 {
     std::vector<std::string> ids;
-    for (const PluginDefinition& plugin : catalog.plugins) ids.push_back(plugin.id);
+    for (const PluginDefinition& plugin : catalog.plugins)
+        ids.push_back(plugin.id);
     return ids;
 }
 
 std::string Problems(const Catalog& catalog)
 {
     std::string text;
-    for (const Problem& problem : catalog.problems) text += problem.text + "\n";
+    for (const Problem& problem : catalog.problems)
+        text += problem.text + "\n";
     return text;
 }
 
@@ -27,13 +29,38 @@ const std::string kTool = R"({"name": "Tool", "library": "tool.dll"})";
 
 TEST(ManifestParserTest, PlainFileNames)
 {
-    for (const char* good : {"tool.dll", "Tool Kit.dll", "a", "x.y.z", "console.dll", "com10.dll", "\xC3\xA9.dll"}) {
+    for (const char* good : {"tool.dll", "Tool Kit.dll", "a", "x.y.z", "console.dll", "com10.dll", "\xC3\xA9.dll"})
+    {
         EXPECT_TRUE(IsPlainFileName(good)) << good;
     }
-    for (const char* bad : {"", ".", "..", "..\\x.dll", "sub\\x.dll", "sub/x.dll", "/x.dll", "\\x.dll", "C:x.dll",
-                            "C:\\x.dll", "\\\\server\\share\\x.dll", "x.dll:stream", "x?.dll", "x*.dll", "x\".dll",
-                            "x<.dll", "x|.dll", "x.dll.", "x.dll ", "tab\t.dll", "NUL", "nul.dll", "CON.txt",
-                            "com1.dll", "LPT9", "aux .dll", "CONOUT$"}) {
+    for (const char* bad : {"",
+                            ".",
+                            "..",
+                            "..\\x.dll",
+                            "sub\\x.dll",
+                            "sub/x.dll",
+                            "/x.dll",
+                            "\\x.dll",
+                            "C:x.dll",
+                            "C:\\x.dll",
+                            "\\\\server\\share\\x.dll",
+                            "x.dll:stream",
+                            "x?.dll",
+                            "x*.dll",
+                            "x\".dll",
+                            "x<.dll",
+                            "x|.dll",
+                            "x.dll.",
+                            "x.dll ",
+                            "tab\t.dll",
+                            "NUL",
+                            "nul.dll",
+                            "CON.txt",
+                            "com1.dll",
+                            "LPT9",
+                            "aux .dll",
+                            "CONOUT$"})
+    {
         EXPECT_FALSE(IsPlainFileName(bad)) << bad;
     }
 }
@@ -43,7 +70,8 @@ TEST(ManifestParserTest, FieldsDefaultsAndMessages)
     std::vector<Problem> problems;
     PluginDefinition plugin;
     ASSERT_TRUE(ParsePluginManifest("tool",
-                                    "\xEF\xBB\xBF" R"({"name": "Tool", "program": "%SystemRoot%\\x.exe",
+                                    "\xEF\xBB\xBF"
+                                    R"({"name": "Tool", "program": "%SystemRoot%\\x.exe",
                                       "arguments": "-a", "future field": {"ignored": true},
                                       "messages": [256, "WM_KEYDOWN", 0, "WM_APP"]})",
                                     plugin, problems));
@@ -74,8 +102,8 @@ TEST(ManifestParserTest, FaultsNameTheFileAndThePosition)
         << problems[0].text;
 
     problems.clear();
-    EXPECT_FALSE(ParsePluginManifest("tool", R"({"name": "Tool", "library": "t.dll", "messages": [1.5]})", plugin,
-                                     problems));
+    EXPECT_FALSE(
+        ParsePluginManifest("tool", R"({"name": "Tool", "library": "t.dll", "messages": [1.5]})", plugin, problems));
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_NE(problems[0].text.find("holds 1.5"), std::string::npos) << problems[0].text;
 }
@@ -83,7 +111,8 @@ TEST(ManifestParserTest, FaultsNameTheFileAndThePosition)
 TEST(ManifestParserTest, OrderDuplicatesAndCaseOfIds)
 {
     const std::string index = R"({"order": ["zeta", "Alpha", "zeta", "ghost"], "autostart": "ZETA"})";
-    const Catalog catalog = BuildCatalog(&index, {{"beta", kTool}, {"alpha", kTool}, {"zeta", kTool}, {"Gamma", kTool}});
+    const Catalog catalog =
+        BuildCatalog(&index, {{"beta", kTool}, {"alpha", kTool}, {"zeta", kTool}, {"Gamma", kTool}});
     EXPECT_EQ(Ids(catalog), (std::vector<std::string>{"zeta", "alpha", "beta", "Gamma"}));
     EXPECT_EQ(catalog.autostart, "zeta");
     const std::string problems = Problems(catalog);
@@ -102,11 +131,11 @@ TEST(ManifestParserTest, FoldersThatDifferOnlyInCaseGiveOnePlugin)
 
 TEST(ManifestParserTest, ReferencesToFaultyPluginsAreDroppedAndTakeTheFolderSpelling)
 {
-    const Catalog catalog = BuildCatalog(
-        nullptr, {{"main", R"({"name": "Main", "library": "m.dll", "required": ["HELPER", "broken"],
+    const Catalog catalog =
+        BuildCatalog(nullptr, {{"main", R"({"name": "Main", "library": "m.dll", "required": ["HELPER", "broken"],
                                 "recommended": ["main", "nobody"]})"},
-                  {"helper", kTool},
-                  {"broken", "{"}});
+                               {"helper", kTool},
+                               {"broken", "{"}});
     ASSERT_EQ(catalog.plugins.size(), 2u);
     const PluginDefinition& main = catalog.plugins[1];
     ASSERT_EQ(main.id, "main");

@@ -18,9 +18,11 @@ std::map<HWND, std::map<UINT, std::function<void()>>> g_actions;
 LRESULT CALLBACK RecordingWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     ++g_received[hwnd][message];
-    if (message == WM_NCDESTROY) g_received.erase(hwnd);
+    if (message == WM_NCDESTROY)
+        g_received.erase(hwnd);
     const auto actions = g_actions.find(hwnd);
-    if (actions != g_actions.end() && actions->second.count(message)) {
+    if (actions != g_actions.end() && actions->second.count(message))
+    {
         const std::function<void()> action = actions->second[message];
         action();
         return 0;
@@ -47,7 +49,8 @@ const wchar_t* RecordingClass()
 int Received(HWND hwnd, UINT message)
 {
     const auto window = g_received.find(hwnd);
-    if (window == g_received.end()) return 0;
+    if (window == g_received.end())
+        return 0;
     const auto count = window->second.find(message);
     return count == window->second.end() ? 0 : count->second;
 }
@@ -55,7 +58,8 @@ int Received(HWND hwnd, UINT message)
 void MakeFolders(const std::wstring& path)
 {
     for (size_t separator = path.find(L'\\', 3); separator != std::wstring::npos;
-         separator = path.find(L'\\', separator + 1)) {
+         separator = path.find(L'\\', separator + 1))
+    {
         CreateDirectoryW(path.substr(0, separator).c_str(), nullptr);
     }
     CreateDirectoryW(path.c_str(), nullptr);
@@ -78,7 +82,8 @@ const auto* const g_cleanup = ::testing::AddGlobalTestEnvironment(new TempFolder
 
 std::wstring Utf8ToWide(const std::string& text)
 {
-    if (text.empty()) return std::wstring();
+    if (text.empty())
+        return std::wstring();
     std::wstring wide(size_t(MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0)), L'\0');
     MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), &wide[0], int(wide.size()));
     return wide;
@@ -86,7 +91,8 @@ std::wstring Utf8ToWide(const std::string& text)
 
 std::string WideToUtf8(const std::wstring& text)
 {
-    if (text.empty()) return std::string();
+    if (text.empty())
+        return std::string();
     std::string utf8(
         size_t(WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0, nullptr, nullptr)), '\0');
     WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), &utf8[0], int(utf8.size()), nullptr, nullptr);
@@ -112,11 +118,13 @@ std::wstring ReadDiagnosticsLog()
 {
     HANDLE file = CreateFileW((TempFolder() + L"\\Tessmoor-plugins.log").c_str(), GENERIC_READ,
                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return std::wstring();
+    if (file == INVALID_HANDLE_VALUE)
+        return std::wstring();
     std::string bytes;
     char buffer[4096];
     DWORD read = 0;
-    while (ReadFile(file, buffer, sizeof(buffer), &read, nullptr) && read > 0) bytes.append(buffer, read);
+    while (ReadFile(file, buffer, sizeof(buffer), &read, nullptr) && read > 0)
+        bytes.append(buffer, read);
     CloseHandle(file);
     return Utf8ToWide(bytes);
 }
@@ -136,7 +144,8 @@ PluginRoot::PluginRoot(bool withPluginsFolder)
     static int counter = 0;
     m_root = TempFolder() + L"\\root" + std::to_wstring(++counter);
     MakeFolders(m_root);
-    if (withPluginsFolder) MakeFolders(Plugins());
+    if (withPluginsFolder)
+        MakeFolders(Plugins());
     PluginLibrary_SetPluginRootForTesting(m_root.c_str());
 }
 
@@ -175,7 +184,8 @@ void PluginRoot::AddFixturePlugin(const std::wstring& id, const std::string& ext
 {
     Copy(FixturePath(L"FixturePlugin.dll"), id);
     WriteManifest(id, "{" + extraFields + ", \"library\": \"FixturePlugin.dll\"}");
-    if (!mode.empty()) WriteFile(id + L"\\" + fixture::kModeFile, mode);
+    if (!mode.empty())
+        WriteFile(id + L"\\" + fixture::kModeFile, mode);
 }
 
 std::string SolidIconFile(COLORREF colour)
@@ -209,7 +219,8 @@ std::string SolidIconFile(COLORREF colour)
     header.biBitCount = 32;
     header.biCompression = BI_RGB;
     file.append(reinterpret_cast<const char*>(&header), sizeof(header));
-    for (int i = 0; i < size * size; ++i) {
+    for (int i = 0; i < size * size; ++i)
+    {
         file.push_back(char(GetBValue(colour)));
         file.push_back(char(GetGValue(colour)));
         file.push_back(char(GetRValue(colour)));
@@ -222,9 +233,11 @@ std::string SolidIconFile(COLORREF colour)
 COLORREF IconCentreColour(HICON icon)
 {
     ICONINFO info = {};
-    if (!GetIconInfo(icon, &info)) return CLR_INVALID;
+    if (!GetIconInfo(icon, &info))
+        return CLR_INVALID;
     COLORREF colour = CLR_INVALID;
-    if (info.hbmColor) {
+    if (info.hbmColor)
+    {
         BITMAP bitmap = {};
         GetObjectW(info.hbmColor, sizeof(bitmap), &bitmap);
         HDC screen = GetDC(nullptr);
@@ -236,7 +249,8 @@ COLORREF IconCentreColour(HICON icon)
         ReleaseDC(nullptr, screen);
         DeleteObject(info.hbmColor);
     }
-    if (info.hbmMask) DeleteObject(info.hbmMask);
+    if (info.hbmMask)
+        DeleteObject(info.hbmMask);
     return colour;
 }
 
@@ -244,9 +258,9 @@ HostWindows::HostWindows()
 {
     // One main window serves every test of the program: under Wine the end of
     // a shown top-level window waits up to two seconds for the X server.
-    static const HWND main = CreateWindowExW(0, RecordingClass(), L"Plug-in test main window",
-                                             WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 640, 480, nullptr, nullptr,
-                                             GetModuleHandleW(nullptr), nullptr);
+    static const HWND main =
+        CreateWindowExW(0, RecordingClass(), L"Plug-in test main window", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 640,
+                        480, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     m_main = main;
     g_received.erase(m_main);
     g_actions.erase(m_main);
@@ -280,7 +294,8 @@ int HostWindows::HostReceived(UINT message) const
 int HostWindows::HostChildCount() const
 {
     int count = 0;
-    for (HWND child = GetWindow(HostHwnd(), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) ++count;
+    for (HWND child = GetWindow(HostHwnd(), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        ++count;
     return count;
 }
 
@@ -296,7 +311,8 @@ bool Contains(const std::wstring& text, const std::wstring& fragment)
 
 PluginManager& PluginLibraryTest::Manager()
 {
-    if (!manager) manager.reset(PluginManager::Instance());
+    if (!manager)
+        manager.reset(PluginManager::Instance());
     EXPECT_NE(manager, nullptr);
     return *manager;
 }
@@ -304,8 +320,10 @@ PluginManager& PluginLibraryTest::Manager()
 bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMs)
 {
     const DWORD start = GetTickCount();
-    while (!condition()) {
-        if (GetTickCount() - start > timeoutMs) return false;
+    while (!condition())
+    {
+        if (GetTickCount() - start > timeoutMs)
+            return false;
         testsupport::PumpMessages(10);
     }
     return true;

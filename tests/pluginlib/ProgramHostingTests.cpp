@@ -17,8 +17,10 @@ namespace
 std::string JsonString(const std::wstring& text)
 {
     std::string json = "\"";
-    for (const char c : WideToUtf8(text)) {
-        if (c == '"' || c == '\\') json.push_back('\\');
+    for (const char c : WideToUtf8(text))
+    {
+        if (c == '"' || c == '\\')
+            json.push_back('\\');
         json.push_back(c);
     }
     return json + "\"";
@@ -26,9 +28,10 @@ std::string JsonString(const std::wstring& text)
 
 std::wstring ReadUtf16File(const std::wstring& path)
 {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                              0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return std::wstring();
+    HANDLE file =
+        CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return std::wstring();
     std::wstring text(4096, L'\0');
     DWORD read = 0;
     ReadFile(file, &text[0], DWORD(text.size() * sizeof(wchar_t)), &read, nullptr);
@@ -149,7 +152,8 @@ TEST_F(ProgramHostingTest, ARelativeNameIsNotLookedUpInTheCurrentDirectoryOrOnPa
     SetEnvironmentVariableW(L"PATH", previousPath.data());
 
     EXPECT_EQ(result, ErrorLibrary::LOAD_FAILED);
-    EXPECT_TRUE(Contains(LastError(), L"was found neither in " + root.PluginFolder(L"prog"))) << WideToUtf8(LastError());
+    EXPECT_TRUE(Contains(LastError(), L"was found neither in " + root.PluginFolder(L"prog")))
+        << WideToUtf8(LastError());
     EXPECT_EQ(windows.HostChildCount(), 0);
     EXPECT_TRUE(ReadUtf16File(report).empty());
 }

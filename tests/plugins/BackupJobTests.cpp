@@ -75,7 +75,8 @@ protected:
 
     static bool HasPartialFiles(const std::map<std::wstring, std::string>& tree)
     {
-        for (const auto& entry : tree) {
+        for (const auto& entry : tree)
+        {
             if (entry.first.find(L".partial") != std::wstring::npos)
                 return true;
         }
@@ -129,8 +130,7 @@ TEST_F(BackupJobTest, ASecondBackupGoesIntoItsOwnFolder)
     BackupResult result = second.Run([] {});
     EXPECT_NE(std::wstring::npos, result.backupFolder.find(std::wstring(kBackupName) + L" (2)")) << result.backupFolder;
     EXPECT_EQ("hello", plugintest::ReadFile(CopyRoot() + L"\\readme.txt"));
-    EXPECT_EQ("changed",
-              plugintest::ReadFile(m_destination + L"\\" + kBackupName + L" (2)\\Source\\readme.txt"));
+    EXPECT_EQ("changed", plugintest::ReadFile(m_destination + L"\\" + kBackupName + L" (2)\\Source\\readme.txt"));
 }
 
 TEST_F(BackupJobTest, ALockedFileIsListedWithTheReasonAndTheRestIsCopied)
@@ -163,7 +163,8 @@ TEST_F(BackupJobTest, CancelKeepsWhatWasCopiedAndLeavesNoPartialFile)
 {
     // Cancelled at different points: after the first file, and in the middle
     // of the file that takes several chunks.
-    for (bool insideBigFile : {false, true}) {
+    for (bool insideBigFile : {false, true})
+    {
         SCOPED_TRACE(insideBigFile ? "inside big.bin" : "after one file");
         TestFolder destination;
         BackupJob job(m_source, destination.Path(), StartTime());
@@ -175,7 +176,8 @@ TEST_F(BackupJobTest, CancelKeepsWhatWasCopiedAndLeavesNoPartialFile)
             if (inBigFile && bigFileStart == ~0ull)
                 bigFileStart = progress.doneBytes;
             bool now = insideBigFile ? inBigFile && progress.doneBytes > bigFileStart : progress.doneFiles == 1;
-            if (!cancelled && now) {
+            if (!cancelled && now)
+            {
                 cancelled = true;
                 job.Cancel();
             }
@@ -188,7 +190,8 @@ TEST_F(BackupJobTest, CancelKeepsWhatWasCopiedAndLeavesNoPartialFile)
         EXPECT_FALSE(HasPartialFiles(copy));
         auto original = ReadTree(m_source);
         size_t files = 0;
-        for (const auto& entry : copy) {
+        for (const auto& entry : copy)
+        {
             // Everything in the backup is complete.
             EXPECT_EQ(original[entry.first].size(), entry.second.size()) << entry.first;
             EXPECT_TRUE(original[entry.first] == entry.second) << entry.first;
@@ -196,7 +199,8 @@ TEST_F(BackupJobTest, CancelKeepsWhatWasCopiedAndLeavesNoPartialFile)
                 ++files;
         }
         EXPECT_EQ(result.copiedFiles, files);
-        if (insideBigFile) {
+        if (insideBigFile)
+        {
             EXPECT_EQ(0u, copy.count(L"big.bin"));
         }
         EXPECT_NE(std::wstring::npos, DescribeBackupResult(result).find(L"cancelled"));
@@ -217,7 +221,8 @@ TEST_F(BackupJobTest, RefusesBeforeCopyingWhenThePathsCannotWork)
         {"destination inside the source", m_source, m_source + L"\\Фотографии", L"lies inside the folder"},
         {"destination is the source", m_source, m_source, L"lies inside the folder"},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         SCOPED_TRACE(c.name);
         BackupJob job(c.source, c.destination, StartTime());
         BackupResult result = job.Run([] {});

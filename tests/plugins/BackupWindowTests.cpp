@@ -33,8 +33,10 @@ protected:
         m_destination = combos[0];
         // The first edit is the source field; the combo box's own edit is
         // its child; the last is the summary.
-        for (HWND edit : edits) {
-            if (GetParent(edit) == m_window) {
+        for (HWND edit : edits)
+        {
+            if (GetParent(edit) == m_window)
+            {
                 if (!m_source)
                     m_source = edit;
                 m_summary = edit;
@@ -110,7 +112,8 @@ TEST_F(BackupWindowTest, CopiesTheFolderAndCountsAsRunningOnlyWhileCopying)
     m_host.onSetRunning = [&](bool running) {
         std::wstring folder = BackupFolder();
         size_t files = 0;
-        if (!folder.empty()) {
+        if (!folder.empty())
+        {
             for (const auto& entry : plugintest::ReadTree(folder))
                 files += entry.second != "<folder>";
         }
@@ -143,16 +146,17 @@ TEST_F(BackupWindowTest, ALockedFileIsNamedInTheSummaryWithTheReason)
     plugintest::WriteFile(m_sourceFolder + L"\\a.txt", "a");
     plugintest::WriteFile(m_sourceFolder + L"\\Outlook.pst", "mail");
     plugintest::WriteFile(m_sourceFolder + L"\\z.txt", "z");
-    HANDLE hold = CreateFileW((m_sourceFolder + L"\\Outlook.pst").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                              0, nullptr);
+    HANDLE hold =
+        CreateFileW((m_sourceFolder + L"\\Outlook.pst").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(INVALID_HANDLE_VALUE, hold);
     RunBackup();
     CloseHandle(hold);
 
     std::wstring summary = WindowText(m_summary);
     EXPECT_NE(std::wstring::npos, summary.find(L"2 files")) << summary;
-    EXPECT_NE(std::wstring::npos, summary.find(L"1 item was not copied:\r\n" + m_sourceFolder.substr(4) +
-                                               L"\\Outlook.pst\r\n    ")) << summary;
+    EXPECT_NE(std::wstring::npos,
+              summary.find(L"1 item was not copied:\r\n" + m_sourceFolder.substr(4) + L"\\Outlook.pst\r\n    "))
+        << summary;
     EXPECT_NE(std::wstring::npos, summary.find(L"(error 32)")) << summary;
     auto copy = plugintest::ReadTree(BackupFolder() + L"\\Papiere Müller");
     EXPECT_EQ("a", copy[L"a.txt"]);

@@ -34,8 +34,8 @@ PluginTestHost::PluginTestHost(const std::wstring& folder, const std::wstring& l
     RegisterMainClass();
     // A pop-up: without a window manager, Wine takes seconds to destroy a
     // shown overlapped window.
-    m_main = CreateWindowExW(0, kMainClass, L"Plug-in test", WS_POPUP | WS_CLIPCHILDREN, 0, 0, 820, 640,
-                             nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    m_main = CreateWindowExW(0, kMainClass, L"Plug-in test", WS_POPUP | WS_CLIPCHILDREN, 0, 0, 820, 640, nullptr,
+                             nullptr, GetModuleHandleW(nullptr), nullptr);
     SetWindowLongPtrW(m_main, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(MainProc));
     RECT client = {};
     GetClientRect(m_main, &client);
@@ -140,7 +140,8 @@ struct TextSearch
 BOOL CALLBACK FindText(HWND child, LPARAM param)
 {
     auto* search = reinterpret_cast<TextSearch*>(param);
-    if (testsupport::WindowText(child) == *search->text) {
+    if (testsupport::WindowText(child) == *search->text)
+    {
         search->found = child;
         return FALSE;
     }
@@ -165,14 +166,17 @@ HWND ChildWithText(HWND parent, const std::wstring& text)
 bool PumpUntil(const std::function<bool()>& done)
 {
     DWORD start = GetTickCount();
-    while (!done()) {
+    while (!done())
+    {
         // Only a tool that hangs reaches this limit; it is not a measure of speed.
-        if (GetTickCount() - start > 60000) {
+        if (GetTickCount() - start > 60000)
+        {
             ADD_FAILURE() << "the tool did not get there";
             return false;
         }
         MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+        {
             TranslateMessage(&msg);
             DispatchMessageW(&msg);
             if (done())

@@ -58,7 +58,8 @@ std::wstring ClipboardText()
     if (!OpenClipboard(nullptr))
         return L"<clipboard busy>";
     HANDLE data = GetClipboardData(CF_UNICODETEXT);
-    if (data) {
+    if (data)
+    {
         text = static_cast<const wchar_t*>(GlobalLock(data));
         GlobalUnlock(data);
     }
@@ -76,7 +77,8 @@ std::wstring SystemDriveLetter()
 
 TEST(PluginWindows, EveryToolIsAChildDialogThatFollowsTheHostsSize)
 {
-    for (const Tool& tool : kTools) {
+    for (const Tool& tool : kTools)
+    {
         SCOPED_TRACE(testing::Message() << tool.folder);
         PluginTestHost host(tool.folder, tool.library);
         ASSERT_NE(nullptr, host.Module());
@@ -92,7 +94,8 @@ TEST(PluginWindows, EveryToolIsAChildDialogThatFollowsTheHostsSize)
         EXPECT_EQ(viewClient.right, windowRect.right - windowRect.left);
         EXPECT_EQ(viewClient.bottom, windowRect.bottom - windowRect.top);
 
-        for (SIZE size : {SIZE{520, 380}, SIZE{1000, 700}}) {
+        for (SIZE size : {SIZE{520, 380}, SIZE{1000, 700}})
+        {
             // The host view moves the tool's window to its own size.
             MoveWindow(window, 0, 0, size.cx, size.cy, TRUE);
             testsupport::PumpMessages();
@@ -103,7 +106,8 @@ TEST(PluginWindows, EveryToolIsAChildDialogThatFollowsTheHostsSize)
             MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&closeRect), 2);
             EXPECT_GT(closeRect.right, size.cx - 40) << "Close sits at the right";
             EXPECT_GT(closeRect.bottom, size.cy - 40) << "Close sits at the bottom";
-            for (HWND child : AllChildren(window)) {
+            for (HWND child : AllChildren(window))
+            {
                 if (GetParent(child) != window)
                     continue; // the edit inside a combo box
                 RECT rect = {};
@@ -116,10 +120,12 @@ TEST(PluginWindows, EveryToolIsAChildDialogThatFollowsTheHostsSize)
                 EXPECT_LE(rect.right, size.cx) << WindowText(child).c_str();
                 EXPECT_GE(rect.top, 0) << WindowText(child).c_str();
                 // A drop-down's window reaches below its field by the height of its list.
-                if (lstrcmpiW(className, L"ComboBox") != 0) {
+                if (lstrcmpiW(className, L"ComboBox") != 0)
+                {
                     EXPECT_LE(rect.bottom, size.cy) << WindowText(child).c_str();
                 }
-                if (lstrcmpiW(className, L"Button") == 0) {
+                if (lstrcmpiW(className, L"Button") == 0)
+                {
                     EXPECT_TRUE(GetWindowLongW(child, GWL_STYLE) & WS_TABSTOP) << WindowText(child).c_str();
                 }
                 EXPECT_GT(rect.right - rect.left, 0) << WindowText(child).c_str();
@@ -131,7 +137,8 @@ TEST(PluginWindows, EveryToolIsAChildDialogThatFollowsTheHostsSize)
         HWND first = GetFocus();
         ASSERT_TRUE(first && IsChild(window, first)) << "the focus goes on to a control of the tool";
         std::vector<HWND> visited{first};
-        for (int step = 0; step < 12; ++step) {
+        for (int step = 0; step < 12; ++step)
+        {
             MSG tab = {GetFocus(), WM_KEYDOWN, VK_TAB, 0x000F0001};
             EXPECT_TRUE(IsDialogMessageW(window, &tab));
             if (std::find(visited.begin(), visited.end(), GetFocus()) == visited.end())
@@ -148,7 +155,8 @@ TEST(PluginWindows, EveryToolIsAChildDialogThatFollowsTheHostsSize)
 
 TEST(PluginWindows, AHostStructureOfAnotherVersionIsRefused)
 {
-    for (const Tool& tool : kTools) {
+    for (const Tool& tool : kTools)
+    {
         SCOPED_TRACE(testing::Message() << tool.folder);
         PluginTestHost host(tool.folder, tool.library);
         auto create = reinterpret_cast<TessmoorCreatePluginWindowProc>(
@@ -175,10 +183,13 @@ TEST(RestartShutdown, NothingHappensWithoutConfirmation)
         {L"&Restart", IDNO, L"Restart this computer now? Unsaved work in other programs will be lost.", {}},
         {L"&Restart", IDYES, L"Restart this computer now? Unsaved work in other programs will be lost.", {"reboot"}},
         {L"&Shut Down", IDNO, L"Shut down this computer now? Unsaved work in other programs will be lost.", {}},
-        {L"&Shut Down", IDYES, L"Shut down this computer now? Unsaved work in other programs will be lost.",
+        {L"&Shut Down",
+         IDYES,
+         L"Shut down this computer now? Unsaved work in other programs will be lost.",
          {"shutdown"}},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         SCOPED_TRACE(testing::Message() << c.button << (c.answer == IDYES ? " yes" : " no"));
         PluginTestHost host(L"restart-shutdown", L"RestartShutdown.dll");
         HWND window = host.CreatePluginWindow();
@@ -215,7 +226,8 @@ TEST(SystemInformation, ShowsEveryVolumeAndCopiesTheReport)
         ++drives;
     ASSERT_EQ(drives, ListView_GetItemCount(volumes));
     int systemRow = -1;
-    for (int row = 0; row < drives; ++row) {
+    for (int row = 0; row < drives; ++row)
+    {
         if (ListText(volumes, row, 0) == SystemDriveLetter())
             systemRow = row;
     }
@@ -259,7 +271,8 @@ TEST(CheckDisk, SaysPlainlyWhenChkdskIsMissing)
     std::vector<HWND> combos = ChildrenOfClass(window, L"ComboBox");
     ASSERT_EQ(1u, combos.size());
     wchar_t selected[256] = {};
-    SendMessageW(combos[0], CB_GETLBTEXT, SendMessageW(combos[0], CB_GETCURSEL, 0, 0), reinterpret_cast<LPARAM>(selected));
+    SendMessageW(combos[0], CB_GETLBTEXT, SendMessageW(combos[0], CB_GETCURSEL, 0, 0),
+                 reinterpret_cast<LPARAM>(selected));
     EXPECT_EQ(0, wcsncmp(selected, SystemDriveLetter().c_str(), 2)) << selected;
 
     SetWindowTextW(output, L"");

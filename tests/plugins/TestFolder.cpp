@@ -66,15 +66,19 @@ void ReadTreeInto(const std::wstring& folder, const std::wstring& relative, std:
     HANDLE find = FindFirstFileW((here + L"\\*").c_str(), &data);
     if (find == INVALID_HANDLE_VALUE)
         return;
-    do {
+    do
+    {
         std::wstring name = data.cFileName;
         if (name == L"." || name == L"..")
             continue;
         std::wstring path = relative.empty() ? name : relative + L"\\" + name;
-        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        {
             tree[path] = "<folder>";
             ReadTreeInto(folder, path, tree);
-        } else {
+        }
+        else
+        {
             tree[path] = ReadFile(folder + L"\\" + path);
         }
     } while (FindNextFileW(find, &data));
@@ -96,7 +100,8 @@ std::wstring OnlySubfolder(const std::wstring& folder)
     HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &data);
     if (find == INVALID_HANDLE_VALUE)
         return std::wstring();
-    do {
+    do
+    {
         std::wstring name = data.cFileName;
         if (name != L"." && name != L".." && (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
             found.push_back(name);

@@ -88,7 +88,8 @@ TEST(SystemFacts, ListTheSystemVolumeAndSaneNumbers)
     EXPECT_LE(facts.availableMemoryBytes, facts.totalMemoryBytes);
 
     const DriveInfo* systemVolume = nullptr;
-    for (const DriveInfo& volume : facts.volumes) {
+    for (const DriveInfo& volume : facts.volumes)
+    {
         if (volume.Letter() == SystemDriveLetter())
             systemVolume = &volume;
     }
@@ -187,7 +188,8 @@ TEST(LongPath, ExtendedFormAndBack)
         {L"\\\\server\\share\\folder", L"\\\\?\\UNC\\server\\share\\folder", L"\\\\server\\share\\folder"},
         {L"\\\\?\\C:\\Already\\", L"\\\\?\\C:\\Already", L"C:\\Already"},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         EXPECT_EQ(c.extended, ToExtendedPath(c.typed)) << c.typed;
         EXPECT_EQ(c.display, ToDisplayPath(ToExtendedPath(c.typed))) << c.typed;
     }
@@ -202,12 +204,9 @@ TEST(LongPath, InsideIsDecidedByWholeNames)
         const wchar_t* folder;
         bool inside;
     } cases[] = {
-        {L"C:\\Data\\Backup", L"C:\\data", true},
-        {L"C:\\Data", L"C:\\Data\\", true},
-        {L"C:\\Database", L"C:\\Data", false},
-        {L"C:\\Anything", L"C:\\", true},
-        {L"D:\\Data", L"C:\\Data", false},
-        {L"\\\\?\\C:\\Data\\x", L"\\\\?\\C:\\Data", true},
+        {L"C:\\Data\\Backup", L"C:\\data", true}, {L"C:\\Data", L"C:\\Data\\", true},
+        {L"C:\\Database", L"C:\\Data", false},    {L"C:\\Anything", L"C:\\", true},
+        {L"D:\\Data", L"C:\\Data", false},        {L"\\\\?\\C:\\Data\\x", L"\\\\?\\C:\\Data", true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.inside, IsSameOrInside(c.path, c.folder)) << c.path << " in " << c.folder;
@@ -243,7 +242,8 @@ TEST(ConsoleOutputText, CarriageReturnsStartTheLineOver)
         {{"spl", "it\r", "\n", "next"}, L"split\r\nnext"},
         {{"\r\n\r\n"}, L"\r\n\r\n"},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         ConsoleOutputText output;
         for (const std::string& piece : c.pieces)
             output.Append(piece);
@@ -297,8 +297,9 @@ TEST(ConsoleProcess, AMissingProgramIsReportedAndNothingRuns)
 {
     ConsoleProcess process;
     int calls = 0;
-    DWORD error = process.Start(SystemProgram(L"no-such-program.exe"), L"x", std::wstring(),
-                                [&calls](const std::string&) { ++calls; }, [&calls](DWORD) { ++calls; });
+    DWORD error = process.Start(
+        SystemProgram(L"no-such-program.exe"), L"x", std::wstring(), [&calls](const std::string&) { ++calls; },
+        [&calls](DWORD) { ++calls; });
     process.Wait();
     EXPECT_EQ(static_cast<DWORD>(ERROR_FILE_NOT_FOUND), error);
     EXPECT_EQ(0, calls);
@@ -310,12 +311,13 @@ TEST(ConsoleProcess, StopEndsALongRun)
     DWORD exitCode = 0;
     HANDLE exited = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     ASSERT_EQ(static_cast<DWORD>(ERROR_SUCCESS),
-              process.Start(SystemProgram(L"cmd.exe"), L"cmd.exe /c for /l %i in (1,1,100000000) do @rem",
-                            std::wstring(), [](const std::string&) {},
-                            [&exitCode, exited](DWORD code) {
-                                exitCode = code;
-                                SetEvent(exited);
-                            }));
+              process.Start(
+                  SystemProgram(L"cmd.exe"), L"cmd.exe /c for /l %i in (1,1,100000000) do @rem", std::wstring(),
+                  [](const std::string&) {},
+                  [&exitCode, exited](DWORD code) {
+                      exitCode = code;
+                      SetEvent(exited);
+                  }));
     process.Stop();
     process.Wait();
     EXPECT_EQ(static_cast<DWORD>(ERROR_CANCELLED), exitCode);

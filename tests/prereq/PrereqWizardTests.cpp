@@ -38,8 +38,8 @@ const wchar_t STARTED[] = L"S";
 
 using IdList = std::list<CString>;
 
-void AddPlugin(const CString& id, const CString& name, const CString& description,
-               const IdList& recommended = {}, const IdList& required = {})
+void AddPlugin(const CString& id, const CString& name, const CString& description, const IdList& recommended = {},
+               const IdList& required = {})
 {
     PluginMetadataFields fields;
     fields.id = id;
@@ -401,7 +401,9 @@ TEST_P(PrereqRowsTest, ShowLastKnownIdsFirst)
 INSTANTIATE_TEST_SUITE_P(
     Lists, PrereqRowsTest,
     ::testing::Values(RowsCase{"three", false, {L"A", L"B", L"C"}, {L"Charlie", L"Bravo", L"Alpha", L""}},
-                      RowsCase{"five_keep_the_last_four", true, {L"A", L"B", L"C", L"D", L"E"},
+                      RowsCase{"five_keep_the_last_four",
+                               true,
+                               {L"A", L"B", L"C", L"D", L"E"},
                                {L"Echo", L"Delta", L"Charlie", L"Bravo"}},
                       RowsCase{"unknown_id_gives_up_its_row", true, {L"A", L"X", L"B"}, {L"Bravo", L"Alpha", L"", L""}},
                       RowsCase{"unknown_id_last", false, {L"A", L"B", L"X"}, {L"Bravo", L"Alpha", L"", L""}}),

@@ -42,7 +42,8 @@ protected:
 std::wstring Repeated(const std::wstring& text, size_t length)
 {
     std::wstring result;
-    while (result.size() + text.size() <= length) result += text;
+    while (result.size() + text.size() <= length)
+        result += text;
     result.append(length - result.size(), L'a');
     return result;
 }
@@ -67,7 +68,8 @@ std::vector<Texts> TextRows()
         {"TenThousandCharacters", Repeated(kMixed, 10000), Repeated(kMixed, 10000),
          Repeated(kMixed, 10000) + L"\n" + Repeated(kMixed, 10000), Repeated(kMixed, 10000)},
         {"RightToLeft", L"\u05DB\u05DC\u05D9 \u05D1\u05D3\u05D9\u05E7\u05D4", L"\u202E\u05D1\u05D3\u05D9\u05E7\u05D4",
-         L"\u0623\u062F\u0627\u0629\n\u05E9\u05D5\u05E8\u05D4 \u05E9\u05E0\u05D9\u05D9\u05D4", L"\u05DB\u05D5\u05EA\u05E8\u05EA"},
+         L"\u0623\u062F\u0627\u0629\n\u05E9\u05D5\u05E8\u05D4 \u05E9\u05E0\u05D9\u05D9\u05D4",
+         L"\u05DB\u05D5\u05EA\u05E8\u05EA"},
         {"NonBmp", L"\U0001F600 Disk \U0001F4BE", L"\U00010348\U00010349", L"\U0001F600\n\U0001F4BE",
          L"\U0001D11E caption"},
         {"Ampersands", L"&Backup & &&Restore&", L"&", L"&&&\n&", L"& && &&&"},
@@ -89,16 +91,15 @@ TEST_P(TextTest, AreShownAsGivenOnEveryScreen)
     const Texts& row = GetParam();
     // "tool" recommends "other", so Start goes through the wizard, which
     // shows "tool"'s texts as a row.
-    ASSERT_TRUE(folder.Tree().AddDllPlugin(L"other", kUnruly,
-                                           "\"name\": " + JsonString(row.pluginName) + ", \"shortName\": " +
-                                               JsonString(row.shortName) + ", \"description\": " +
-                                               JsonString(row.description) + ", \"caption\": " +
-                                               JsonString(row.caption) + ", \"recommended\": [\"tool\"]"));
-    ASSERT_TRUE(folder.Tree().AddDllPlugin(L"tool", kUnruly,
-                                           "\"name\": " + JsonString(row.pluginName) + ", \"shortName\": " +
-                                               JsonString(row.shortName) + ", \"description\": " +
-                                               JsonString(row.description) + ", \"caption\": " +
-                                               JsonString(row.caption)));
+    ASSERT_TRUE(folder.Tree().AddDllPlugin(
+        L"other", kUnruly,
+        "\"name\": " + JsonString(row.pluginName) + ", \"shortName\": " + JsonString(row.shortName) +
+            ", \"description\": " + JsonString(row.description) + ", \"caption\": " + JsonString(row.caption) +
+            ", \"recommended\": [\"tool\"]"));
+    ASSERT_TRUE(folder.Tree().AddDllPlugin(
+        L"tool", kUnruly,
+        "\"name\": " + JsonString(row.pluginName) + ", \"shortName\": " + JsonString(row.shortName) +
+            ", \"description\": " + JsonString(row.description) + ", \"caption\": " + JsonString(row.caption)));
     testsupport::MessageBoxCatcher boxes;
     shelltest::ShellHarness shell;
     ASSERT_TRUE(shell.Start());
@@ -148,10 +149,11 @@ TEST_F(BadInputTest, AThousandPluginsAreAllListedAndTheLastOneStarts)
 {
     constexpr int kPlugins = 1000;
     // Program plug-ins cost only a manifest; the last one is a DLL plug-in.
-    for (int i = 0; i < kPlugins - 1; ++i) {
+    for (int i = 0; i < kPlugins - 1; ++i)
+    {
         const std::wstring id = L"p" + std::to_wstring(1000 + i);
-        ASSERT_TRUE(folder.Tree().WriteManifest(
-            id, "{\"name\": \"Program " + std::to_string(i) + "\", \"program\": \"notepad.exe\"}"));
+        ASSERT_TRUE(folder.Tree().WriteManifest(id, "{\"name\": \"Program " + std::to_string(i) +
+                                                        "\", \"program\": \"notepad.exe\"}"));
     }
     ASSERT_TRUE(folder.Tree().AddDllPlugin(L"zlast", kUnruly, "\"name\": \"Last\""));
 
@@ -186,8 +188,8 @@ TEST_F(BadInputTest, AThousandPluginsAreAllListedAndTheLastOneStarts)
 
 TEST_F(BadInputTest, AnAutostartPluginThatFailsLeavesTheChooserSayingWhy)
 {
-    ASSERT_TRUE(folder.Tree().AddDllPlugin(L"broken", L"FixturePlugin.dll", "\"name\": \"Broken\"",
-                                           fixture::kModeFile, "null"));
+    ASSERT_TRUE(folder.Tree().AddDllPlugin(L"broken", L"FixturePlugin.dll", "\"name\": \"Broken\"", fixture::kModeFile,
+                                           "null"));
     ASSERT_TRUE(folder.Tree().AddDllPlugin(L"good", kUnruly, "\"name\": \"Good\""));
     ASSERT_TRUE(folder.Tree().WriteIndex(R"({"autostart": "broken"})"));
 
@@ -235,9 +237,12 @@ int PaintedCaptionWidth(HWND band)
     HDC dc = GetDC(band);
     int left = client.right;
     int right = 0;
-    for (int y = 0; y < client.bottom; ++y) {
-        for (int x = 0; x < client.right; ++x) {
-            if (GetPixel(dc, x, y) == RGB(150, 184, 219)) {
+    for (int y = 0; y < client.bottom; ++y)
+    {
+        for (int x = 0; x < client.right; ++x)
+        {
+            if (GetPixel(dc, x, y) == RGB(150, 184, 219))
+            {
                 left = std::min(left, x);
                 right = std::max(right, x + 1);
             }

@@ -34,7 +34,8 @@ std::wstring DistFolder()
 std::wstring LongTextOf(HWND hwnd)
 {
     DWORD_PTR length = 0;
-    if (!SendMessageTimeoutW(hwnd, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 2000, &length)) return std::wstring();
+    if (!SendMessageTimeoutW(hwnd, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 2000, &length))
+        return std::wstring();
     std::wstring text(size_t(length) + 1, L'\0');
     DWORD_PTR copied = 0;
     SendMessageTimeoutW(hwnd, WM_GETTEXT, WPARAM(text.size()), LPARAM(&text[0]), SMTO_ABORTIFHUNG, 2000, &copied);
@@ -54,13 +55,18 @@ bool IsDialogBox(HWND hwnd)
 std::wstring ReadAndCloseMessageBox(e2e::ShellProcess& shell, DWORD timeoutMs = 20000)
 {
     HWND box = nullptr;
-    e2e::WaitUntil([&] {
-        for (HWND window : shell.TopLevelWindows()) {
-            if (IsDialogBox(window) && GetDlgItem(window, kMessageBoxText)) box = window;
-        }
-        return box != nullptr || !shell.IsRunning();
-    }, timeoutMs);
-    if (!box) return std::wstring();
+    e2e::WaitUntil(
+        [&] {
+            for (HWND window : shell.TopLevelWindows())
+            {
+                if (IsDialogBox(window) && GetDlgItem(window, kMessageBoxText))
+                    box = window;
+            }
+            return box != nullptr || !shell.IsRunning();
+        },
+        timeoutMs);
+    if (!box)
+        return std::wstring();
     const std::wstring text = LongTextOf(GetDlgItem(box, kMessageBoxText));
     PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     e2e::WaitUntil([&] { return !IsWindow(box); }, 10000);
@@ -170,14 +176,16 @@ public:
         HKEY key = nullptr;
         DWORD disposition = 0;
         if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, kKey, 0, nullptr, 0, KEY_READ, nullptr, &key, &disposition) ==
-            ERROR_SUCCESS) {
+            ERROR_SUCCESS)
+        {
             m_made = disposition == REG_CREATED_NEW_KEY;
             RegCloseKey(key);
         }
     }
     ~WindowsPEMarker()
     {
-        if (m_made) RegDeleteKeyW(HKEY_LOCAL_MACHINE, kKey);
+        if (m_made)
+            RegDeleteKeyW(HKEY_LOCAL_MACHINE, kKey);
     }
     WindowsPEMarker(const WindowsPEMarker&) = delete;
     WindowsPEMarker& operator=(const WindowsPEMarker&) = delete;
@@ -186,7 +194,8 @@ public:
     static bool Present()
     {
         HKEY key = nullptr;
-        if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return false;
+        if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+            return false;
         RegCloseKey(key);
         return true;
     }
@@ -206,7 +215,8 @@ public:
     }
     ~PlacedFile()
     {
-        if (!m_placed) return;
+        if (!m_placed)
+            return;
         DeleteFileW(m_target.c_str());
         DeleteFileW((m_target + L".started").c_str());
     }
@@ -224,7 +234,8 @@ std::vector<std::wstring> ModulesOf(DWORD processId)
 {
     std::vector<std::wstring> modules;
     HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, processId);
-    if (snapshot == INVALID_HANDLE_VALUE) return modules;
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return modules;
     MODULEENTRY32W entry = {};
     entry.dwSize = sizeof(entry);
     for (BOOL more = Module32FirstW(snapshot, &entry); more; more = Module32NextW(snapshot, &entry))
@@ -235,8 +246,8 @@ std::vector<std::wstring> ModulesOf(DWORD processId)
 
 bool StartsWith(const std::wstring& text, const std::wstring& start)
 {
-    return text.size() >= start.size() && CompareStringOrdinal(text.c_str(), int(start.size()), start.c_str(),
-                                                               int(start.size()), TRUE) == CSTR_EQUAL;
+    return text.size() >= start.size() &&
+           CompareStringOrdinal(text.c_str(), int(start.size()), start.c_str(), int(start.size()), TRUE) == CSTR_EQUAL;
 }
 
 bool Contains(const std::wstring& text, const std::wstring& part)
@@ -246,8 +257,8 @@ bool Contains(const std::wstring& text, const std::wstring& part)
 
 // DLL names that the shell, Windows' own libraries or a plug-in ask for by
 // name once the program runs.
-const wchar_t* const kDecoyDlls[] = {L"oleacc.dll",           L"riched20.dll", L"uxtheme.dll", L"version.dll",
-                                     L"FixtureDependency.dll", unruly::kHelperDll};
+const wchar_t* const kDecoyDlls[] = {L"oleacc.dll",  L"riched20.dll",          L"uxtheme.dll",
+                                     L"version.dll", L"FixtureDependency.dll", unruly::kHelperDll};
 // Programs that the shell or a program plug-in start (the second is the
 // program of the test's program plug-in).
 const wchar_t* const kDecoyPrograms[] = {L"wpeutil.exe", L"TessmoorDecoyTool.exe"};
@@ -257,8 +268,8 @@ TEST(SafeLoading, DecoysInTheCurrentFolderAndOnPathAreNeverUsed)
 {
     e2e::ShellFolder shellFolder(DistFolder());
     const PluginTree tree(shellFolder.Path());
-    ASSERT_TRUE(tree.AddDllPlugin(L"loader", L"FixtureUnruly.dll", "\"name\": \"Loader\"", unruly::kModeFile,
-                                  "load-helper"));
+    ASSERT_TRUE(
+        tree.AddDllPlugin(L"loader", L"FixtureUnruly.dll", "\"name\": \"Loader\"", unruly::kModeFile, "load-helper"));
     // Without FixtureDependency.dll, which it imports, beside it.
     ASSERT_TRUE(tree.AddDllPlugin(L"needsdep", L"FixtureNeedsDependency.dll", "\"name\": \"Needs\""));
     // A program that is neither in its folder nor in the system directory.
@@ -267,7 +278,8 @@ TEST(SafeLoading, DecoysInTheCurrentFolderAndOnPathAreNeverUsed)
 
     TempFolder decoys(L"TessmoorDecoys");
     const std::wstring places[] = {decoys.Path() + L"\\current", decoys.Path() + L"\\on path"};
-    for (const std::wstring& place : places) {
+    for (const std::wstring& place : places)
+    {
         ASSERT_TRUE(CreateDirectoryW(place.c_str(), nullptr));
         for (const wchar_t* name : kDecoyDlls)
             ASSERT_TRUE(CopyFileW(FixturePath(L"FixtureDecoy.dll").c_str(), (place + L"\\" + name).c_str(), FALSE));
@@ -318,14 +330,15 @@ TEST(SafeLoading, DecoysInTheCurrentFolderAndOnPathAreNeverUsed)
         PostMessageW(main, RegisterWindowMessageW(TESSMOOR_MSG_REBOOT), 0, 0);
         EXPECT_TRUE(e2e::WaitUntil([&] { return Contains(ReadUtf16File(systemWpeutil + L".started"), L"Reboot"); }));
         PostMessageW(main, RegisterWindowMessageW(TESSMOOR_MSG_SHUTDOWN), 0, 0);
-        EXPECT_TRUE(
-            e2e::WaitUntil([&] { return Contains(ReadUtf16File(systemWpeutil + L".started"), L"Shutdown"); }));
+        EXPECT_TRUE(e2e::WaitUntil([&] { return Contains(ReadUtf16File(systemWpeutil + L".started"), L"Shutdown"); }));
     }
 
     EXPECT_TRUE(Answers(main));
     shell.Close();
-    for (const std::wstring& place : places) {
-        for (const wchar_t* name : kDecoyDlls) {
+    for (const std::wstring& place : places)
+    {
+        for (const wchar_t* name : kDecoyDlls)
+        {
             const std::wstring marker = place + L"\\" + name + L".loaded";
             EXPECT_FALSE(FileExists(marker)) << Utf8(marker) << " by " << Utf8(ReadUtf16File(marker));
         }
@@ -372,7 +385,9 @@ TEST_P(FileArgumentTest, IsRefusedAndTheProcessEndsCleanly)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, FileArgumentTest, ::testing::ValuesIn(FileArguments()),
-                         [](const ::testing::TestParamInfo<FileArgument>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<FileArgument>& info) {
+                             return std::string(info.param.name);
+                         });
 
 struct UnwritableTemp
 {
@@ -392,7 +407,8 @@ TEST_P(UnwritableTempTest, OnlySkipsTheLog)
     ASSERT_TRUE(tree.AddDllPlugin(L"good", L"FixtureUnruly.dll", "\"name\": \"Good\""));
     TempFolder place(L"TessmoorNoTemp");
     std::wstring temp = place.Path() + L"\\missing folder";
-    if (GetParam().aFile) {
+    if (GetParam().aFile)
+    {
         temp = place.Path() + L"\\a file";
         ASSERT_TRUE(place.WriteFile(L"a file", "not a folder"));
     }
@@ -416,7 +432,9 @@ TEST_P(UnwritableTempTest, OnlySkipsTheLog)
 
 INSTANTIATE_TEST_SUITE_P(Rows, UnwritableTempTest,
                          ::testing::Values(UnwritableTemp{"AMissingFolder", false}, UnwritableTemp{"AFile", true}),
-                         [](const ::testing::TestParamInfo<UnwritableTemp>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<UnwritableTemp>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(FailingPlugins, AnAutostartThatFailsIsToldAndTheChooserWorks)
 {
@@ -450,7 +468,8 @@ TEST(FailingPlugins, APluginThatThrowsIsToldAndTheProcessGoesOn)
     ASSERT_TRUE(shell.Start(shellFolder.Path()));
     HWND main = shell.WaitForMainWindow();
     ASSERT_NE(nullptr, main);
-    for (int attempt = 0; attempt < 2; ++attempt) {
+    for (int attempt = 0; attempt < 2; ++attempt)
+    {
         StartPlugin(main, kFirstPluginButton);
         const std::wstring told = ReadAndCloseMessageBox(shell);
         EXPECT_TRUE(StartsWith(told, L"Could not load bad")) << Utf8(told);

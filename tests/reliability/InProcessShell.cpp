@@ -20,7 +20,8 @@ struct Search
 BOOL CALLBACK MatchId(HWND hwnd, LPARAM param)
 {
     auto* search = reinterpret_cast<Search*>(param);
-    if (IsWindowVisible(hwnd) && GetDlgCtrlID(hwnd) == search->id) {
+    if (IsWindowVisible(hwnd) && GetDlgCtrlID(hwnd) == search->id)
+    {
         search->found = hwnd;
         return FALSE;
     }
@@ -76,7 +77,8 @@ int CountPluginButtons(shelltest::ShellHarness& shell)
 
 void Click(shelltest::ShellHarness& shell, HWND button)
 {
-    if (button) SendMessageW(button, BM_CLICK, 0, 0);
+    if (button)
+        SendMessageW(button, BM_CLICK, 0, 0);
     shell.Pump();
 }
 

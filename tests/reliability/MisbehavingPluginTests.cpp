@@ -80,8 +80,7 @@ struct FailingCreation
 };
 
 const FailingCreation kFailingCreations[] = {
-    {"ThrowsAStandardException", kFixturePlugin, fixture::kModeFile, "throw",
-     L"threw an exception (fixture failure)"},
+    {"ThrowsAStandardException", kFixturePlugin, fixture::kModeFile, "throw", L"threw an exception (fixture failure)"},
     {"ThrowsAnInt", kUnruly, unruly::kModeFile, "throw-int", L"threw an exception"},
     {"DestroysItsOwnWindowDuringCreation", kFixturePlugin, fixture::kModeFile, "selfdestroy",
      L"returned a window that no longer exists"},
@@ -131,7 +130,9 @@ TEST_P(FailingCreationTest, IsReportedAndTheChooserComesBackWorking)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, FailingCreationTest, ::testing::ValuesIn(kFailingCreations),
-                         [](const ::testing::TestParamInfo<FailingCreation>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<FailingCreation>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(MisbehavingPluginTest, ASecondWindowIsRemovedAndTheFirstStaysHosted)
 {
@@ -168,7 +169,8 @@ TEST_F(MisbehavingPluginTest, HostServicesCalledWithBadArgumentsChangeOnlyWhatIs
                                            unruly::kModeFile, "hostile-at-creation"));
     shelltest::ShellHarness shell;
     ASSERT_TRUE(shell.Start());
-    for (const char* when : {"while its window is made", "while it is hosted"}) {
+    for (const char* when : {"while its window is made", "while it is hosted"})
+    {
         SCOPED_TRACE(when);
         if (PluginWindow(shell))
             Click(shell, FindDescendant(PluginWindow(shell), unruly::HostileButton));

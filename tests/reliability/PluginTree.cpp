@@ -13,9 +13,11 @@ namespace
 bool WriteBytes(const std::wstring& path, const std::string& bytes)
 {
     const size_t slash = path.find_last_of(L'\\');
-    if (slash != std::wstring::npos) SHCreateDirectoryExW(nullptr, path.substr(0, slash).c_str(), nullptr);
+    if (slash != std::wstring::npos)
+        SHCreateDirectoryExW(nullptr, path.substr(0, slash).c_str(), nullptr);
     HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
     DWORD written = 0;
     const BOOL ok = ::WriteFile(file, bytes.data(), DWORD(bytes.size()), &written, nullptr);
     CloseHandle(file);
@@ -25,7 +27,8 @@ bool WriteBytes(const std::wstring& path, const std::string& bytes)
 
 std::string Utf8(const std::wstring& text)
 {
-    if (text.empty()) return std::string();
+    if (text.empty())
+        return std::string();
     const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0, nullptr, nullptr);
     std::string utf8(size_t(length), '\0');
     WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), &utf8[0], length, nullptr, nullptr);
@@ -35,19 +38,24 @@ std::string Utf8(const std::wstring& text)
 std::string JsonString(const std::wstring& text)
 {
     std::string json = "\"";
-    for (const char c : Utf8(text)) {
-        switch (c) {
+    for (const char c : Utf8(text))
+    {
+        switch (c)
+        {
         case '"': json += "\\\""; break;
         case '\\': json += "\\\\"; break;
         case '\n': json += "\\n"; break;
         case '\r': json += "\\r"; break;
         case '\t': json += "\\t"; break;
         default:
-            if (static_cast<unsigned char>(c) < 0x20) {
+            if (static_cast<unsigned char>(c) < 0x20)
+            {
                 char escaped[8];
                 std::snprintf(escaped, sizeof(escaped), "\\u%04x", unsigned(static_cast<unsigned char>(c)));
                 json += escaped;
-            } else {
+            }
+            else
+            {
                 json += c;
             }
         }
@@ -67,12 +75,14 @@ bool FileExists(const std::wstring& path)
 
 std::wstring ReadUtf16File(const std::wstring& path)
 {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                              0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return std::wstring();
+    HANDLE file =
+        CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return std::wstring();
     std::wstring text(GetFileSize(file, nullptr) / sizeof(wchar_t), L'\0');
     DWORD read = 0;
-    if (!text.empty()) ReadFile(file, &text[0], DWORD(text.size() * sizeof(wchar_t)), &read, nullptr);
+    if (!text.empty())
+        ReadFile(file, &text[0], DWORD(text.size() * sizeof(wchar_t)), &read, nullptr);
     CloseHandle(file);
     text.resize(read / sizeof(wchar_t));
     return text;
@@ -105,7 +115,8 @@ bool TempFolder::Copy(const std::wstring& sourceFile, const std::wstring& relati
     const std::wstring folder = relativeFolder.empty() ? m_path : m_path + L"\\" + relativeFolder;
     SHCreateDirectoryExW(nullptr, folder.c_str(), nullptr);
     std::wstring name = newName;
-    if (name.empty()) {
+    if (name.empty())
+    {
         const size_t slash = sourceFile.find_last_of(L"\\/");
         name = slash == std::wstring::npos ? sourceFile : sourceFile.substr(slash + 1);
     }
@@ -117,8 +128,10 @@ bool PluginTree::AddDllPlugin(const std::wstring& id, const std::wstring& fixtur
 {
     const std::wstring folder = Folder(id);
     SHCreateDirectoryExW(nullptr, folder.c_str(), nullptr);
-    if (!CopyFileW(FixturePath(fixtureDll).c_str(), (folder + L"\\" + fixtureDll).c_str(), FALSE)) return false;
-    if (modeFile && !mode.empty() && !WriteBytes(folder + L"\\" + modeFile, mode)) return false;
+    if (!CopyFileW(FixturePath(fixtureDll).c_str(), (folder + L"\\" + fixtureDll).c_str(), FALSE))
+        return false;
+    if (modeFile && !mode.empty() && !WriteBytes(folder + L"\\" + modeFile, mode))
+        return false;
     return WriteManifest(id, "{" + members + (members.empty() ? "" : ", ") + "\"library\": " + JsonString(fixtureDll) +
                                  "}");
 }

@@ -18,7 +18,8 @@ ResourceSample TakeResourceSample()
     sample.gdiObjectsCreated = counts.created;
     PROCESS_MEMORY_COUNTERS_EX memory = {};
     memory.cb = sizeof(memory);
-    if (GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory), sizeof(memory))) {
+    if (GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory), sizeof(memory)))
+    {
         sample.workingSet = memory.WorkingSetSize;
         sample.privateUsage = memory.PrivateUsage;
     }

@@ -15,8 +15,8 @@ struct ResourceSample
     long gdiObjectsAlive = 0;   // obtained by the framework's wrappers and not given back
     long gdiObjectsCreated = 0; // ever obtained by them
     SIZE_T workingSet = 0;
-    SIZE_T privateUsage = 0;    // 0 under Wine
-    DWORD guiGdiObjects = 0;    // GetGuiResources; 0 under Wine
+    SIZE_T privateUsage = 0; // 0 under Wine
+    DWORD guiGdiObjects = 0; // GetGuiResources; 0 under Wine
     DWORD guiUserObjects = 0;
     DWORD handles = 0;
 };

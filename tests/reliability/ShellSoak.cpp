@@ -45,7 +45,8 @@ bool RoundTrip(shelltest::ShellHarness& shell, int round)
     Click(shell, PluginButton(shell, 0));
     EXPECT_EQ(L"Started tool", BandText(shell)) << "round " << round;
     Click(shell, FindDescendant(shell.FrameHwnd(), IDC_START_BUTTON));
-    if (!shell.CurrentView() || !shell.CurrentView()->IsKindOf(RUNTIME_CLASS(CPrereqView))) {
+    if (!shell.CurrentView() || !shell.CurrentView()->IsKindOf(RUNTIME_CLASS(CPrereqView)))
+    {
         ADD_FAILURE() << "round " << round << ": no wizard";
         return false;
     }
@@ -53,20 +54,25 @@ bool RoundTrip(shelltest::ShellHarness& shell, int round)
     Click(shell, FindDescendant(shell.FrameHwnd(), takeRecommended ? IDC_REQ_RADIO_0 : IDC_REQ_RADIO_SKIP));
     Click(shell, FindDescendant(shell.FrameHwnd(), kWizardNext));
     HWND plugin = PluginWindow(shell);
-    if (!plugin || !shell.CurrentView()->IsKindOf(RUNTIME_CLASS(CPluginView))) {
+    if (!plugin || !shell.CurrentView()->IsKindOf(RUNTIME_CLASS(CPluginView)))
+    {
         ADD_FAILURE() << "round " << round << ": no hosted plug-in";
         return false;
     }
     EXPECT_EQ(takeRecommended ? L"Helper - Tessmoor" : L"Started - Tessmoor",
               testsupport::WindowText(shell.FrameHwnd()))
         << "round " << round;
-    if (takeRecommended) {
+    if (takeRecommended)
+    {
         Click(shell, FindDescendant(plugin, unruly::DoneButton));
-    } else {
+    }
+    else
+    {
         SendMessageW(plugin, fixture::DestroySelf, 0, 0);
         shell.Pump();
     }
-    if (!ChooserShown(shell) || PluginWindow(shell)) {
+    if (!ChooserShown(shell) || PluginWindow(shell))
+    {
         ADD_FAILURE() << "round " << round << ": the chooser did not come back";
         return false;
     }
@@ -79,7 +85,8 @@ bool RoundTrip(shelltest::ShellHarness& shell, int round)
 SIZE_T Average(const std::vector<ResourceSample>& samples, size_t from, size_t to)
 {
     SIZE_T total = 0;
-    for (size_t i = from; i < to; ++i) total += samples[i].workingSet;
+    for (size_t i = from; i < to; ++i)
+        total += samples[i].workingSet;
     return to > from ? total / (to - from) : 0;
 }
 } // namespace
@@ -105,10 +112,12 @@ TEST(ShellSoak, RoundTripsLeaveWindowsGdiObjectsAndMemoryAtTheirLevel)
     std::vector<ResourceSample> samples;
     samples.push_back(TakeResourceSample());
     const DWORD started = GetTickCount();
-    for (int round = 1; round <= g_rounds; ++round) {
+    for (int round = 1; round <= g_rounds; ++round)
+    {
         ASSERT_TRUE(RoundTrip(shell, round));
         samples.push_back(TakeResourceSample());
-        if (round % 100 == 0) std::printf("round %d: %s\n", round, Describe(samples.back()).c_str());
+        if (round % 100 == 0)
+            std::printf("round %d: %s\n", round, Describe(samples.back()).c_str());
     }
     const DWORD elapsed = GetTickCount() - started;
 
@@ -124,7 +133,8 @@ TEST(ShellSoak, RoundTripsLeaveWindowsGdiObjectsAndMemoryAtTheirLevel)
 
     // Windows and the framework's GDI objects are exact counts: every round
     // ends where the level was.
-    for (size_t round = size_t(warmUp); round < samples.size(); ++round) {
+    for (size_t round = size_t(warmUp); round < samples.size(); ++round)
+    {
         EXPECT_EQ(level.windows, samples[round].windows) << "windows after round " << round;
         EXPECT_EQ(level.gdiObjectsAlive, samples[round].gdiObjectsAlive) << "GDI objects after round " << round;
     }
@@ -142,8 +152,10 @@ TEST(ShellSoak, RoundTripsLeaveWindowsGdiObjectsAndMemoryAtTheirLevel)
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--rounds=", 9) == 0) g_rounds = std::atoi(argv[i] + 9);
+    for (int i = 1; i < argc; ++i)
+    {
+        if (std::strncmp(argv[i], "--rounds=", 9) == 0)
+            g_rounds = std::atoi(argv[i] + 9);
     }
     return RUN_ALL_TESTS();
 }

@@ -48,7 +48,8 @@ public:
         ::GetSystemDirectoryW(directory, MAX_PATH);
         m_systemCopy = std::wstring(directory) + L"\\wpeutil.exe";
         ::GetCurrentDirectoryW(MAX_PATH, directory);
-        m_copies = {m_systemCopy, testsupport::ModuleFolder() + L"\\wpeutil.exe", std::wstring(directory) + L"\\wpeutil.exe"};
+        m_copies = {m_systemCopy, testsupport::ModuleFolder() + L"\\wpeutil.exe",
+                    std::wstring(directory) + L"\\wpeutil.exe"};
         std::wstring recorder = testsupport::ModuleFolder() + L"\\WpeutilRecorder.exe";
         for (const std::wstring& copy : m_copies)
             m_installed = ::CopyFileW(recorder.c_str(), copy.c_str(), FALSE) && m_installed;
@@ -75,7 +76,8 @@ public:
     // The lines written so far, waiting up to 20 seconds for the first one.
     std::vector<std::wstring> WaitForRuns() const
     {
-        for (int attempt = 0; attempt < 200 && ::GetFileAttributesW(m_log.c_str()) == INVALID_FILE_ATTRIBUTES; ++attempt)
+        for (int attempt = 0; attempt < 200 && ::GetFileAttributesW(m_log.c_str()) == INVALID_FILE_ATTRIBUTES;
+             ++attempt)
             testsupport::PumpMessages(100);
         testsupport::PumpMessages(300); // a second run would have written by now
         std::vector<std::wstring> lines;

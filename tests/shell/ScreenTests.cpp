@@ -196,7 +196,8 @@ TEST_F(CaptionBandTest, TextIsPaintedLightBlueOnWhiteIndentedAndCentred)
     EXPECT_EQ(kWhite, picture.At(picture.width - 2, picture.height - 2));
     // Bold text that is light blue through and through: only the two colours
     // and the edges blended between them.
-    EXPECT_GT(CountOfColour(picture, kLightBlue) + CountOfColour(picture, kWhite), picture.width * picture.height * 9 / 10);
+    EXPECT_GT(CountOfColour(picture, kLightBlue) + CountOfColour(picture, kWhite),
+              picture.width * picture.height * 9 / 10);
 }
 
 TEST_F(CaptionBandTest, TextWiderThanTheBandIsCutAtItsRightEdge)
@@ -340,8 +341,8 @@ TEST_F(HostViewTest, OtherChildNotificationsChangeNothing)
     shell.Document()->m_bAlreadyLoaded = true;
 
     // A child with id 5 that comes and goes, and the notifications as such.
-    HWND child = ::CreateWindowExW(0, L"Static", L"", WS_CHILD, 0, 0, 10, 10, view,
-                                   reinterpret_cast<HMENU>(5), ::GetModuleHandleW(nullptr), nullptr);
+    HWND child = ::CreateWindowExW(0, L"Static", L"", WS_CHILD, 0, 0, 10, 10, view, reinterpret_cast<HMENU>(5),
+                                   ::GetModuleHandleW(nullptr), nullptr);
     ASSERT_NE(nullptr, child);
     ::DestroyWindow(child);
     ::SendMessageW(view, WM_PARENTNOTIFY, MAKEWPARAM(WM_CREATE, 0), 0);

@@ -35,7 +35,8 @@ HWND CreateRecordingWindow(HWND hwndHost, bool withTwoEdits)
     {
         for (int id : {11, 12})
             ::CreateWindowExW(0, L"Edit", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER, 10, 10 + (id - 11) * 30,
-                              150, 24, window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), wc.hInstance, nullptr);
+                              150, 24, window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), wc.hInstance,
+                              nullptr);
     }
     return window;
 }

@@ -33,7 +33,7 @@ PluginMetadataFields Plugin(const wchar_t* id, const wchar_t* name, const wchar_
 // controls (ids 11 and 12) and is a control parent.
 constexpr LRESULT kPluginAnswer = 0x5EED;
 void UseRecordingPluginWindows(bool withTwoEdits = false);
-std::vector<UINT>& PluginMessages();   // in order of arrival, cleared by the test
+std::vector<UINT>& PluginMessages(); // in order of arrival, cleared by the test
 std::vector<UINT>& AnsweredMessages();
 int CountOf(const std::vector<UINT>& messages, UINT message);
 

@@ -196,7 +196,8 @@ TEST_F(StartupTest, ManagerThatCannotBeMadeOrInitialisedIsReportedAndEndsTheStar
     const Case cases[] = {
         {"no manager", true, ErrorLibrary::SUCCESSFUL, L"", L"Could not instantiate plugin manager"},
         {"failure with its reason", false, ErrorLibrary::PLUGIN_FOLDER_MISSING,
-         L"The plug-in folder C:\\Tessmoor\\plugins does not exist.", L"The plug-in folder C:\\Tessmoor\\plugins does not exist."},
+         L"The plug-in folder C:\\Tessmoor\\plugins does not exist.",
+         L"The plug-in folder C:\\Tessmoor\\plugins does not exist."},
         {"failure without a reason", false, ErrorLibrary::LOAD_FAILED, L"", L"Could not initialize plugin manager"},
     };
     for (const Case& c : cases)
@@ -302,6 +303,6 @@ TEST_F(StartupTest, FrameIconIsTheProgramsIconInItsThreeSizes)
         ::DeleteObject(info.hbmMask);
         ::DestroyIcon(icon);
     }
-    EXPECT_NE(0u, ::GetClassLongPtrW(shell.FrameHwnd(), GCLP_HICON)
-                      | static_cast<ULONG_PTR>(::SendMessageW(shell.FrameHwnd(), WM_GETICON, ICON_BIG, 0)));
+    EXPECT_NE(0u, ::GetClassLongPtrW(shell.FrameHwnd(), GCLP_HICON) |
+                      static_cast<ULONG_PTR>(::SendMessageW(shell.FrameHwnd(), WM_GETICON, ICON_BIG, 0)));
 }

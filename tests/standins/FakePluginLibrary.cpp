@@ -69,8 +69,8 @@ HWND CreateDefaultPluginWindow(HWND hwndHost, const CString& id)
     wc.hbrBackground = static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH));
     wc.lpszClassName = kPluginWindowClass;
     ::RegisterClassW(&wc); // fails harmlessly once the class exists
-    return ::CreateWindowExW(0, kPluginWindowClass, id, WS_CHILD | WS_VISIBLE, 0, 0, 100, 100,
-                             hwndHost, nullptr, wc.hInstance, nullptr);
+    return ::CreateWindowExW(0, kPluginWindowClass, id, WS_CHILD | WS_VISIBLE, 0, 0, 100, 100, hwndHost, nullptr,
+                             wc.hInstance, nullptr);
 }
 
 // Loads a plug-in the way the real library does: its window becomes a child of the host.
@@ -278,11 +278,32 @@ void SetAutostart(const CString& id)
     State().autostart = id;
 }
 
-int InstanceCalls() { return State().instanceCalls; }
-int InitializeCalls() { return State().initializeCalls; }
-CWnd* LastInitializeWindow() { return State().lastInitializeWindow; }
-int LoadPluginCalls() { return State().loadPluginCalls; }
-CString LastLoadedId() { return State().lastLoadedId; }
-CView* LastLoadHost() { return State().lastLoadHost; }
-int ManagersAlive() { return State().managersAlive; }
+int InstanceCalls()
+{
+    return State().instanceCalls;
+}
+int InitializeCalls()
+{
+    return State().initializeCalls;
+}
+CWnd* LastInitializeWindow()
+{
+    return State().lastInitializeWindow;
+}
+int LoadPluginCalls()
+{
+    return State().loadPluginCalls;
+}
+CString LastLoadedId()
+{
+    return State().lastLoadedId;
+}
+CView* LastLoadHost()
+{
+    return State().lastLoadHost;
+}
+int ManagersAlive()
+{
+    return State().managersAlive;
+}
 } // namespace fakeplugins

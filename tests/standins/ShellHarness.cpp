@@ -4,8 +4,7 @@
 namespace shelltest
 {
 ShellHarness::ShellHarness(LPCWSTR commandLine)
-    : m_commandLine(commandLine ? commandLine : L""), m_pApp(new CShellApp),
-      m_bStarted(false), m_bQuitReceived(false)
+    : m_commandLine(commandLine ? commandLine : L""), m_pApp(new CShellApp), m_bStarted(false), m_bQuitReceived(false)
 {
     AfxWinInit(::GetModuleHandleW(nullptr), nullptr, &m_commandLine[0], SW_SHOW);
 }

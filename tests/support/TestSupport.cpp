@@ -12,9 +12,11 @@ BOOL CALLBACK CollectStaticText(HWND child, LPARAM param)
 {
     wchar_t className[32] = {};
     GetClassNameW(child, className, 32);
-    if (lstrcmpiW(className, L"Static") == 0) {
+    if (lstrcmpiW(className, L"Static") == 0)
+    {
         std::wstring text = WindowText(child);
-        if (!text.empty()) {
+        if (!text.empty())
+        {
             auto* collected = reinterpret_cast<std::wstring*>(param);
             if (!collected->empty())
                 collected->append(L"\n");
@@ -28,18 +30,23 @@ BOOL CALLBACK CollectStaticText(HWND child, LPARAM param)
 // already run when the box activates, so its texts are in place.
 LRESULT CALLBACK CbtHook(int code, WPARAM wParam, LPARAM lParam)
 {
-    if (code == HCBT_ACTIVATE && g_boxes) {
+    if (code == HCBT_ACTIVATE && g_boxes)
+    {
         HWND hwnd = reinterpret_cast<HWND>(wParam);
         wchar_t className[32] = {};
         GetClassNameW(hwnd, className, 32);
-        if (lstrcmpW(className, L"#32770") == 0) {
+        if (lstrcmpW(className, L"#32770") == 0)
+        {
             MessageBoxCatcher::Box box;
             box.caption = WindowText(hwnd);
             EnumChildWindows(hwnd, CollectStaticText, reinterpret_cast<LPARAM>(&box.text));
             g_boxes->push_back(box);
-            if (g_answer != 0) {
+            if (g_answer != 0)
+            {
                 PostMessageW(hwnd, WM_COMMAND, MAKEWPARAM(g_answer, BN_CLICKED), 0);
-            } else {
+            }
+            else
+            {
                 PostMessageW(hwnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
                 PostMessageW(hwnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
             }
@@ -52,9 +59,11 @@ LRESULT CALLBACK CbtHook(int code, WPARAM wParam, LPARAM lParam)
 void PumpMessages(DWORD milliseconds)
 {
     DWORD start = GetTickCount();
-    for (;;) {
+    for (;;)
+    {
         MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+        {
             TranslateMessage(&msg);
             DispatchMessageW(&msg);
         }
@@ -113,7 +122,8 @@ BOOL CALLBACK CountTopLevel(HWND hwnd, LPARAM param)
 {
     DWORD pid = 0;
     GetWindowThreadProcessId(hwnd, &pid);
-    if (pid == GetCurrentProcessId()) {
+    if (pid == GetCurrentProcessId())
+    {
         ++*reinterpret_cast<int*>(param);
         EnumChildWindows(hwnd, CountChild, param);
     }
@@ -132,15 +142,20 @@ void RemoveFolderTree(const std::wstring& folder)
 {
     WIN32_FIND_DATAW data;
     HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &data);
-    if (find != INVALID_HANDLE_VALUE) {
-        do {
+    if (find != INVALID_HANDLE_VALUE)
+    {
+        do
+        {
             std::wstring name = data.cFileName;
             if (name == L"." || name == L"..")
                 continue;
             std::wstring path = folder + L"\\" + name;
-            if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            {
                 RemoveFolderTree(path);
-            } else {
+            }
+            else
+            {
                 SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
                 DeleteFileW(path.c_str());
             }
