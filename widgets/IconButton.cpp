@@ -17,12 +17,7 @@ BOOL CALLBACK DrawIconAtSize(HDC hdc, LPARAM lData, WPARAM, int cx, int cy)
 } // namespace
 
 CIconButton::CIconButton()
-    : m_nFontSize(0),
-      m_nFontWidth(0),
-      m_nFontWeight(FW_NORMAL),
-      m_nIconWidth(0),
-      m_nIconHeight(0),
-      m_hIcon(nullptr)
+    : m_nFontSize(0), m_nFontWidth(0), m_nFontWeight(FW_NORMAL), m_nIconWidth(0), m_nIconHeight(0), m_hIcon(nullptr)
 {
 }
 
@@ -95,8 +90,8 @@ void CIconButton::DrawContent(CDC& dc, CRect rcContent, UINT nState)
     {
         const int yIcon = rcContent.top + (rcContent.Height() - m_nIconHeight) / 2;
         if (bDisabled)
-            ::DrawStateW(dc, nullptr, DrawIconAtSize, reinterpret_cast<LPARAM>(m_hIcon), 0, xIcon, yIcon,
-                         m_nIconWidth, m_nIconHeight, DST_COMPLEX | DSS_DISABLED);
+            ::DrawStateW(dc, nullptr, DrawIconAtSize, reinterpret_cast<LPARAM>(m_hIcon), 0, xIcon, yIcon, m_nIconWidth,
+                         m_nIconHeight, DST_COMPLEX | DSS_DISABLED);
         else
             ::DrawIconEx(dc, xIcon, yIcon, m_hIcon, m_nIconWidth, m_nIconHeight, 0, nullptr, DI_NORMAL);
     }

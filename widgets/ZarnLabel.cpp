@@ -15,8 +15,7 @@ namespace
 const int kDefaultPointSize = 8;
 }
 
-CZarnLabel::CZarnLabel()
-    : m_crText(CLR_INVALID), m_nPointSize(kDefaultPointSize), m_bBold(FALSE)
+CZarnLabel::CZarnLabel() : m_crText(CLR_INVALID), m_nPointSize(kDefaultPointSize), m_bBold(FALSE)
 {
 }
 
@@ -85,19 +84,11 @@ UINT CZarnLabel::TextFormatFromStyle() const
     UINT nFormat = DT_NOPREFIX | DT_EXPANDTABS;
     switch (dwStyle & SS_TYPEMASK)
     {
-    case SS_CENTER:
-        nFormat |= DT_CENTER | DT_WORDBREAK;
-        break;
-    case SS_RIGHT:
-        nFormat |= DT_RIGHT | DT_WORDBREAK;
-        break;
+    case SS_CENTER: nFormat |= DT_CENTER | DT_WORDBREAK; break;
+    case SS_RIGHT: nFormat |= DT_RIGHT | DT_WORDBREAK; break;
     case SS_LEFTNOWORDWRAP:
-    case SS_SIMPLE:
-        nFormat |= DT_LEFT | DT_SINGLELINE;
-        break;
-    default:
-        nFormat |= DT_LEFT | DT_WORDBREAK;
-        break;
+    case SS_SIMPLE: nFormat |= DT_LEFT | DT_SINGLELINE; break;
+    default: nFormat |= DT_LEFT | DT_WORDBREAK; break;
     }
     if (dwStyle & SS_CENTERIMAGE)
         nFormat = (nFormat & ~DT_WORDBREAK) | DT_SINGLELINE | DT_VCENTER;
