@@ -161,6 +161,7 @@ DllPlugin::DllPlugin(PluginRecord& record, HWND mainWindow) : HostedPlugin(recor
     m_host.SetForwardedMessages = &DllPlugin::SetForwardedMessages;
     m_host.RequestReboot = &DllPlugin::RequestReboot;
     m_host.RequestShutdown = &DllPlugin::RequestShutdown;
+    m_host.language = L"en";
 }
 
 DllPlugin::~DllPlugin()

@@ -41,6 +41,10 @@ extern "C"
         /* Ask the shell to restart or to power off the machine. */
         void(WINAPI* RequestReboot)(void* context);
         void(WINAPI* RequestShutdown)(void* context);
+        /* Added after the first release; present when cbSize covers it. The BCP 47
+       tag of the language the shell shows its texts in ("en", "de", "pt-BR",
+       "zh-CN", "ar", ...), for the plug-in's own texts. */
+        LPCWSTR language;
     } TessmoorHost;
 
     /* The one function a DLL plug-in exports, by this undecorated name.

@@ -1,5 +1,7 @@
 #include "plugins/common/PluginHost.h"
 
+#include <cstddef>
+
 namespace tessmoor
 {
 PluginHost::PluginHost(const TessmoorHost* host) : m_host(host)
@@ -8,7 +10,9 @@ PluginHost::PluginHost(const TessmoorHost* host) : m_host(host)
 
 bool PluginHost::IsUsable(const TessmoorHost* host)
 {
-    return host && host->cbSize >= sizeof(TessmoorHost) && host->apiVersion >= TESSMOOR_API_VERSION;
+    // The first release's structure ends with RequestShutdown; later members
+    // are read only where cbSize covers them.
+    return host && host->cbSize >= offsetof(TessmoorHost, language) && host->apiVersion >= TESSMOOR_API_VERSION;
 }
 
 void PluginHost::SetRunning(HWND pluginWindow, bool running)

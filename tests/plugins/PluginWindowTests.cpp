@@ -2,6 +2,8 @@
 // shell hosts them.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+
 #include <windows.h>
 
 #include <commctrl.h>
@@ -163,7 +165,8 @@ TEST(PluginWindows, AHostStructureOfAnotherVersionIsRefused)
             reinterpret_cast<void*>(GetProcAddress(host.Module(), "TessmoorCreatePluginWindow")));
         ASSERT_NE(nullptr, create);
         TessmoorHost tooSmall = {};
-        tooSmall.cbSize = sizeof(TessmoorHost) - sizeof(void*);
+        // One member short of the first release's structure, which ends with RequestShutdown.
+        tooSmall.cbSize = offsetof(TessmoorHost, language) - sizeof(void*);
         tooSmall.apiVersion = TESSMOOR_API_VERSION;
         EXPECT_EQ(nullptr, create(host.HostView(), &tooSmall));
         EXPECT_EQ(nullptr, create(host.HostView(), nullptr));

@@ -8,7 +8,15 @@ case "$BUILD_DIR" in /*) ;; *) BUILD_DIR="$TESSMOOR_ROOT/$BUILD_DIR" ;; esac
 export BUILD_DIR
 
 TESSMOOR_PACKAGES=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-tools
-  wine wine64 fonts-wine xvfb xauth googletest nlohmann-json3-dev cmake make)
+  wine wine64 fonts-wine xvfb xauth googletest nlohmann-json3-dev cmake make clang-format)
+
+# The same environment whatever the caller's: Wine maps file names to the
+# Linux file system through the locale, so without a UTF-8 one a file with a
+# Cyrillic name is never created. C.UTF-8 is on every Debian.
+export LC_ALL=C.UTF-8
+unset LANGUAGE
+# Parallel build jobs: every core unless TESSMOOR_JOBS says fewer.
+TESSMOOR_JOBS=${TESSMOOR_JOBS:-$(nproc)}
 
 log() { printf '[tessmoor] %s\n' "$*" >&2; }
 
@@ -39,7 +47,51 @@ tessmoor_build() {
     cmake -S "$TESSMOOR_ROOT" -B "$BUILD_DIR" -G "Unix Makefiles" \
       -DCMAKE_TOOLCHAIN_FILE="$TESSMOOR_ROOT/cmake/mingw-w64-x86_64.cmake" >/dev/null || return 1
   fi
-  cmake --build "$BUILD_DIR" -j "$(nproc)" -- --no-print-directory
+  cmake --build "$BUILD_DIR" -j "$TESSMOOR_JOBS" -- --no-print-directory
+}
+
+# One tool run per build folder: two runs would share one Wine prefix and one
+# build and break each other. The claim is a folder holding the owner's
+# process id; a claim whose process has ended is taken over. A tool started by
+# the claiming run (TESSMOOR_CLAIM set to its process id) shares the claim.
+tessmoor_claim_build_dir() {
+  local tool=$1 claim="$BUILD_DIR/.tessmoor-run" owner pid
+  mkdir -p "$BUILD_DIR"
+  while ! mkdir "$claim" 2>/dev/null; do
+    owner=$(cat "$claim/owner" 2>/dev/null)
+    pid=${owner%% *}
+    if [ -n "$pid" ] && [ "$pid" = "${TESSMOOR_CLAIM:-}" ]; then
+      return 0
+    fi
+    if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
+      echo "[tessmoor] $tool: ${owner#* } is already running in $BUILD_DIR; wait for it to end or set BUILD_DIR to another folder" >&2
+      exit 1
+    fi
+    # No owner yet (a claim being made this instant) or a run that has ended.
+    [ -z "$owner" ] && sleep 0.2 && owner=$(cat "$claim/owner" 2>/dev/null)
+    [ -z "$owner" ] || ! kill -0 "${owner%% *}" 2>/dev/null && rm -rf "$claim"
+  done
+  printf '%s tools/%s (process %s, started %s)\n' "$$" "$tool" "$$" "$(date '+%H:%M:%S')" > "$claim/owner"
+  export TESSMOOR_CLAIM=$$
+  TESSMOOR_CLAIM_DIR=$claim
+}
+
+tessmoor_release_build_dir() {
+  [ -n "${TESSMOOR_CLAIM_DIR:-}" ] && [ "${TESSMOOR_CLAIM:-}" = "$$" ] && rm -rf "$TESSMOOR_CLAIM_DIR"
+  TESSMOOR_CLAIM_DIR=""
+}
+
+# Refuses C and C++ files that clang-format would change, naming them.
+tessmoor_check_format() {
+  command -v clang-format >/dev/null 2>&1 || return 0
+  git -C "$TESSMOOR_ROOT" rev-parse --git-dir >/dev/null 2>&1 || return 0
+  local unformatted
+  unformatted=$(cd "$TESSMOOR_ROOT" && git ls-files -z --cached --others --exclude-standard -- '*.c' '*.cpp' '*.h' |
+    xargs -0 -r -n 40 clang-format --dry-run 2>&1 | sed -n 's/^\([^:]*\):[0-9]*:[0-9]*: warning:.*/\1/p' | sort -u)
+  [ -z "$unformatted" ] && return 0
+  log "these files are not formatted as .clang-format says (run clang-format -i on them):"
+  printf '  %s\n' $unformatted >&2
+  return 1
 }
 
 # Starts a virtual X display (unless keep_display is given and $DISPLAY is set)
@@ -94,6 +146,7 @@ tessmoor_start_wine() {
 }
 
 tessmoor_stop_wine() {
+  tessmoor_release_build_dir
   WINEPREFIX="$TESSMOOR_WINEPREFIX" wineserver -k >/dev/null 2>&1 || true
   if [ -n "${TESSMOOR_XVFB_PID:-}" ]; then
     kill "$TESSMOOR_XVFB_PID" >/dev/null 2>&1 || true

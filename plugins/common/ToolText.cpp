@@ -1,0 +1,98 @@
+#include "plugins/common/ToolText.h"
+
+#include <cstddef>
+#include <cwchar>
+
+namespace tessmoor
+{
+namespace
+{
+const LANGID kEnglish = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
+LANGID g_toolLanguage = kEnglish;
+
+struct ShippedLanguage
+{
+    const wchar_t* tag;
+    LANGID id;
+};
+
+// The languages the bundled tools ship, with the resource language of each.
+const ShippedLanguage kShippedLanguages[] = {
+    {L"en", MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US)},
+    {L"de", MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN)},
+    {L"fr", MAKELANGID(LANG_FRENCH, SUBLANG_FRENCH)},
+    {L"es", MAKELANGID(LANG_SPANISH, SUBLANG_SPANISH_MODERN)},
+    {L"it", MAKELANGID(LANG_ITALIAN, SUBLANG_ITALIAN)},
+    {L"pt-BR", MAKELANGID(LANG_PORTUGUESE, SUBLANG_PORTUGUESE_BRAZILIAN)},
+    {L"ru", MAKELANGID(LANG_RUSSIAN, SUBLANG_RUSSIAN_RUSSIA)},
+    {L"ja", MAKELANGID(LANG_JAPANESE, SUBLANG_JAPANESE_JAPAN)},
+    {L"zh-CN", MAKELANGID(LANG_CHINESE, SUBLANG_CHINESE_SIMPLIFIED)},
+    {L"ar", MAKELANGID(LANG_ARABIC, SUBLANG_ARABIC_EGYPT)},
+};
+
+HMODULE ThisModule()
+{
+    HMODULE module = nullptr;
+    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                       reinterpret_cast<LPCWSTR>(&ThisModule), &module);
+    return module;
+}
+
+// Reads string `id` from the string-table block of exactly this language.
+bool FindString(HMODULE module, UINT id, LANGID language, std::wstring& text)
+{
+    HRSRC block = FindResourceExW(module, RT_STRING, MAKEINTRESOURCEW(id / 16 + 1), language);
+    if (!block)
+        return false;
+    HGLOBAL loaded = LoadResource(module, block);
+    const WCHAR* entry = loaded ? static_cast<const WCHAR*>(LockResource(loaded)) : nullptr;
+    if (!entry)
+        return false;
+    // A block holds sixteen strings, each a length followed by its characters.
+    for (UINT i = 0; i < id % 16; ++i)
+        entry += 1 + *entry;
+    if (*entry == 0)
+        return false;
+    text.assign(entry + 1, *entry);
+    return true;
+}
+} // namespace
+
+LANGID LanguageIdForTag(const wchar_t* tag)
+{
+    if (!tag || !*tag)
+        return kEnglish;
+    for (const ShippedLanguage& language : kShippedLanguages)
+        if (_wcsicmp(language.tag, tag) == 0)
+            return language.id;
+    // "de-CH" -> "de"; "pt-PT" -> the shipped Portuguese; "zh-SG" -> the shipped Chinese.
+    const wchar_t* dash = wcschr(tag, L'-');
+    const size_t primaryLength = dash ? static_cast<size_t>(dash - tag) : wcslen(tag);
+    for (const ShippedLanguage& language : kShippedLanguages)
+        if (_wcsnicmp(language.tag, tag, primaryLength) == 0 &&
+            (language.tag[primaryLength] == L'\0' || language.tag[primaryLength] == L'-'))
+            return language.id;
+    return kEnglish;
+}
+
+void SetToolLanguage(const TessmoorHost* host)
+{
+    const bool hasLanguage =
+        host && host->cbSize >= offsetof(TessmoorHost, language) + sizeof(host->language) && host->language;
+    g_toolLanguage = LanguageIdForTag(hasLanguage ? host->language : nullptr);
+}
+
+LANGID ToolLanguage()
+{
+    return g_toolLanguage;
+}
+
+std::wstring ToolText(UINT id)
+{
+    const HMODULE module = ThisModule();
+    std::wstring text;
+    if (FindString(module, id, g_toolLanguage, text) || FindString(module, id, kEnglish, text))
+        return text;
+    return std::wstring();
+}
+} // namespace tessmoor

@@ -1,0 +1,28 @@
+// The bundled tools' own texts: each tool keeps its strings in its own string
+// table, one LANGUAGE block per shipped language, and shows them in the
+// language the shell shows.
+#pragma once
+
+#include <string>
+
+#include "sdk/TessmoorPlugin.h"
+
+namespace tessmoor
+{
+// Chooses the language of this tool's texts from the host's language tag;
+// English when the host is older than the tag or names a language the tool
+// does not ship. Called once, in the tool's create function.
+void SetToolLanguage(const TessmoorHost* host);
+
+// The language id that SetToolLanguage chose (English until it is called).
+LANGID ToolLanguage();
+
+// Maps a BCP 47 tag to the language id of one of the shipped languages:
+// the exact tag, then its language ("de-CH" gives German, "pt-PT" Brazilian
+// Portuguese), else English.
+LANGID LanguageIdForTag(const wchar_t* tag);
+
+// String `id` of this module's string table in the chosen language, else in
+// English; empty when neither has it.
+std::wstring ToolText(UINT id);
+} // namespace tessmoor
