@@ -53,19 +53,28 @@ struct Catalog
     std::vector<PluginDefinition> plugins; // valid plug-ins in the order to show them
     std::string autostart;                 // id of a valid plug-in to load at once, or empty
     std::vector<Problem> problems;         // everything left out or ignored, in the order found
+    std::string language;                  // the shipped language whose texts were taken
 };
 
 // Checks one plugin.json. On success fills definition (with id set) and
 // returns true; otherwise appends the reason to problems. References to other
-// plug-ins are not checked here.
+// plug-ins are not checked here. Texts given by language ("name",
+// "shortName", "description", "caption") are taken in `language`.
 bool ParsePluginManifest(const std::string& id, const std::string& bytes, PluginDefinition& definition,
-                         std::vector<Problem>& problems);
+                         std::vector<Problem>& problems, const std::string& language = "en");
+
+// The shipped language the shell shows: the "language" that plugins.json
+// forces (indexBytes, null when there is none), else the language of Windows
+// (a language tag), each falling back from region to language to English.
+std::string ChooseLanguage(const std::string* indexBytes, const std::string& windowsLanguage);
 
 // Reads all manifests: every valid plug-in, in display order (the "order" of
 // plugins.json first, the rest sorted by id), with references to plug-ins that
-// are not available dropped and reported. indexBytes is the content of
-// plugins.json, or null when there is none.
-Catalog BuildCatalog(const std::string* indexBytes, const std::vector<PluginFolder>& folders);
+// are not available dropped and reported, and texts in the language that
+// ChooseLanguage gives. indexBytes is the content of plugins.json, or null
+// when there is none.
+Catalog BuildCatalog(const std::string* indexBytes, const std::vector<PluginFolder>& folders,
+                     const std::string& windowsLanguage = "en");
 
 // True for a plain file name: no folder part, no drive, not "." or "..", no
 // character that Windows forbids in a file name, not a device name.
