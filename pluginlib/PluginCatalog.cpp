@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "pluginlib/ReservedMessages.h"
 #include "pluginlib/TextConversion.h"
 #include "pluginlib/WindowsText.h"
 
@@ -162,7 +163,8 @@ bool PluginCatalog::Read(const std::wstring& pluginsFolder, std::vector<std::wst
     case ReadResult::Failed: problems.push_back(L"plugins\\plugins.json could not be read; it is ignored."); break;
     }
 
-    const pluginmanifest::Catalog catalog = pluginmanifest::BuildCatalog(index, folders, WindowsLanguageTag());
+    const pluginmanifest::Catalog catalog =
+        pluginmanifest::BuildCatalog(index, folders, ShellReservedMessages(), WindowsLanguageTag());
     m_language = WideFromUtf8(catalog.language);
     for (const pluginmanifest::Problem& problem : catalog.problems)
         problems.push_back(WideFromUtf8(problem.text));

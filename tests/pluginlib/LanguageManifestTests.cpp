@@ -75,7 +75,7 @@ TEST(LanguageTagTest, ShellLanguageFallsBackFromRegionToLanguageToEnglish)
         const std::string* indexBytes = c.index ? &index : nullptr;
         EXPECT_EQ(ChooseLanguage(indexBytes, c.windowsLanguage), c.chosen)
             << (c.index ? c.index : "(no plugins.json)") << " on " << c.windowsLanguage;
-        EXPECT_EQ(BuildCatalog(indexBytes, {}, c.windowsLanguage).language, c.chosen)
+        EXPECT_EQ(BuildCatalog(indexBytes, {}, FixedReservedMessages(), c.windowsLanguage).language, c.chosen)
             << (c.index ? c.index : "(no plugins.json)") << " on " << c.windowsLanguage;
     }
 }
@@ -83,14 +83,14 @@ TEST(LanguageTagTest, ShellLanguageFallsBackFromRegionToLanguageToEnglish)
 TEST(LanguageTagTest, FaultyLanguageInPluginsJsonIsReported)
 {
     const std::string malformed = R"({"language": "de_CH"})";
-    EXPECT_EQ(Problems(BuildCatalog(&malformed, {}, "en")),
+    EXPECT_EQ(Problems(BuildCatalog(&malformed, {})),
               "plugins\\plugins.json names the language \"de_CH\", which is not a language tag (BCP 47, as \"en\" "
               "or \"pt-BR\"); the language of Windows is used.\n");
     const std::string notText = R"({"language": ["de"]})";
-    EXPECT_EQ(Problems(BuildCatalog(&notText, {}, "en")),
+    EXPECT_EQ(Problems(BuildCatalog(&notText, {})),
               "the field \"language\" in plugins\\plugins.json is not a text; the language of Windows is used.\n");
     const std::string unknown = R"({"language": "nl"})";
-    EXPECT_EQ(Problems(BuildCatalog(&unknown, {}, "en")), "") << "a well-formed tag we do not ship falls back quietly";
+    EXPECT_EQ(Problems(BuildCatalog(&unknown, {})), "") << "a well-formed tag we do not ship falls back quietly";
 }
 
 TEST(LanguageManifestTest, TextsByLanguageChooseExactThenLanguageThenEnglishThenFirst)
@@ -120,7 +120,8 @@ TEST(LanguageManifestTest, TextsByLanguageChooseExactThenLanguageThenEnglishThen
         const std::string manifest = std::string(R"({"library": "t.dll", "name": )") + c.name + "}";
         std::vector<Problem> problems;
         PluginDefinition plugin;
-        ASSERT_TRUE(ParsePluginManifest("tool", manifest, plugin, problems, c.language)) << manifest;
+        ASSERT_TRUE(ParsePluginManifest("tool", manifest, plugin, problems, FixedReservedMessages(), c.language))
+            << manifest;
         EXPECT_EQ(plugin.name, c.shown) << manifest << " in " << c.language;
         EXPECT_EQ(plugin.shortName, c.shown) << "the short name defaults to the chosen name";
     }
@@ -135,7 +136,7 @@ TEST(LanguageManifestTest, EveryTextFieldTakesItsOwnLanguageEntry)
         "caption": {"fr": "Vérifier", "en": "Check the disk"}})";
     std::vector<Problem> problems;
     PluginDefinition plugin;
-    ASSERT_TRUE(ParsePluginManifest("check-disk", manifest, plugin, problems, "de"));
+    ASSERT_TRUE(ParsePluginManifest("check-disk", manifest, plugin, problems, FixedReservedMessages(), "de"));
     EXPECT_EQ(plugin.name, "Datenträger prüfen");
     EXPECT_EQ(plugin.shortName, "Prüfen");
     EXPECT_EQ(plugin.description, "Findet Fehler.\nNur lesend.");
@@ -143,7 +144,7 @@ TEST(LanguageManifestTest, EveryTextFieldTakesItsOwnLanguageEntry)
 
     // The catalog reads every manifest in the language plugins.json forces.
     const std::string index = R"({"language": "de-AT"})";
-    const Catalog catalog = BuildCatalog(&index, {{"check-disk", manifest}}, "en-US");
+    const Catalog catalog = BuildCatalog(&index, {{"check-disk", manifest}}, FixedReservedMessages(), "en-US");
     ASSERT_EQ(catalog.plugins.size(), 1u) << Problems(catalog);
     EXPECT_EQ(catalog.plugins[0].name, "Datenträger prüfen");
 }
@@ -182,7 +183,8 @@ TEST(LanguageManifestTest, FaultsNameThePluginTheFieldAndTheTag)
         const std::string manifest = std::string(R"({"library": "t.dll", )") + c.fields + "}";
         std::vector<Problem> problems;
         PluginDefinition plugin;
-        EXPECT_FALSE(ParsePluginManifest("tool", manifest, plugin, problems, "de")) << manifest;
+        EXPECT_FALSE(ParsePluginManifest("tool", manifest, plugin, problems, FixedReservedMessages(), "de"))
+            << manifest;
         ASSERT_EQ(problems.size(), 1u) << manifest;
         EXPECT_EQ(problems[0].pluginId, "tool");
         EXPECT_EQ(problems[0].text, std::string("The plug-in \"tool\" is left out: ") + c.reason) << manifest;
