@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "pluginlib/ReservedMessages.h"
 #include "pluginlib/TextConversion.h"
 #include "pluginlib/WindowsText.h"
 
@@ -145,7 +146,7 @@ bool PluginCatalog::Read(const std::wstring& pluginsFolder, std::vector<std::wst
     case ReadResult::Failed: problems.push_back(L"plugins\\plugins.json could not be read; it is ignored."); break;
     }
 
-    const pluginmanifest::Catalog catalog = pluginmanifest::BuildCatalog(index, folders);
+    const pluginmanifest::Catalog catalog = pluginmanifest::BuildCatalog(index, folders, ShellReservedMessages());
     for (const pluginmanifest::Problem& problem : catalog.problems)
         problems.push_back(WideFromUtf8(problem.text));
     for (const pluginmanifest::PluginDefinition& definition : catalog.plugins)
