@@ -111,7 +111,7 @@ int wmain(int argc, wchar_t** argv)
         return Fail("usage: TessmoorBenchStartup <dist folder> [rounds]");
     const std::wstring dist = argv[1];
     const int rounds = argc > 2 ? std::max(1, _wtoi(argv[2])) : kDefaultRounds;
-    const std::wstring bareExe = e2e::ProgramFolder() + L"\\TessmoorBenchBare.exe";
+    const std::wstring bareExe = testsupport::ModuleFolder() + L"\\TessmoorBenchBare.exe";
     if (!FileExists(dist + L"\\Tessmoor.exe"))
         return Fail(Narrow(dist) + " holds no Tessmoor.exe");
     if (!FileExists(bareExe))

@@ -272,7 +272,7 @@ TEST_F(BundledTool, CheckDiskSaysPlainlyWhenChkdskIsMissing)
 TEST_F(BundledTool, RestartOrShutDownAsksFirstAndNoKeepsEverything)
 {
     // Should a fault ever confirm by itself, this stand-in only records the call.
-    ASSERT_TRUE(m_folder.CopyAs(ProgramFolder() + L"\\FakeOSSystem.dll", L"OSSystem.dll"));
+    ASSERT_TRUE(m_folder.Copy(testsupport::ModuleFolder() + L"\\FakeOSSystem.dll", L"", L"OSSystem.dll"));
     ASSERT_NO_FATAL_FAILURE(Launch());
     ASSERT_NO_FATAL_FAILURE(Host(kRestartOrShutDown));
 

@@ -42,12 +42,12 @@ bool operator==(const RECT& a, const RECT& b)
 
 std::wstring FixtureFile(const std::wstring& name)
 {
-    return ProgramFolder() + L"\\fixtures\\" + name;
+    return testsupport::ModuleFolder() + L"\\fixtures\\" + name;
 }
 
 std::wstring ExamplePluginFolder()
 {
-    return ProgramFolder() + L"\\sdk-example\\example";
+    return testsupport::ModuleFolder() + L"\\sdk-example\\example";
 }
 
 int ButtonOf(int chooserIndex)
@@ -63,12 +63,12 @@ void WriteFixturePlugins(ShellFolder& folder, const std::wstring& autostartId)
     index += "}";
     ASSERT_TRUE(folder.WriteFile(L"plugins\\plugins.json", index));
     ASSERT_TRUE(folder.WriteFile(L"plugins\\plain\\plugin.json", kPlainManifest));
-    ASSERT_TRUE(folder.CopyInto(FixtureFile(L"FixturePlugin.dll"), L"plugins\\plain"));
+    ASSERT_TRUE(folder.Copy(FixtureFile(L"FixturePlugin.dll"), L"plugins\\plain"));
     ASSERT_TRUE(folder.WriteFile(L"plugins\\prereqs\\plugin.json", kPrereqsManifest));
-    ASSERT_TRUE(folder.CopyInto(FixtureFile(L"FixturePlugin.dll"), L"plugins\\prereqs"));
+    ASSERT_TRUE(folder.Copy(FixtureFile(L"FixturePlugin.dll"), L"plugins\\prereqs"));
     ASSERT_TRUE(folder.CopyTree(ExamplePluginFolder(), L"plugins\\example"));
     ASSERT_TRUE(folder.WriteFile(L"plugins\\broken\\plugin.json", kBrokenManifest));
-    ASSERT_TRUE(folder.CopyInto(FixtureFile(L"FixtureNoExport.dll"), L"plugins\\broken"));
+    ASSERT_TRUE(folder.Copy(FixtureFile(L"FixtureNoExport.dll"), L"plugins\\broken"));
 }
 
 void WriteCaptionTwin(ShellFolder& folder, const std::wstring& id, const std::string& utf8Caption)
@@ -76,7 +76,7 @@ void WriteCaptionTwin(ShellFolder& folder, const std::wstring& id, const std::st
     const std::string manifest =
         R"({"name": "Twin )" + Utf8(id) + R"(", "caption": ")" + utf8Caption + R"(", "library": "FixturePlugin.dll"})";
     ASSERT_TRUE(folder.WriteFile(L"plugins\\" + id + L"\\plugin.json", manifest));
-    ASSERT_TRUE(folder.CopyInto(FixtureFile(L"FixturePlugin.dll"), L"plugins\\" + id));
+    ASSERT_TRUE(folder.Copy(FixtureFile(L"FixturePlugin.dll"), L"plugins\\" + id));
 }
 
 void CopyBundledPlugins(ShellFolder& folder)

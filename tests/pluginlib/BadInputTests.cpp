@@ -416,14 +416,14 @@ TEST(DiagnosticsLogTest, AnUnwritableTempFolderOnlySkipsTheLog)
     HostWindows windows;
     root.AddFixturePlugin(L"good");
     root.WriteManifest(L"bad", "{");
-    const std::wstring missing = TempFolder() + L"\\no such folder";
+    const std::wstring missing = ProgramTempFolder() + L"\\no such folder";
     SetEnvironmentVariableW(L"TMP", missing.c_str());
     SetEnvironmentVariableW(L"TEMP", missing.c_str());
     std::unique_ptr<PluginManager> manager(PluginManager::Instance());
     const int result = manager->Initialize(windows.View());
     const int load = manager->LoadPlugin(L"good", windows.View());
-    SetEnvironmentVariableW(L"TMP", TempFolder().c_str());
-    SetEnvironmentVariableW(L"TEMP", TempFolder().c_str());
+    SetEnvironmentVariableW(L"TMP", ProgramTempFolder().c_str());
+    SetEnvironmentVariableW(L"TEMP", ProgramTempFolder().c_str());
 
     EXPECT_EQ(result, ErrorLibrary::SUCCESSFUL);
     EXPECT_EQ(load, ErrorLibrary::SUCCESSFUL);

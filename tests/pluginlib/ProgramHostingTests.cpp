@@ -50,7 +50,7 @@ protected:
         eventName = L"Local\\TessmoorFixtureProgram-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
                     std::to_wstring(counter);
         quit = CreateEventW(nullptr, TRUE, FALSE, eventName.c_str());
-        report = TempFolder() + L"\\program report " + std::to_wstring(counter) + L".txt";
+        report = ProgramTempFolder() + L"\\program report " + std::to_wstring(counter) + L".txt";
     }
     ~ProgramHostingTest() override
     {

@@ -25,11 +25,6 @@ constexpr int kFirstPluginButton = 2001;
 constexpr int kStartButton = 1100;
 constexpr int kMessageBoxText = 0xFFFF; // the static control of a message box
 
-std::wstring DistFolder()
-{
-    return e2e::ProgramFolder() + L"\\..\\dist";
-}
-
 // The whole text of a window of another process.
 std::wstring LongTextOf(HWND hwnd)
 {
@@ -266,7 +261,7 @@ const wchar_t* const kDecoyPrograms[] = {L"wpeutil.exe", L"TessmoorDecoyTool.exe
 
 TEST(SafeLoading, DecoysInTheCurrentFolderAndOnPathAreNeverUsed)
 {
-    e2e::ShellFolder shellFolder(DistFolder());
+    e2e::ShellFolder shellFolder(e2e::DistFolder());
     const PluginTree tree(shellFolder.Path());
     ASSERT_TRUE(
         tree.AddDllPlugin(L"loader", L"FixtureUnruly.dll", "\"name\": \"Loader\"", unruly::kModeFile, "load-helper"));
@@ -372,7 +367,7 @@ std::vector<FileArgument> FileArguments()
 TEST_P(FileArgumentTest, IsRefusedAndTheProcessEndsCleanly)
 {
     const FileArgument& row = GetParam();
-    e2e::ShellFolder shellFolder(DistFolder());
+    e2e::ShellFolder shellFolder(e2e::DistFolder());
     e2e::ShellProcess shell;
     ASSERT_TRUE(shell.Start(shellFolder.Path(), row.argument));
 
@@ -401,7 +396,7 @@ class UnwritableTempTest : public ::testing::TestWithParam<UnwritableTemp>
 
 TEST_P(UnwritableTempTest, OnlySkipsTheLog)
 {
-    e2e::ShellFolder shellFolder(DistFolder());
+    e2e::ShellFolder shellFolder(e2e::DistFolder());
     const PluginTree tree(shellFolder.Path());
     ASSERT_TRUE(tree.WriteManifest(L"faulty", "{\"name\": 5}")); // something to log
     ASSERT_TRUE(tree.AddDllPlugin(L"good", L"FixtureUnruly.dll", "\"name\": \"Good\""));
@@ -438,7 +433,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, UnwritableTempTest,
 
 TEST(FailingPlugins, AnAutostartThatFailsIsToldAndTheChooserWorks)
 {
-    e2e::ShellFolder shellFolder(DistFolder());
+    e2e::ShellFolder shellFolder(e2e::DistFolder());
     const PluginTree tree(shellFolder.Path());
     ASSERT_TRUE(tree.AddDllPlugin(L"broken", L"FixturePlugin.dll", "\"name\": \"Broken\"", fixture::kModeFile, "null"));
     ASSERT_TRUE(tree.AddDllPlugin(L"good", L"FixtureUnruly.dll", "\"name\": \"Good\""));
@@ -459,7 +454,7 @@ TEST(FailingPlugins, AnAutostartThatFailsIsToldAndTheChooserWorks)
 
 TEST(FailingPlugins, APluginThatThrowsIsToldAndTheProcessGoesOn)
 {
-    e2e::ShellFolder shellFolder(DistFolder());
+    e2e::ShellFolder shellFolder(e2e::DistFolder());
     const PluginTree tree(shellFolder.Path());
     ASSERT_TRUE(tree.AddDllPlugin(L"bad", L"FixturePlugin.dll", "\"name\": \"Bad\"", fixture::kModeFile, "throw"));
     ASSERT_TRUE(tree.AddDllPlugin(L"good", L"FixtureUnruly.dll", "\"name\": \"Good\""));
