@@ -93,8 +93,8 @@ TEST_F(ChooserAndHosting, ThePluginsCaptionRefreshChangesTheBand)
     HWND plugin = PluginWindow();
     Command(plugin, fixture::SetCaption);
     Command(plugin, fixture::SendUpdateCaption);
-    EXPECT_TRUE(WaitUntil([&] { return Band() == nullptr; })) << "the band is still shown";
-    WaitUntil([&] { return HostedLayoutProblem().empty(); });
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return Band() == nullptr; })) << "the band is still shown";
+    testsupport::PumpUntil([&] { return HostedLayoutProblem().empty(); });
     EXPECT_EQ(L"", HostedLayoutProblem());
     EXPECT_EQ(Describe(ClientRectOnScreen(m_main)), Describe(WindowRectOf(plugin)));
 
@@ -132,7 +132,7 @@ TEST_F(ChooserAndHosting, APluginThatFailsToLoadIsNamedAndTheChooserComesBack)
     EXPECT_NE(std::wstring::npos, text.find(L"FixtureNoExport.dll")) << text;
     EXPECT_EQ(L"Shell", TextOf(box));
     PressDialogButton(box, IDOK);
-    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box); }));
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return !IsWindow(box); }));
 
     ExpectChooser();
     // The chooser works on: another plug-in still loads.
@@ -145,8 +145,9 @@ TEST_F(ChooserAndHosting, AnAutostartPluginIsTheFirstScreen)
     ASSERT_NO_FATAL_FAILURE(WriteFixturePlugins(m_folder, kPlain.id));
     ASSERT_NO_FATAL_FAILURE(Launch(false));
 
-    ASSERT_TRUE(WaitUntil([&] { return PluginWindow() != nullptr; })) << "no plug-in is hosted";
-    EXPECT_TRUE(WaitUntil([&] { return TextOf(m_main) == kPlain.name; })) << "window text: " << TextOf(m_main);
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return PluginWindow() != nullptr; })) << "no plug-in is hosted";
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return TextOf(m_main) == kPlain.name; }))
+        << "window text: " << TextOf(m_main);
     EXPECT_EQ(nullptr, FindControl(m_main, kFirstPluginButton));
     EXPECT_EQ(L"", HostedLayoutProblem());
 }

@@ -147,7 +147,7 @@ Picture EndToEndTest::SettledBandPicture() const
 {
     Picture last;
     Picture current;
-    WaitUntil([&] {
+    testsupport::PumpUntil([&] {
         last = current;
         Sleep(150);
         HWND band = Band();
@@ -162,7 +162,7 @@ Picture EndToEndTest::SettledBandPicture() const
 
 bool EndToEndTest::WaitForBand(const Picture& expected) const
 {
-    return WaitUntil([&] { return BandPicture() == expected; });
+    return testsupport::PumpUntil([&] { return BandPicture() == expected; });
 }
 
 Picture EndToEndTest::SelectPlugin(int chooserIndex)
@@ -172,7 +172,7 @@ Picture EndToEndTest::SelectPlugin(int chooserIndex)
     const Picture before = BandPicture();
     Click(button);
     EXPECT_NE(nullptr, WaitForControl(m_main, kStartButton)) << "no Start button after a click on " << TextOf(button);
-    WaitUntil([&] { return BandPicture() != before; });
+    testsupport::PumpUntil([&] { return BandPicture() != before; });
     return SettledBandPicture();
 }
 
@@ -197,7 +197,8 @@ std::vector<std::wstring> EndToEndTest::ChooserButtonTexts() const
 void EndToEndTest::ExpectChooser()
 {
     EXPECT_NE(nullptr, WaitForControl(m_main, kFirstPluginButton)) << "the chooser did not come back";
-    EXPECT_TRUE(WaitUntil([&] { return TextOf(m_main) == L"Tessmoor"; })) << "window text: " << TextOf(m_main);
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return TextOf(m_main) == L"Tessmoor"; }))
+        << "window text: " << TextOf(m_main);
     EXPECT_TRUE(WaitForBand(m_defaultBand)) << "the band does not show what it showed at start";
     EXPECT_EQ(nullptr, PluginWindow());
 }
@@ -228,8 +229,8 @@ std::wstring EndToEndTest::HostedLayoutProblem() const
 void EndToEndTest::ExpectHosted(const std::wstring& displayName)
 {
     const std::wstring title = displayName + L" - Tessmoor";
-    ASSERT_TRUE(WaitUntil([&] { return TextOf(m_main) == title; })) << "window text: " << TextOf(m_main);
-    WaitUntil([&] { return HostedLayoutProblem().empty(); });
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return TextOf(m_main) == title; })) << "window text: " << TextOf(m_main);
+    testsupport::PumpUntil([&] { return HostedLayoutProblem().empty(); });
     EXPECT_EQ(L"", HostedLayoutProblem());
 }
 } // namespace e2e

@@ -54,7 +54,7 @@ int wmain(int argc, wchar_t** argv)
             {
                 e2e::Click(skip);
                 e2e::Click(next);
-                const bool secondPage = e2e::WaitUntil([&] {
+                const bool secondPage = testsupport::PumpUntil([&] {
                     HWND header = e2e::FindControl(main, IDC_REQ_HEADER);
                     return header && e2e::TextOf(header) == L"You must do the following:";
                 });

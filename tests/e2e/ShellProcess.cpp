@@ -59,7 +59,7 @@ bool IsMessageBox(HWND hwnd)
 HWND WaitForMatch(const std::function<HWND()>& find, DWORD timeoutMs)
 {
     HWND found = nullptr;
-    WaitUntil([&] { return (found = find()) != nullptr; }, timeoutMs);
+    testsupport::PumpUntil([&] { return (found = find()) != nullptr; }, timeoutMs);
     return found;
 }
 } // namespace
@@ -128,7 +128,7 @@ void ShellProcess::EndChildProcesses()
 
 HWND ShellProcess::WaitForMainWindow(DWORD timeoutMs)
 {
-    WaitUntil(
+    testsupport::PumpUntil(
         [this] {
             for (HWND hwnd : TopLevelWindows())
             {
@@ -147,7 +147,7 @@ HWND ShellProcess::WaitForMainWindow(DWORD timeoutMs)
 HWND ShellProcess::WaitForMessageBox(DWORD timeoutMs) const
 {
     HWND box = nullptr;
-    WaitUntil(
+    testsupport::PumpUntil(
         [&] {
             for (HWND hwnd : TopLevelWindows())
             {
@@ -169,7 +169,7 @@ bool ShellProcess::WaitForExit(DWORD timeoutMs, DWORD* exitCode)
 {
     if (!m_process.hProcess)
         return true;
-    bool ended = WaitUntil([this] { return !IsRunning(); }, timeoutMs);
+    bool ended = testsupport::PumpUntil([this] { return !IsRunning(); }, timeoutMs);
     if (ended && exitCode)
         GetExitCodeProcess(m_process.hProcess, exitCode);
     return ended;
@@ -233,25 +233,6 @@ HWND WaitForControlByText(HWND parent, const std::wstring& text, DWORD timeoutMs
 HWND WaitForControlOfClass(HWND parent, const std::wstring& className, DWORD timeoutMs)
 {
     return WaitForMatch([&] { return FindControlOfClass(parent, className); }, timeoutMs);
-}
-
-bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs)
-{
-    DWORD start = GetTickCount();
-    for (;;)
-    {
-        if (condition())
-            return true;
-        if (GetTickCount() - start >= timeoutMs)
-            return false;
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-        {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-        Sleep(20);
-    }
 }
 
 std::wstring TextOf(HWND hwnd)

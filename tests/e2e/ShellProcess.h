@@ -69,8 +69,6 @@ HWND FindControlOfClass(HWND parent, const std::wstring& className);
 HWND WaitForControl(HWND parent, int id, DWORD timeoutMs = 15000);
 HWND WaitForControlByText(HWND parent, const std::wstring& text, DWORD timeoutMs = 15000);
 HWND WaitForControlOfClass(HWND parent, const std::wstring& className, DWORD timeoutMs = 15000);
-// Waits until condition() holds, dispatching this thread's messages meanwhile.
-bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs = 10000);
 // The whole window text, also of a control of another process.
 std::wstring TextOf(HWND hwnd);
 std::wstring ClassOf(HWND hwnd);

@@ -11,7 +11,7 @@ namespace
 void WaitForStillPicture(HWND window)
 {
     Picture last;
-    WaitUntil(
+    testsupport::PumpUntil(
         [&] {
             Sleep(200);
             Picture current = CaptureScreen(WindowRectOf(window));

@@ -50,12 +50,12 @@ void Picture(e2e::Tour& tour, HWND mainWindow, const wchar_t* name)
 
 bool FocusTextIs(HWND mainWindow, const std::wstring& text)
 {
-    return e2e::WaitUntil([&] { return e2e::TextOf(FocusOf(mainWindow)) == text; });
+    return testsupport::PumpUntil([&] { return e2e::TextOf(FocusOf(mainWindow)) == text; });
 }
 
 bool FocusIdIs(HWND mainWindow, int id)
 {
-    return e2e::WaitUntil([&] { return ::GetDlgCtrlID(FocusOf(mainWindow)) == id; });
+    return testsupport::PumpUntil([&] { return ::GetDlgCtrlID(FocusOf(mainWindow)) == id; });
 }
 
 bool Shows(HWND mainWindow, const std::wstring& text)
@@ -104,7 +104,7 @@ int wmain(int argc, wchar_t** argv)
     ok = ok && KeyStep(
                    tour, main, VK_RETURN,
                    [&] {
-                       return e2e::WaitUntil(
+                       return testsupport::PumpUntil(
                            [&] { return e2e::TextOf(e2e::FindControl(main, IDC_PLUGIN_NAME)) == L"Check Disk"; });
                    },
                    L"enter-description");
@@ -124,7 +124,7 @@ int wmain(int argc, wchar_t** argv)
     {
         const HWND before = FocusOf(main);
         Key(main, VK_TAB);
-        e2e::WaitUntil([&] { return FocusOf(main) != before; }, 3000);
+        testsupport::PumpUntil([&] { return FocusOf(main) != before; }, 3000);
     }
     ok = ok && tour.Step(e2e::TextOf(FocusOf(main)) == L"Close", L"tab to the plug-in's Close button");
     if (ok)

@@ -439,7 +439,7 @@ TEST(DiagnosticsLogTest, AnUnwritableTempFolderOnlySkipsTheLog)
 // log keeps for one start: the notes are cut, never the plug-ins left out.
 TEST(DiagnosticsLogTest, ALongStoryKeepsEveryPluginLeftOutAndCountsTheNotesItCuts)
 {
-    const std::wstring logPath = TempFolder() + L"\\Tessmoor-plugins.log";
+    const std::wstring logPath = ProgramTempFolder() + L"\\Tessmoor-plugins.log";
     DeleteFileW(logPath.c_str());
     PluginRoot root;
     HostWindows windows;
@@ -469,7 +469,7 @@ TEST(DiagnosticsLogTest, ALongStoryKeepsEveryPluginLeftOutAndCountsTheNotesItCut
 // and only then: the lines of one start stay together.
 TEST(DiagnosticsLogTest, ALargeLogIsBegunAfreshAtAStart)
 {
-    const std::wstring logPath = TempFolder() + L"\\Tessmoor-plugins.log";
+    const std::wstring logPath = ProgramTempFolder() + L"\\Tessmoor-plugins.log";
     for (const size_t earlier : {size_t(1100 * 1024), size_t(1000)})
     {
         DeleteFileW(logPath.c_str());

@@ -294,16 +294,4 @@ PluginManager& PluginLibraryTest::Manager()
     EXPECT_NE(manager, nullptr);
     return *manager;
 }
-
-bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMs)
-{
-    const DWORD start = GetTickCount();
-    while (!condition())
-    {
-        if (GetTickCount() - start > timeoutMs)
-            return false;
-        testsupport::PumpMessages(10);
-    }
-    return true;
-}
 } // namespace plugintest

@@ -16,6 +16,7 @@
 #include "contracts/PluginManager.h"
 #include "framework/Framework.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestSupport.h"
 
 namespace plugintest
 {
@@ -99,8 +100,7 @@ private:
     AttachedView m_view;
 };
 
-// Dispatches messages until condition holds; false if it did not within the time.
-bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMs = 20000);
+using testsupport::PumpUntil;
 
 // Text of a CString as UTF-8, for test output and comparisons.
 std::string Narrow(const CString& text);

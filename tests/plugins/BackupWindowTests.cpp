@@ -60,7 +60,8 @@ protected:
         SendMessageW(m_start, BM_CLICK, 0, 0);
         if (whileRunning)
             whileRunning();
-        plugintest::PumpUntil([this] { return IsWindowEnabled(m_start) != FALSE; });
+        EXPECT_TRUE(testsupport::PumpUntil([this] { return IsWindowEnabled(m_start) != FALSE; }))
+            << "Start did not become enabled";
     }
 
     std::wstring BackupFolder() const
@@ -173,7 +174,8 @@ TEST_F(BackupWindowTest, CancelStopsTheCopyAndKeepsWhatWasDone)
                                     "contents of file " + std::to_string(i));
     HWND progress = ChildrenOfClass(m_window, PROGRESS_CLASSW).at(0);
     RunBackup([&] {
-        plugintest::PumpUntil([&] { return SendMessageW(progress, PBM_GETPOS, 0, 0) > 0; });
+        EXPECT_TRUE(testsupport::PumpUntil([&] { return SendMessageW(progress, PBM_GETPOS, 0, 0) > 0; }))
+            << "the progress bar did not move";
         SendMessageW(m_cancel, BM_CLICK, 0, 0);
     });
 

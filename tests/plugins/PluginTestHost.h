@@ -55,7 +55,4 @@ private:
 std::vector<HWND> ChildrenOfClass(HWND parent, const wchar_t* className);
 // The child with exactly this text; null if none.
 HWND ChildWithText(HWND parent, const std::wstring& text);
-// Pumps messages until done() is true; fails the test if it is not within a
-// generous limit (which only a hung tool reaches).
-bool PumpUntil(const std::function<bool()>& done);
 } // namespace plugintest

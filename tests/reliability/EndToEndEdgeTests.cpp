@@ -50,7 +50,7 @@ bool IsDialogBox(HWND hwnd)
 std::wstring ReadAndCloseMessageBox(e2e::ShellProcess& shell, DWORD timeoutMs = 20000)
 {
     HWND box = nullptr;
-    e2e::WaitUntil(
+    testsupport::PumpUntil(
         [&] {
             for (HWND window : shell.TopLevelWindows())
             {
@@ -64,21 +64,21 @@ std::wstring ReadAndCloseMessageBox(e2e::ShellProcess& shell, DWORD timeoutMs = 
         return std::wstring();
     const std::wstring text = LongTextOf(GetDlgItem(box, kMessageBoxText));
     PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-    e2e::WaitUntil([&] { return !IsWindow(box); }, 10000);
+    testsupport::PumpUntil([&] { return !IsWindow(box); }, 10000);
     return text;
 }
 
 HWND WaitForControl(HWND parent, int id)
 {
     HWND found = nullptr;
-    e2e::WaitUntil([&] { return (found = e2e::FindControl(parent, id)) != nullptr; }, 15000);
+    testsupport::PumpUntil([&] { return (found = e2e::FindControl(parent, id)) != nullptr; }, 15000);
     return found;
 }
 
 HWND WaitForText(HWND parent, const std::wstring& text)
 {
     HWND found = nullptr;
-    e2e::WaitUntil([&] { return (found = e2e::FindControlByText(parent, text)) != nullptr; }, 15000);
+    testsupport::PumpUntil([&] { return (found = e2e::FindControlByText(parent, text)) != nullptr; }, 15000);
     return found;
 }
 
@@ -119,9 +119,9 @@ void HostAndEnd(HWND main, int button, const std::wstring& title)
     StartPlugin(main, button);
     HWND done = WaitForText(main, L"Done");
     ASSERT_NE(nullptr, done);
-    EXPECT_TRUE(e2e::WaitUntil([&] { return e2e::TextOf(main) == title; }));
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return e2e::TextOf(main) == title; }));
     e2e::Click(done);
-    EXPECT_TRUE(e2e::WaitUntil([&] { return e2e::FindControlByText(main, L"Done") == nullptr; }));
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return e2e::FindControlByText(main, L"Done") == nullptr; }));
     EXPECT_NE(nullptr, WaitForControl(main, kFirstPluginButton));
 }
 
@@ -323,9 +323,11 @@ TEST(SafeLoading, DecoysInTheCurrentFolderAndOnPathAreNeverUsed)
         // Without the marker the requests would restart this Wine session.
         ASSERT_TRUE(WindowsPEMarker::Present());
         PostMessageW(main, RegisterWindowMessageW(TESSMOOR_MSG_REBOOT), 0, 0);
-        EXPECT_TRUE(e2e::WaitUntil([&] { return Contains(ReadUtf16File(systemWpeutil + L".started"), L"Reboot"); }));
+        EXPECT_TRUE(
+            testsupport::PumpUntil([&] { return Contains(ReadUtf16File(systemWpeutil + L".started"), L"Reboot"); }));
         PostMessageW(main, RegisterWindowMessageW(TESSMOOR_MSG_SHUTDOWN), 0, 0);
-        EXPECT_TRUE(e2e::WaitUntil([&] { return Contains(ReadUtf16File(systemWpeutil + L".started"), L"Shutdown"); }));
+        EXPECT_TRUE(
+            testsupport::PumpUntil([&] { return Contains(ReadUtf16File(systemWpeutil + L".started"), L"Shutdown"); }));
     }
 
     EXPECT_TRUE(Answers(main));
