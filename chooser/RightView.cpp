@@ -17,9 +17,11 @@ namespace
 // The light blue of the caption band's text.
 const COLORREF kNameColor = PALETTERGB(150, 184, 219);
 const COLORREF kBackgroundColor = PALETTERGB(255, 255, 255);
+// The plug-in's icon, at 96 dpi.
+constexpr int kIconSize = 32;
 } // namespace
 
-RightView::RightView() : ZarnFormView(IDD_RIGHTVIEW)
+RightView::RightView() : ZarnFormView(IDD_RIGHTVIEW), m_hSourceIcon(nullptr)
 {
 }
 
@@ -74,6 +76,26 @@ BOOL RightView::PreTranslateMessage(MSG* pMsg)
 
 void RightView::OnUpdate(CView*, LPARAM, CObject*)
 {
+}
+
+void RightView::ShowPluginIcon(const CString& strIconFile, HICON hIcon)
+{
+    m_strIconFile = strIconFile;
+    m_hSourceIcon = hIcon;
+    LoadPluginIcon();
+}
+
+void RightView::LoadPluginIcon()
+{
+    m_icon.Load(m_strIconFile, m_hSourceIcon, AfxScaleByDpi(kIconSize, GetLayoutDpi()));
+    if (CWnd* pIcon = GetDlgItem(IDC_PLUGIN_ICON))
+        pIcon->SendMessage(STM_SETICON, reinterpret_cast<WPARAM>(m_icon.Handle()), 0);
+}
+
+void RightView::OnDpiChanged(UINT, UINT)
+{
+    if (m_hSourceIcon != nullptr)
+        LoadPluginIcon();
 }
 
 BOOL RightView::OnEraseBkgnd(CDC* pDC)

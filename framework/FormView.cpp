@@ -9,6 +9,7 @@ BEGIN_MESSAGE_MAP(CFormView, CView)
     ON_WM_SIZE()
     ON_WM_HSCROLL()
     ON_WM_VSCROLL()
+    ON_MESSAGE(WM_DPICHANGED_AFTERPARENT, &CFormView::OnDpiChangedAfterParent)
 END_MESSAGE_MAP()
 
 CFormView::CFormView(UINT nIDTemplate) : CFormView(MAKEINTRESOURCEW(nIDTemplate))
@@ -16,7 +17,7 @@ CFormView::CFormView(UINT nIDTemplate) : CFormView(MAKEINTRESOURCEW(nIDTemplate)
 }
 
 CFormView::CFormView(LPCTSTR lpszTemplateName)
-    : m_lpszTemplateName(lpszTemplateName), m_pCreateContext(nullptr), m_bUpdatingBars(false)
+    : m_lpszTemplateName(lpszTemplateName), m_pCreateContext(nullptr), m_bUpdatingBars(false), m_nDpi(AFX_DEFAULT_DPI)
 {
 }
 
@@ -62,6 +63,8 @@ BOOL CFormView::Create(LPCTSTR, LPCTSTR, DWORD dwStyle, const RECT& rect, CWnd* 
         return FALSE;
     }
     m_pCreateContext = nullptr;
+    // The dialog manager has made the template's font at this DPI.
+    m_nDpi = AfxGetWindowDpi(m_hWnd);
 
     SetDlgCtrlID(int(nID));
     CRect rcForm;
@@ -107,6 +110,29 @@ BOOL CFormView::PreTranslateMessage(MSG* pMsg)
             return TRUE;
     }
     return ::IsDialogMessageW(m_hWnd, pMsg);
+}
+
+void CFormView::OnDpiChanged(UINT, UINT)
+{
+}
+
+LRESULT CFormView::OnDpiChangedAfterParent(WPARAM, LPARAM)
+{
+    const UINT nOldDpi = m_nDpi;
+    const UINT nNewDpi = AfxGetWindowDpi(m_hWnd);
+    if (nNewDpi == nOldDpi)
+        return 0;
+    // Scrolled back to the origin first, so that the controls scale from the
+    // form's own coordinates.
+    ScrollToPosition(CPoint(0, 0));
+    m_dpiRescaler.Rescale(m_hWnd, nOldDpi, nNewDpi);
+    m_totalSize.cx = ::MulDiv(m_totalSize.cx, int(nNewDpi), int(nOldDpi));
+    m_totalSize.cy = ::MulDiv(m_totalSize.cy, int(nNewDpi), int(nOldDpi));
+    m_nDpi = nNewDpi;
+    UpdateScrollBars();
+    OnDpiChanged(nOldDpi, nNewDpi);
+    Invalidate();
+    return 0;
 }
 
 // ---- Scrolling ------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include "framework/CmdTarget.h"
 #include "framework/Gdi.h"
 #include "framework/Wnd.h"
+#include "framework/Dpi.h"
 #include "framework/WinApp.h"
 
 #if __has_include("framework/Document.h")

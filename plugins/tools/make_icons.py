@@ -1,16 +1,18 @@
 #!/usr/bin/env python3
-"""Writes the bundled tools' icons, plugins/<id>/<id>.ico, at 16 and 32 pixels.
+"""Writes the bundled tools' icons, plugins/<id>/<id>.ico, at the sizes the
+shell draws them at 96, 120, 144 and 192 dpi: 16, 20, 24 and 32 pixels in
+the program list, 32, 40, 48 and 64 in the description pane.
 
 Each tool has its own colour and white mark on a rounded square. Shapes are
-described on a 32 x 32 grid and sampled at each pixel's centre, so the two
-sizes show the same picture. Each image is a 32-bit DIB with alpha and its AND
+described on a 32 x 32 grid and sampled at each pixel's centre, so every
+size shows the same picture. Each image is a 32-bit DIB with alpha and its AND
 mask. Run: python3 plugins/tools/make_icons.py
 """
 import math
 import os
 import struct
 
-SIZES = (16, 32)
+SIZES = (16, 20, 24, 32, 40, 48, 64)
 
 
 def info_mark(x, y):            # a lower-case "i"
