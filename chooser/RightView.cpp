@@ -62,6 +62,26 @@ void RightView::OnInitialUpdate()
 
     // The placeholder text goes; the static shows the icon that the document sets.
     m_wndIcon.ModifyStyle(0, SS_ICON | SS_CENTERIMAGE);
+    KeepNameBeforeStart();
+}
+
+void RightView::KeepNameBeforeStart()
+{
+    // The template ends the name where Start begins; at 120 dpi (1.75 pixels
+    // a dialog unit) the rounded name reaches one pixel under Start.
+    CWnd* pName = GetDlgItem(IDC_PLUGIN_NAME);
+    CWnd* pStart = GetDlgItem(IDC_START_BUTTON);
+    if (pName == nullptr || pStart == nullptr)
+        return;
+    CRect rcName;
+    CRect rcStart;
+    pName->GetWindowRect(&rcName);
+    pStart->GetWindowRect(&rcStart);
+    ScreenToClient(&rcName);
+    ScreenToClient(&rcStart);
+    if (rcName.left < rcStart.left && rcName.right > rcStart.left)
+        pName->SetWindowPos(nullptr, 0, 0, rcStart.left - rcName.left, rcName.Height(),
+                            SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 BOOL RightView::PreTranslateMessage(MSG* pMsg)
@@ -94,6 +114,7 @@ void RightView::LoadPluginIcon()
 
 void RightView::OnDpiChanged(UINT, UINT)
 {
+    KeepNameBeforeStart();
     if (m_hSourceIcon != nullptr)
         LoadPluginIcon();
 }

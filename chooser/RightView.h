@@ -49,6 +49,8 @@ protected:
 private:
     CShellDoc* GetShellDocument() const;
     void LoadPluginIcon();
+    // The name label ends where the Start button begins.
+    void KeepNameBeforeStart();
 
     CString m_strIconFile;
     HICON m_hSourceIcon; // the library's; not owned

@@ -84,6 +84,13 @@ UINT AfxGetSystemDpi()
     return nDpi != 0 ? nDpi : ScreenDpi();
 }
 
+UINT AfxGetMonitorDpi(HWND hWnd)
+{
+    static const auto getDpiForWindow = reinterpret_cast<GetDpiForWindowFn>(User32Function("GetDpiForWindow"));
+    const UINT nDpi = getDpiForWindow != nullptr && hWnd != nullptr ? getDpiForWindow(hWnd) : 0;
+    return nDpi != 0 ? nDpi : AfxGetSystemDpi();
+}
+
 UINT AfxGetWindowDpi(HWND hWnd)
 {
     HWND hRoot = hWnd != nullptr ? ::GetAncestor(hWnd, GA_ROOT) : nullptr;
@@ -92,9 +99,7 @@ UINT AfxGetWindowDpi(HWND hWnd)
         if (const UINT nRecorded = UINT(reinterpret_cast<UINT_PTR>(::GetPropW(hRoot, kDpiProperty))))
             return nRecorded;
     }
-    static const auto getDpiForWindow = reinterpret_cast<GetDpiForWindowFn>(User32Function("GetDpiForWindow"));
-    const UINT nDpi = getDpiForWindow != nullptr && hWnd != nullptr ? getDpiForWindow(hWnd) : 0;
-    return nDpi != 0 ? nDpi : AfxGetSystemDpi();
+    return AfxGetMonitorDpi(hWnd);
 }
 
 void AfxSetWindowDpi(HWND hTopLevel, UINT nDpi)

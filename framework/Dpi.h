@@ -22,14 +22,19 @@ constexpr UINT AFX_DEFAULT_DPI = 96;
 // screen's LOGPIXELSX.
 FRAMEWORK_API UINT AfxGetSystemDpi();
 
-// The DPI the window is laid out at: the one its top-level window was last
-// moved to (AfxSetWindowDpi, from WM_DPICHANGED), else GetDpiForWindow where
-// the system has it, else the system's DPI.
+// The DPI of the screen the window is on, as the system tells it: the DPI the
+// dialog manager makes a dialog template's font at. GetDpiForWindow where the
+// system has it, else the system's DPI.
+FRAMEWORK_API UINT AfxGetMonitorDpi(HWND hWnd);
+
+// The DPI the window is laid out at: the one its top-level window recorded
+// (AfxSetWindowDpi: the screen's DPI, or less where the window had to shrink
+// to fit the screen), else the screen's.
 FRAMEWORK_API UINT AfxGetWindowDpi(HWND hWnd);
 
-// Records the DPI a top-level window has been moved to (WM_DPICHANGED), so
-// that every window inside it lays itself out at that DPI. 0 removes the
-// record; a window removes it before it is destroyed.
+// Records the DPI a top-level window lays itself out at, so that every window
+// inside it lays itself out at that DPI. 0 removes the record; a window
+// removes it before it is destroyed.
 FRAMEWORK_API void AfxSetWindowDpi(HWND hTopLevel, UINT nDpi);
 
 // Sends WM_DPICHANGED_AFTERPARENT to every descendant of hWnd, parents before

@@ -63,13 +63,14 @@ BOOL CFormView::Create(LPCTSTR, LPCTSTR, DWORD dwStyle, const RECT& rect, CWnd* 
         return FALSE;
     }
     m_pCreateContext = nullptr;
-    // The dialog manager has made the template's font at this DPI.
-    m_nDpi = AfxGetWindowDpi(m_hWnd);
-
     SetDlgCtrlID(int(nID));
     CRect rcForm;
     GetClientRect(&rcForm);
     m_totalSize = rcForm.Size();
+    // The dialog manager has made the template's font at the screen's DPI; a
+    // window laid out at another (shrunk to fit the screen) scales the form.
+    m_nDpi = AfxGetMonitorDpi(m_hWnd);
+    ScaleToDpi(AfxGetWindowDpi(m_hWnd));
     ::SetWindowPos(m_hWnd, nullptr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
                    SWP_NOZORDER | SWP_NOACTIVATE);
     UpdateScrollBars();
@@ -118,10 +119,15 @@ void CFormView::OnDpiChanged(UINT, UINT)
 
 LRESULT CFormView::OnDpiChangedAfterParent(WPARAM, LPARAM)
 {
+    ScaleToDpi(AfxGetWindowDpi(m_hWnd));
+    return 0;
+}
+
+void CFormView::ScaleToDpi(UINT nNewDpi)
+{
     const UINT nOldDpi = m_nDpi;
-    const UINT nNewDpi = AfxGetWindowDpi(m_hWnd);
     if (nNewDpi == nOldDpi)
-        return 0;
+        return;
     // Scrolled back to the origin first, so that the controls scale from the
     // form's own coordinates.
     ScrollToPosition(CPoint(0, 0));
@@ -132,7 +138,6 @@ LRESULT CFormView::OnDpiChangedAfterParent(WPARAM, LPARAM)
     UpdateScrollBars();
     OnDpiChanged(nOldDpi, nNewDpi);
     Invalidate();
-    return 0;
 }
 
 // ---- Scrolling ------------------------------------------------------------------

@@ -65,6 +65,9 @@ private:
     // Moves the children so that the form's point ptNew is at the client's origin.
     void ScrollToPosition(CPoint ptNew);
     int NewScrollPosition(int nBar, UINT nSBCode) const;
+    // Lays the controls out at nNewDpi (AfxGetWindowDpi) when it is not the
+    // DPI they are laid out at.
+    void ScaleToDpi(UINT nNewDpi);
 
     CSize m_totalSize;
     CPoint m_ptScroll;

@@ -50,10 +50,12 @@ void CPrereqView::OnInitialUpdate()
         return;
 
     // Creating the window creates the first page, whose set-up runs now.
-    // The pages' and the sheet's fonts are made at this DPI.
-    m_nDpi = AfxGetWindowDpi(m_hWnd);
+    // The pages' and the sheet's fonts are made at the screen's DPI; a window
+    // laid out at another (shrunk to fit the screen) scales them at once.
+    m_nDpi = AfxGetMonitorDpi(m_hWnd);
     if (!pSheet->Create(this, WS_CHILD | WS_VISIBLE, WS_EX_CONTROLPARENT | WS_EX_CLIENTEDGE))
         return;
+    OnDpiChangedAfterParent(0, 0);
 
     CRect rect;
     GetClientRect(&rect);

@@ -8,7 +8,7 @@ case "$BUILD_DIR" in /*) ;; *) BUILD_DIR="$TESSMOOR_ROOT/$BUILD_DIR" ;; esac
 export BUILD_DIR
 
 TESSMOOR_PACKAGES=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-tools
-  wine wine64 fonts-wine fonts-freefont-ttf xvfb xauth googletest nlohmann-json3-dev cmake make clang-format)
+  wine wine64 fonts-wine fonts-freefont-ttf fonts-dejavu-extra xvfb xauth googletest nlohmann-json3-dev cmake make clang-format)
 
 # The same environment whatever the caller's: Wine maps file names to the
 # Linux file system through the locale, so without a UTF-8 one a file with a
@@ -114,28 +114,45 @@ tessmoor_prefix_for() {
 # - Top-level windows live in a Wine virtual desktop: without a window manager,
 #   Wine waits up to two seconds for the X server each time a top-level window
 #   is shown or hidden; inside a virtual desktop that costs nothing.
-# - "MS Shell Dlg" and "MS Shell Dlg 2" stand for GNU FreeSans, whose metrics
-#   at 8 points give the dialog base units Windows' dialog font gives (6 x 13
-#   pixels at 96 dpi): dialog templates have their Windows size. Wine's own
-#   stand-in, Tahoma's clone, is a seventh wider (7 x 13).
+# - "MS Shell Dlg" and "MS Shell Dlg 2" stand for a Debian font whose metrics
+#   at 8 points give the dialog base units of Windows' dialog font (Tahoma) at
+#   the prefix's DPI, so that dialog templates have their Windows size (see
+#   tessmoor_dialog_font_for).
 # - A program that crashes ends at once: no crash dialog waits for an answer.
+
+# The dialog font's stand-in at one DPI. Base units (x by y pixels) at 8
+# points: Tahoma on Windows 6 x 13 at 96 dpi and, by its proportions, 7 x 16
+# at 120 and 9 x 19 at 144;
+# GNU FreeSans 6 x 13, 8 x 16, 9 x 19; DejaVu Sans Condensed 6 x 13, 7 x 15,
+# 9 x 19. Wine's own stand-in, its Tahoma clone, is 7 x 13 at 96: a seventh
+# wider. FreeSans, whose strokes also have Tahoma's weight, everywhere but at
+# 120 dpi, where it would make templates a seventh too wide.
+tessmoor_dialog_font_for() {
+  if [ "$1" = 120 ]; then
+    printf '%s\n' 'DejaVu Sans Condensed'
+  else
+    printf '%s\n' FreeSans
+  fi
+}
+
 tessmoor_make_prefix() {
   local dpi=$1 desktop=$2 prefix marker
   prefix=$(tessmoor_prefix_for "$dpi")
-  marker="$prefix/.tessmoor-prefix-5-$dpi-$desktop"
+  marker="$prefix/.tessmoor-prefix-7-$dpi-$desktop"
   [ -f "$marker" ] && return 0
   log "creating the Wine prefix $prefix ($dpi dpi)"
   rm -rf "$prefix"
   mkdir -p "$prefix"
   (
     export WINEPREFIX="$prefix" TESSMOOR_WINEPREFIX="$prefix"
-    local fonts='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes'
+    local fonts='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' font
+    font=$(tessmoor_dialog_font_for "$dpi")
     setsid "$TESSMOOR_ROOT/tools/wine-run" wineboot -i </dev/null >/dev/null 2>&1 || true
     "$TESSMOOR_ROOT/tools/wine-run" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f </dev/null >/dev/null 2>&1
     "$TESSMOOR_ROOT/tools/wine-run" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d "$desktop" /f </dev/null >/dev/null 2>&1
     "$TESSMOOR_ROOT/tools/wine-run" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f </dev/null >/dev/null 2>&1
-    "$TESSMOOR_ROOT/tools/wine-run" reg add "$fonts" /v 'MS Shell Dlg' /d FreeSans /f </dev/null >/dev/null 2>&1
-    "$TESSMOOR_ROOT/tools/wine-run" reg add "$fonts" /v 'MS Shell Dlg 2' /d FreeSans /f </dev/null >/dev/null 2>&1
+    "$TESSMOOR_ROOT/tools/wine-run" reg add "$fonts" /v 'MS Shell Dlg' /d "$font" /f </dev/null >/dev/null 2>&1
+    "$TESSMOOR_ROOT/tools/wine-run" reg add "$fonts" /v 'MS Shell Dlg 2' /d "$font" /f </dev/null >/dev/null 2>&1
     "$TESSMOOR_ROOT/tools/wine-run" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f </dev/null >/dev/null 2>&1
     wineserver -w 2>/dev/null || true
   )
