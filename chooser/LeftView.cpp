@@ -12,10 +12,6 @@ IMPLEMENT_DYNCREATE(LeftView, CView)
 
 namespace
 {
-// Buttons are numbered from one above IDC_PLUGIN_BUTTON_BASE; ids from 0xE000
-// on belong to the framework's commands and strings, so the last button id
-// stays below them.
-constexpr UINT kLastPluginButtonId = 0xDFFF;
 constexpr int kRowHeight = 28;
 // Where a button is first created, before the pane lays its rows out.
 constexpr int kInitialButtonWidth = 200;
@@ -25,8 +21,8 @@ const COLORREF kBackgroundColor = PALETTERGB(225, 225, 225);
 } // namespace
 
 BEGIN_MESSAGE_MAP(LeftView, CView)
-    ON_COMMAND_RANGE(IDC_PLUGIN_BUTTON_BASE, kLastPluginButtonId, &LeftView::OnPluginButton)
-    ON_CONTROL_RANGE(BN_SETFOCUS, IDC_PLUGIN_BUTTON_BASE, kLastPluginButtonId, &LeftView::OnPluginButtonFocus)
+    ON_COMMAND_RANGE(IDC_PLUGIN_BUTTON_BASE, IDC_PLUGIN_BUTTON_LAST, &LeftView::OnPluginButton)
+    ON_CONTROL_RANGE(BN_SETFOCUS, IDC_PLUGIN_BUTTON_BASE, IDC_PLUGIN_BUTTON_LAST, &LeftView::OnPluginButtonFocus)
     ON_WM_ERASEBKGND()
     ON_WM_SIZE()
     ON_WM_VSCROLL()
@@ -71,7 +67,7 @@ void LeftView::OnInitialUpdate()
     int y = 0;
     for (const CString& strPluginID : pluginOrder)
     {
-        if (nID == kLastPluginButtonId)
+        if (nID == IDC_PLUGIN_BUTTON_LAST)
             break;
         ++nID;
         y += AfxScaleByDpi(kInitialButtonPitch, m_nDpi);

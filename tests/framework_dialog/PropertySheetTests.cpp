@@ -14,8 +14,8 @@ using dialogtest::HostWindow;
 namespace
 {
 // The wizard buttons of the common controls' sheet.
-const int IDC_BACK_BUTTON = 0x3023;
-const int IDC_NEXT_BUTTON = 0x3024;
+const int IDC_BACK_BUTTON = ID_WIZBACK;
+const int IDC_NEXT_BUTTON = ID_WIZNEXT;
 
 class RecordingPage : public CPropertyPage
 {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "res/resource.h"
 #include "sdk/TessmoorPlugin.h"
 #include "tests/e2e/ShellProcess.h"
 #include "tests/fixtures/FixtureCommands.h"
@@ -21,8 +22,8 @@ using namespace reliability;
 
 namespace
 {
-constexpr int kFirstPluginButton = 2001;
-constexpr int kStartButton = 1100;
+constexpr int kFirstPluginButton = IDC_PLUGIN_BUTTON_BASE + 1;
+constexpr int kStartButton = IDC_START_BUTTON;
 constexpr int kMessageBoxText = 0xFFFF; // the static control of a message box
 
 // The whole text of a window of another process.
@@ -87,7 +88,7 @@ BOOL CALLBACK CountPluginButton(HWND hwnd, LPARAM count)
     wchar_t className[16] = {};
     GetClassNameW(hwnd, className, 16);
     if (IsWindowVisible(hwnd) && lstrcmpiW(className, L"Button") == 0 && GetDlgCtrlID(hwnd) >= kFirstPluginButton &&
-        GetDlgCtrlID(hwnd) < 0xE000)
+        GetDlgCtrlID(hwnd) <= IDC_PLUGIN_BUTTON_LAST)
         ++*reinterpret_cast<int*>(count);
     return TRUE;
 }
