@@ -110,7 +110,7 @@ MessageEntry Note(const std::wstring& text)
     return entry;
 }
 
-MessageRecorder::MessageRecorder()
+MessageRecorder::MessageRecorder() : m_previous(t_recorder)
 {
     t_recorder = this;
     const DWORD thread = GetCurrentThreadId();
@@ -122,7 +122,7 @@ MessageRecorder::~MessageRecorder()
 {
     UnhookWindowsHookEx(m_sentHook);
     UnhookWindowsHookEx(m_queueHook);
-    t_recorder = nullptr;
+    t_recorder = m_previous;
 }
 
 void MessageRecorder::Watch(HWND window, const std::wstring& label)
