@@ -279,6 +279,7 @@ public:
 
     bool Failed() const { return !m_reason.empty(); }
     const std::string& Reason() const { return m_reason; }
+    const std::string& FailedField() const { return m_field; }
     bool Has(const char* key) const { return m_object.contains(key); }
 
     void Text(const char* key, std::string& out)
@@ -371,19 +372,27 @@ private:
     {
         if (Failed())
             return nullptr;
+        m_key = key;
         const auto it = m_object.find(key);
         return it == m_object.end() ? nullptr : &*it;
     }
-    void Fail(const std::string& reason) { m_reason = reason; }
+    void Fail(const std::string& reason)
+    {
+        m_reason = reason;
+        m_field = m_key;
+    }
 
     const Json& m_object;
     const std::string m_fileName;
     std::string m_reason;
+    std::string m_key; // the field being read
+    std::string m_field;
 };
 
-void LeftOut(const std::string& id, const std::string& reason, std::vector<Problem>& problems)
+void LeftOut(const std::string& id, const std::string& reason, std::vector<Problem>& problems,
+             const std::string& field = std::string())
 {
-    problems.push_back({id, "The plug-in " + Quoted(id) + " is left out: " + reason + "."});
+    problems.push_back({id, "The plug-in " + Quoted(id) + " is left out: " + reason + ".", field, true});
 }
 
 // The plug-in id among the valid ones that names the same folder, or null.
@@ -412,11 +421,39 @@ void DropUnknownReferences(PluginDefinition& plugin, std::vector<std::string> Pl
         }
         else
         {
-            problems.push_back({plugin.id, "The plug-in " + Quoted(plugin.id) + " names " + Quoted(reference) + " as " +
-                                               what + ", which is not an available plug-in; that entry is ignored."});
+            problems.push_back({plugin.id,
+                                "The plug-in " + Quoted(plugin.id) + " names " + Quoted(reference) + " as " + what +
+                                    ", which is not an available plug-in; that entry is ignored.",
+                                what});
         }
     }
     plugin.*list = kept;
+}
+
+// "1", "1.2" or "1.2.3": up to three numbers of up to five digits. parts is
+// padded to three numbers, so that versions compare as vectors.
+bool ParseVersion(const std::string& text, std::vector<unsigned>& parts)
+{
+    parts.clear();
+    std::size_t start = 0;
+    for (;;)
+    {
+        const std::size_t end = std::min(text.find('.', start), text.size());
+        const std::string number = text.substr(start, end - start);
+        if (number.empty() || number.size() > 5 ||
+            !std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        {
+            return false;
+        }
+        parts.push_back(unsigned(std::stoul(number)));
+        if (end == text.size())
+            break;
+        start = end + 1;
+    }
+    if (parts.size() > 3)
+        return false;
+    parts.resize(3, 0);
+    return true;
 }
 
 bool IdLess(const std::string& a, const std::string& b)
@@ -447,17 +484,27 @@ void ReadIndex(const std::string& bytes, std::vector<std::string>& order, std::s
     if (orderReader.Failed())
     {
         order.clear();
-        problems.push_back({"", orderReader.Reason() + "; the order is ignored."});
+        problems.push_back({"", orderReader.Reason() + "; the order is ignored.", "order"});
     }
     FieldReader autostartReader(index, kIndexPath);
     autostartReader.Text("autostart", autostart);
     if (autostartReader.Failed())
     {
         autostart.clear();
-        problems.push_back({"", autostartReader.Reason() + "; nothing is started at once."});
+        problems.push_back({"", autostartReader.Reason() + "; nothing is started at once.", "autostart"});
     }
 }
 } // namespace
+
+const char* HostVersion()
+{
+    return TESSMOOR_HOST_VERSION;
+}
+
+bool IsUtf8(const std::string& text)
+{
+    return FirstInvalidUtf8(text) == std::string::npos;
+}
 
 bool SameId(const std::string& a, const std::string& b)
 {
@@ -543,15 +590,41 @@ bool ParsePluginManifest(const std::string& id, const std::string& bytes, Plugin
     fields.TextList("recommended", plugin.recommended);
     fields.Flag("captionOnlyOnFirstPage", plugin.captionOnlyOnFirstPage);
     fields.Messages("messages", plugin.messages);
+    std::string minimumHostVersion;
+    fields.Text("minimumHostVersion", minimumHostVersion);
     if (fields.Failed())
     {
-        LeftOut(id, fields.Reason(), problems);
+        LeftOut(id, fields.Reason(), problems, fields.FailedField());
         return false;
+    }
+    // Checked before the other rules: a manifest written for a later Tessmoor
+    // may rely on what this one does not know yet.
+    if (fields.Has("minimumHostVersion"))
+    {
+        std::vector<unsigned> needed;
+        if (!ParseVersion(minimumHostVersion, needed))
+        {
+            LeftOut(id,
+                    "the \"minimumHostVersion\" " + Quoted(minimumHostVersion) + " in " + fileName +
+                        " is not a version number such as \"1.2\" or \"1.2.0\"",
+                    problems, "minimumHostVersion");
+            return false;
+        }
+        std::vector<unsigned> host;
+        ParseVersion(HostVersion(), host);
+        if (host < needed)
+        {
+            LeftOut(id,
+                    "it needs Tessmoor " + minimumHostVersion + " or later (\"minimumHostVersion\" in " + fileName +
+                        "), and this is Tessmoor " + HostVersion(),
+                    problems, "minimumHostVersion");
+            return false;
+        }
     }
 
     if (IsBlank(plugin.name))
     {
-        LeftOut(id, fileName + " has no \"name\" (a text that is not empty is required)", problems);
+        LeftOut(id, fileName + " has no \"name\" (a text that is not empty is required)", problems, "name");
         return false;
     }
     const bool hasLibrary = fields.Has("library");
@@ -561,7 +634,7 @@ bool ParsePluginManifest(const std::string& id, const std::string& bytes, Plugin
         LeftOut(id,
                 fileName + (hasLibrary ? " names both a \"library\" and a \"program\"; give exactly one of them"
                                        : " names neither a \"library\" nor a \"program\"; give exactly one of them"),
-                problems);
+                problems, "library");
         return false;
     }
     if (hasLibrary && !IsPlainFileName(plugin.library))
@@ -569,12 +642,12 @@ bool ParsePluginManifest(const std::string& id, const std::string& bytes, Plugin
         LeftOut(id,
                 "the \"library\" " + Quoted(plugin.library) + " in " + fileName +
                     " is not a plain file name inside the plug-in's folder",
-                problems);
+                problems, "library");
         return false;
     }
     if (hasProgram && IsBlank(plugin.program))
     {
-        LeftOut(id, "the \"program\" in " + fileName + " is empty", problems);
+        LeftOut(id, "the \"program\" in " + fileName + " is empty", problems, "program");
         return false;
     }
     if (fields.Has("icon") && !IsPlainFileName(plugin.icon))
@@ -582,7 +655,7 @@ bool ParsePluginManifest(const std::string& id, const std::string& bytes, Plugin
         LeftOut(id,
                 "the \"icon\" " + Quoted(plugin.icon) + " in " + fileName +
                     " is not a plain file name inside the plug-in's folder",
-                problems);
+                problems, "icon");
         return false;
     }
     if (IsBlank(plugin.shortName))
@@ -637,16 +710,20 @@ Catalog BuildCatalog(const std::string* indexBytes, const std::vector<PluginFold
                                      [&](const PluginDefinition& plugin) { return SameId(plugin.id, id); });
         if (it == unique.end())
         {
-            catalog.problems.push_back({"", std::string(kIndexPath) + " lists " + Quoted(id) +
-                                                " under \"order\", which is not an available plug-in; "
-                                                "that entry is ignored."});
+            catalog.problems.push_back({"",
+                                        std::string(kIndexPath) + " lists " + Quoted(id) +
+                                            " under \"order\", which is not an available plug-in; "
+                                            "that entry is ignored.",
+                                        "order"});
             continue;
         }
         const std::size_t position = std::size_t(it - unique.begin());
         if (placed[position])
         {
-            catalog.problems.push_back({"", std::string(kIndexPath) + " lists " + Quoted(id) +
-                                                " more than once under \"order\"; it is shown once."});
+            catalog.problems.push_back({"",
+                                        std::string(kIndexPath) + " lists " + Quoted(id) +
+                                            " more than once under \"order\"; it is shown once.",
+                                        "order"});
             continue;
         }
         placed[position] = true;
@@ -667,9 +744,11 @@ Catalog BuildCatalog(const std::string* indexBytes, const std::vector<PluginFold
         }
         else
         {
-            catalog.problems.push_back({"", std::string(kIndexPath) + " names " + Quoted(autostart) +
-                                                " as \"autostart\", which is not an available plug-in; "
-                                                "nothing is started at once."});
+            catalog.problems.push_back({"",
+                                        std::string(kIndexPath) + " names " + Quoted(autostart) +
+                                            " as \"autostart\", which is not an available plug-in; "
+                                            "nothing is started at once.",
+                                        "autostart"});
         }
     }
     return catalog;

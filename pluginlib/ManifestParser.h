@@ -11,6 +11,10 @@
 
 namespace pluginmanifest
 {
+// The version of Tessmoor that reads the manifests ("1.0.0"); a plug-in whose
+// "minimumHostVersion" is later is left out.
+const char* HostVersion();
+
 // Largest manifest that is read; a bigger file is refused unread.
 constexpr std::size_t kMaxManifestBytes = 1024 * 1024;
 
@@ -20,6 +24,8 @@ struct Problem
 {
     std::string pluginId;
     std::string text;
+    std::string field;    // the manifest field at fault; empty: the file as a whole
+    bool leftOut = false; // the plug-in is left out (not just one entry ignored)
 };
 
 // A plug-in whose plugin.json passed every check.
@@ -76,6 +82,9 @@ bool IsPlainFileName(const std::string& name);
 bool LookUpWindowMessage(const std::string& name, std::uint32_t& value);
 // Every "WM_..." name that manifests may use.
 std::vector<std::string> KnownWindowMessageNames();
+
+// True when text is well-formed UTF-8.
+bool IsUtf8(const std::string& text);
 
 // Plug-in ids are folder names; Windows compares them without regard to case.
 bool SameId(const std::string& a, const std::string& b);
