@@ -10,6 +10,7 @@
 #include "contracts/MessageLibrary.h"
 #include "pluginlib/DiagnosticsLog.h"
 #include "pluginlib/ModuleRelease.h"
+#include "pluginlib/ReservedMessages.h"
 #include "pluginlib/TextConversion.h"
 #include "pluginlib/WindowsText.h"
 
@@ -19,8 +20,7 @@ namespace
 {
 // Longest caption a plug-in can set; a longer text is cut.
 constexpr size_t kMaxCaptionLength = 1024;
-// Most messages a plug-in can ask to have forwarded.
-constexpr UINT kMaxForwardedMessages = 1024;
+using pluginmanifest::kMaxForwardedMessages;
 const std::wstring kExportName = L"TessmoorCreatePluginWindow";
 
 // The thread that hosts plug-in windows: the services belong to it, and a
@@ -349,7 +349,21 @@ void WINAPI DllPlugin::SetForwardedMessages(void* context, const UINT* messages,
                       std::to_wstring(kMaxForwardedMessages) + L" entries; the list is unchanged.");
         return;
     }
-    plugin->m_messages = std::set<UINT>(messages, messages + count);
+    std::set<UINT> wanted(messages, messages + count);
+    std::vector<pluginmanifest::ReservedMessage> refused;
+    for (const pluginmanifest::ReservedMessage& reserved : ShellReservedMessages())
+    {
+        if (wanted.erase(reserved.value))
+            refused.push_back(reserved);
+    }
+    if (!refused.empty())
+    {
+        LogDiagnostic(L"The plug-in " + Quoted(std::wstring(plugin->Record().Id())) +
+                      L" asked for window messages that Tessmoor's window handles itself: " +
+                      WideFromUtf8(pluginmanifest::DescribeMessages(refused)) +
+                      L"; they are not passed on to it, the others are.");
+    }
+    plugin->m_messages = std::move(wanted);
 }
 
 void WINAPI DllPlugin::RequestReboot(void* context)

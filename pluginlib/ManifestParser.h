@@ -17,16 +17,39 @@ const char* HostVersion();
 
 // Largest manifest that is read; a bigger file is refused unread.
 constexpr std::size_t kMaxManifestBytes = 1024 * 1024;
+// Most window messages that a plug-in can have passed on to its window, in
+// its manifest or through SetForwardedMessages.
+constexpr std::size_t kMaxForwardedMessages = 1024;
+// Rows of plug-ins that one prerequisites page offers.
+constexpr std::size_t kPrerequisiteRowsPerPage = 4;
 
 // One thing wrong with the plug-in folder, as a sentence for the user and the
-// log. pluginId is empty for plugins\plugins.json.
+// log. pluginId is empty for plugins\plugins.json. leftOut: the plug-in is
+// not listed at all (what a technician needs most when the log must be cut).
 struct Problem
 {
     std::string pluginId;
     std::string text;
-    std::string field;    // the manifest field at fault; empty: the file as a whole
-    bool leftOut = false; // the plug-in is left out (not just one entry ignored)
+    bool leftOut = false;
+    std::string field; // the manifest field at fault; empty: the file as a whole
 };
+
+// A window message that Tessmoor's main window handles itself and never
+// passes on to a plug-in, with the name it is told by.
+struct ReservedMessage
+{
+    std::uint32_t value;
+    std::string name;
+};
+
+// The reserved messages whose numbers are fixed: the window's own creation,
+// destruction and painting, and Tessmoor's view switch (WM_APP + 1). The
+// plug-in library's registered messages are reserved too; their numbers are
+// known only at run time, so the caller adds them.
+const std::vector<ReservedMessage>& FixedReservedMessages();
+
+// "WM_PAINT (15), WM_APP + 1 (32769)": the refused messages for a sentence.
+std::string DescribeMessages(const std::vector<ReservedMessage>& messages);
 
 // A plug-in whose plugin.json passed every check.
 struct PluginDefinition
@@ -43,7 +66,7 @@ struct PluginDefinition
     std::vector<std::string> required;
     std::vector<std::string> recommended;
     bool captionOnlyOnFirstPage = false;
-    std::vector<std::uint32_t> messages; // in the manifest's order, without repeats
+    std::vector<std::uint32_t> messages; // in the manifest's order, without repeats or reserved messages
 };
 
 // One subfolder of plugins\ that holds a plugin.json, with the file's bytes.
@@ -62,16 +85,22 @@ struct Catalog
 };
 
 // Checks one plugin.json. On success fills definition (with id set) and
-// returns true; otherwise appends the reason to problems. References to other
-// plug-ins are not checked here.
+// returns true; otherwise appends the reason to problems. Reserved messages
+// are taken out of "messages" with a problem that names them. References to
+// other plug-ins are not checked here.
 bool ParsePluginManifest(const std::string& id, const std::string& bytes, PluginDefinition& definition,
-                         std::vector<Problem>& problems);
+                         std::vector<Problem>& problems,
+                         const std::vector<ReservedMessage>& reserved = FixedReservedMessages());
 
 // Reads all manifests: every valid plug-in, in display order (the "order" of
-// plugins.json first, the rest sorted by id), with references to plug-ins that
-// are not available dropped and reported. indexBytes is the content of
-// plugins.json, or null when there is none.
-Catalog BuildCatalog(const std::string* indexBytes, const std::vector<PluginFolder>& folders);
+// plugins.json first, the rest sorted by id). In "required" and
+// "recommended", references to plug-ins that are not available, repeats and
+// the plug-in's own id are dropped, each with a problem, and a list longer
+// than a page can show is reported. indexBytes is the content of
+// plugins.json, or null when there is none. Takes time in proportion to the
+// size of its input.
+Catalog BuildCatalog(const std::string* indexBytes, const std::vector<PluginFolder>& folders,
+                     const std::vector<ReservedMessage>& reserved = FixedReservedMessages());
 
 // True for a plain file name: no folder part, no drive, not "." or "..", no
 // character that Windows forbids in a file name, not a device name.

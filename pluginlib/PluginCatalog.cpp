@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "pluginlib/PluginFolderReader.h"
+#include "pluginlib/ReservedMessages.h"
 #include "pluginlib/TextConversion.h"
 #include "pluginlib/WindowsText.h"
 
@@ -128,7 +129,8 @@ bool PluginCatalog::Read(const std::wstring& pluginsFolder, std::vector<std::wst
         return false;
     }
 
-    const pluginmanifest::Catalog catalog = pluginmanifest::ReadScannedFolder(ScanFolder(pluginsFolder));
+    const pluginmanifest::Catalog catalog =
+        pluginmanifest::ReadScannedFolder(ScanFolder(pluginsFolder), ShellReservedMessages());
     for (const pluginmanifest::Problem& problem : catalog.problems)
         problems.push_back(WideFromUtf8(problem.text));
     for (const pluginmanifest::PluginDefinition& definition : catalog.plugins)

@@ -40,7 +40,7 @@ unsigned ReadLittleEndian(const std::string& bytes, std::size_t offset, std::siz
 }
 } // namespace
 
-Catalog ReadScannedFolder(FolderScan scan)
+Catalog ReadScannedFolder(FolderScan scan, const std::vector<ReservedMessage>& reserved)
 {
     std::sort(scan.folders.begin(), scan.folders.end(),
               [](const ScannedFolder& a, const ScannedFolder& b) { return a.id < b.id; });
@@ -52,14 +52,13 @@ Catalog ReadScannedFolder(FolderScan scan)
         {
             unread.push_back(
                 {folder.id, "The plug-in folder " + Quoted(folder.id) + " is left out: its name is not valid Unicode.",
-                 "", true});
+                 true});
             continue;
         }
         const std::string reason = ManifestReadReason(folder.id, folder.manifest);
         if (!reason.empty())
         {
-            unread.push_back(
-                {folder.id, "The plug-in " + Quoted(folder.id) + " is left out: " + reason + ".", "", true});
+            unread.push_back({folder.id, "The plug-in " + Quoted(folder.id) + " is left out: " + reason + ".", true});
             continue;
         }
         folders.push_back({folder.id, std::move(folder.manifestBytes)});
@@ -76,7 +75,7 @@ Catalog ReadScannedFolder(FolderScan scan)
     case FileRead::Failed: unread.push_back({"", "plugins\\plugins.json could not be read; it is ignored."}); break;
     }
 
-    Catalog catalog = BuildCatalog(index, folders);
+    Catalog catalog = BuildCatalog(index, folders, reserved);
     catalog.problems.insert(catalog.problems.begin(), unread.begin(), unread.end());
     return catalog;
 }
@@ -89,12 +88,12 @@ Problem IconProblem(const std::string& id, const std::string& icon, IconFile fil
         return {id,
                 "The icon " + Quoted(icon) + " of the plug-in " + Quoted(id) +
                     " was not found in its folder; a generic icon is shown.",
-                "icon"};
+                false, "icon"};
     case IconFile::Unreadable:
         return {id,
                 "The icon " + Quoted(icon) + " of the plug-in " + Quoted(id) +
                     " is not a readable .ico file; a generic icon is shown.",
-                "icon"};
+                false, "icon"};
     case IconFile::Readable: break;
     }
     return {};

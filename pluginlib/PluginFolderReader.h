@@ -37,7 +37,8 @@ struct FolderScan
 // left out with their reason, the rest go through BuildCatalog. Folders are
 // taken in the order of their names, so every scan of the same folder reports
 // in the same order.
-Catalog ReadScannedFolder(FolderScan scan);
+// reserved: the messages never passed on to a plug-in (see BuildCatalog).
+Catalog ReadScannedFolder(FolderScan scan, const std::vector<ReservedMessage>& reserved = FixedReservedMessages());
 
 // How a plug-in's icon file was found.
 enum class IconFile {

@@ -167,6 +167,19 @@ TEST_F(DllHostingTest, ForwardedMessagesAreReplacedAtOnce)
     EXPECT_TRUE(Manager().GetLoadedPluginMessages().empty());
 }
 
+TEST_F(DllHostingTest, TheShellsOwnMessagesAreNeverForwarded)
+{
+    const UINT messages[] = {WM_DEVICECHANGE, WM_PAINT, WM_APP + 1, MessageLibrary::UWM_MGRTOAPPWIN_REBOOT_MSG,
+                             WM_NCDESTROY};
+    Command(fixture::SetMessages, std::size(messages), reinterpret_cast<LPARAM>(messages));
+    EXPECT_EQ(Manager().GetLoadedPluginMessages(), std::set<UINT>{WM_DEVICECHANGE});
+    const std::wstring line = L"The plug-in \"fix\" asked for window messages that Tessmoor's window handles itself: "
+                              L"WM_PAINT (15), WM_NCDESTROY (130), WM_APP + 1 (32769), TESSMOOR_MSG_REBOOT (" +
+                              std::to_wstring(MessageLibrary::UWM_MGRTOAPPWIN_REBOOT_MSG) +
+                              L"); they are not passed on to it, the others are.";
+    EXPECT_TRUE(Contains(ReadDiagnosticsLog(), line)) << WideToUtf8(ReadDiagnosticsLog());
+}
+
 TEST_F(DllHostingTest, RebootAndShutdownRequestsArePostedToTheMainWindow)
 {
     Command(fixture::RequestReboot);
