@@ -149,7 +149,8 @@ bool SafeDllSearchAvailable()
 }
 } // namespace
 
-DllPlugin::DllPlugin(PluginRecord& record, HWND mainWindow) : HostedPlugin(record), m_mainWindow(mainWindow), m_host()
+DllPlugin::DllPlugin(PluginRecord& record, HWND mainWindow, const std::wstring& language)
+    : HostedPlugin(record), m_mainWindow(mainWindow), m_host()
 {
     g_hostThread = GetCurrentThreadId();
     m_host.cbSize = sizeof(TessmoorHost);
@@ -161,7 +162,7 @@ DllPlugin::DllPlugin(PluginRecord& record, HWND mainWindow) : HostedPlugin(recor
     m_host.SetForwardedMessages = &DllPlugin::SetForwardedMessages;
     m_host.RequestReboot = &DllPlugin::RequestReboot;
     m_host.RequestShutdown = &DllPlugin::RequestShutdown;
-    m_host.language = L"en";
+    m_host.language = language.c_str();
 }
 
 DllPlugin::~DllPlugin()

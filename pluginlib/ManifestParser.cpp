@@ -7,11 +7,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "pluginlib/LanguageTag.h"
+
 namespace pluginmanifest
 {
 namespace
 {
-using Json = nlohmann::json;
+// Objects keep the file's order: a text by language falls back to its first entry.
+using Json = nlohmann::ordered_json;
 
 struct WindowMessageName
 {
@@ -306,6 +309,55 @@ public:
         out = value->get<std::string>();
     }
 
+    // A text, or an object of texts by language tag, of which the one for
+    // `language` is taken. With requireText, every text must hold more than
+    // blanks.
+    void LocalizedText(const char* key, const std::string& language, std::string& out, bool requireText = false)
+    {
+        const Json* value = Find(key);
+        if (!value)
+            return;
+        if (value->is_string())
+        {
+            out = value->get<std::string>();
+            return;
+        }
+        const std::string field = "the field " + Quoted(key) + " in " + m_fileName;
+        if (!value->is_object())
+        {
+            Fail(field + " is not a text, nor an object of texts by language");
+            return;
+        }
+        if (value->empty())
+        {
+            Fail(field + " is an empty object; give at least one text, as {\"en\": \"...\"}");
+            return;
+        }
+        languagetag::LocalizedTexts texts;
+        for (const auto& entry : value->items())
+        {
+            const std::string& tag = entry.key();
+            if (!languagetag::IsWellFormed(tag))
+            {
+                Fail(field + " names the language " + Quoted(tag) +
+                     ", which is not a language tag (BCP 47, as \"en\" or \"pt-BR\")");
+                return;
+            }
+            if (!entry.value().is_string())
+            {
+                Fail("the " + Quoted(tag) + " entry of " + field + " is not a text");
+                return;
+            }
+            if (requireText && IsBlank(entry.value().get<std::string>()))
+            {
+                Fail("the " + Quoted(tag) + " entry of " + field + " is empty");
+                return;
+            }
+            texts.emplace_back(tag, entry.value().get<std::string>());
+        }
+        out = *languagetag::ChooseText(texts, language);
+    }
+
     void Flag(const char* key, bool& out)
     {
         const Json* value = Find(key);
@@ -571,8 +623,29 @@ bool IdLess(const std::string& a, const std::string& b)
     return false;
 }
 
-// The order and the autostart of plugins.json, each ignored with a reason
-// when faulty.
+// The "language" of plugins.json: the tag, or empty when there is none or
+// (with the reason) when it is not a language tag.
+std::string ReadLanguage(const Json& index, std::string& reason)
+{
+    FieldReader reader(index, kIndexPath);
+    std::string language;
+    reader.Text("language", language);
+    if (reader.Failed())
+    {
+        reason = reader.Reason();
+        return std::string();
+    }
+    if (reader.Has("language") && !languagetag::IsWellFormed(language))
+    {
+        reason = std::string(kIndexPath) + " names the language " + Quoted(language) +
+                 ", which is not a language tag (BCP 47, as \"en\" or \"pt-BR\")";
+        return std::string();
+    }
+    return language;
+}
+
+// The order, the autostart and the language of plugins.json, each ignored
+// with a reason when faulty.
 void ReadIndex(const std::string& bytes, std::vector<std::string>& order, std::string& autostart,
                std::vector<Problem>& problems)
 {
@@ -597,6 +670,10 @@ void ReadIndex(const std::string& bytes, std::vector<std::string>& order, std::s
         autostart.clear();
         problems.push_back({"", autostartReader.Reason() + "; nothing is started at once.", false, "autostart"});
     }
+    std::string reasonForLanguage;
+    ReadLanguage(index, reasonForLanguage);
+    if (!reasonForLanguage.empty())
+        problems.push_back({"", reasonForLanguage + "; the language of Windows is used."});
 }
 } // namespace
 
@@ -684,8 +761,19 @@ std::vector<std::string> KnownWindowMessageNames()
     return names;
 }
 
+std::string ChooseLanguage(const std::string* indexBytes, const std::string& windowsLanguage)
+{
+    // Faults of plugins.json are reported when the catalog is built.
+    Json index;
+    std::string reason;
+    const std::string forced =
+        indexBytes && ParseJson(*indexBytes, kIndexPath, index, reason) ? ReadLanguage(index, reason) : std::string();
+    return languagetag::ResolveShippedLanguage(forced.empty() ? windowsLanguage : forced);
+}
+
 bool ParsePluginManifest(const std::string& id, const std::string& bytes, PluginDefinition& definition,
-                         std::vector<Problem>& problems, const std::vector<ReservedMessage>& reserved)
+                         std::vector<Problem>& problems, const std::vector<ReservedMessage>& reserved,
+                         const std::string& language)
 {
     const std::string fileName = ManifestPath(id);
     Json manifest;
@@ -699,10 +787,10 @@ bool ParsePluginManifest(const std::string& id, const std::string& bytes, Plugin
     PluginDefinition plugin;
     plugin.id = id;
     FieldReader fields(manifest, fileName);
-    fields.Text("name", plugin.name);
-    fields.Text("shortName", plugin.shortName);
-    fields.Text("description", plugin.description);
-    fields.Text("caption", plugin.caption);
+    fields.LocalizedText("name", language, plugin.name, true);
+    fields.LocalizedText("shortName", language, plugin.shortName);
+    fields.LocalizedText("description", language, plugin.description);
+    fields.LocalizedText("caption", language, plugin.caption);
     fields.Text("icon", plugin.icon);
     fields.Text("library", plugin.library);
     fields.Text("program", plugin.program);
@@ -795,14 +883,16 @@ bool ParsePluginManifest(const std::string& id, const std::string& bytes, Plugin
 }
 
 Catalog BuildCatalog(const std::string* indexBytes, const std::vector<PluginFolder>& folders,
-                     const std::vector<ReservedMessage>& reserved)
+                     const std::vector<ReservedMessage>& reserved, const std::string& windowsLanguage)
 {
     Catalog catalog;
+    catalog.language = ChooseLanguage(indexBytes, windowsLanguage);
     std::vector<PluginDefinition> valid;
     for (const PluginFolder& folder : folders)
     {
         PluginDefinition definition;
-        if (ParsePluginManifest(folder.id, folder.manifestBytes, definition, catalog.problems, reserved))
+        if (ParsePluginManifest(folder.id, folder.manifestBytes, definition, catalog.problems, reserved,
+                                catalog.language))
         {
             valid.push_back(std::move(definition));
         }

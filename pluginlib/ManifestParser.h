@@ -82,25 +82,34 @@ struct Catalog
     std::vector<PluginDefinition> plugins; // valid plug-ins in the order to show them
     std::string autostart;                 // id of a valid plug-in to load at once, or empty
     std::vector<Problem> problems;         // everything left out or ignored, in the order found
+    std::string language;                  // the shipped language whose texts were taken
 };
 
 // Checks one plugin.json. On success fills definition (with id set) and
 // returns true; otherwise appends the reason to problems. Reserved messages
 // are taken out of "messages" with a problem that names them. References to
-// other plug-ins are not checked here.
+// other plug-ins are not checked here. Texts given by language ("name",
+// "shortName", "description", "caption") are taken in `language`.
 bool ParsePluginManifest(const std::string& id, const std::string& bytes, PluginDefinition& definition,
                          std::vector<Problem>& problems,
-                         const std::vector<ReservedMessage>& reserved = FixedReservedMessages());
+                         const std::vector<ReservedMessage>& reserved = FixedReservedMessages(),
+                         const std::string& language = "en");
+
+// The shipped language the shell shows: the "language" that plugins.json
+// forces (indexBytes, null when there is none), else the language of Windows
+// (a language tag), each falling back from region to language to English.
+std::string ChooseLanguage(const std::string* indexBytes, const std::string& windowsLanguage);
 
 // Reads all manifests: every valid plug-in, in display order (the "order" of
-// plugins.json first, the rest sorted by id). In "required" and
-// "recommended", references to plug-ins that are not available, repeats and
-// the plug-in's own id are dropped, each with a problem, and a list longer
-// than a page can show is reported. indexBytes is the content of
-// plugins.json, or null when there is none. Takes time in proportion to the
-// size of its input.
+// plugins.json first, the rest sorted by id), with texts in the language that
+// ChooseLanguage gives. In "required" and "recommended", references to
+// plug-ins that are not available, repeats and the plug-in's own id are
+// dropped, each with a problem, and a list longer than a page can show is
+// reported. indexBytes is the content of plugins.json, or null when there is
+// none. Takes time in proportion to the size of its input.
 Catalog BuildCatalog(const std::string* indexBytes, const std::vector<PluginFolder>& folders,
-                     const std::vector<ReservedMessage>& reserved = FixedReservedMessages());
+                     const std::vector<ReservedMessage>& reserved = FixedReservedMessages(),
+                     const std::string& windowsLanguage = "en");
 
 // True for a plain file name: no folder part, no drive, not "." or "..", no
 // character that Windows forbids in a file name, not a device name.

@@ -21,6 +21,23 @@ bool IsFolder(const std::wstring& path)
 
 using pluginmanifest::FileRead;
 
+std::wstring IndexPath(const std::wstring& pluginsFolder)
+{
+    return pluginsFolder + L"\\plugins.json";
+}
+
+// The user's interface language of Windows as a language tag ("de-CH"), or
+// empty when Windows has no name for it.
+std::string WindowsLanguageTag()
+{
+    wchar_t name[LOCALE_NAME_MAX_LENGTH] = {};
+    const LCID locale = MAKELCID(GetUserDefaultUILanguage(), SORT_DEFAULT);
+    std::string tag;
+    if (LCIDToLocaleName(locale, name, LOCALE_NAME_MAX_LENGTH, 0) == 0 || !Utf8FromWide(name, tag))
+        return std::string();
+    return tag;
+}
+
 FileRead ReadSmallFile(const std::wstring& path, std::string& bytes)
 {
     HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
@@ -91,7 +108,7 @@ pluginmanifest::FolderScan ScanFolder(const std::wstring& pluginsFolder)
         } while (FindNextFileW(search, &found));
         FindClose(search);
     }
-    scan.index = ReadSmallFile(pluginsFolder + L"\\plugins.json", scan.indexBytes);
+    scan.index = ReadSmallFile(IndexPath(pluginsFolder), scan.indexBytes);
     return scan;
 }
 
@@ -130,7 +147,8 @@ bool PluginCatalog::Read(const std::wstring& pluginsFolder, std::vector<std::wst
     }
 
     const pluginmanifest::Catalog catalog =
-        pluginmanifest::ReadScannedFolder(ScanFolder(pluginsFolder), ShellReservedMessages());
+        pluginmanifest::ReadScannedFolder(ScanFolder(pluginsFolder), ShellReservedMessages(), WindowsLanguageTag());
+    m_language = WideFromUtf8(catalog.language);
     for (const pluginmanifest::Problem& problem : catalog.problems)
         problems.push_back(WideFromUtf8(problem.text));
     for (const pluginmanifest::PluginDefinition& definition : catalog.plugins)
@@ -142,6 +160,13 @@ bool PluginCatalog::Read(const std::wstring& pluginsFolder, std::vector<std::wst
     }
     m_autostart = CString(WideFromUtf8(catalog.autostart).c_str());
     return true;
+}
+
+std::wstring PluginCatalog::ChooseLanguage(const std::wstring& pluginsFolder)
+{
+    std::string indexBytes;
+    const bool hasIndex = ReadSmallFile(IndexPath(pluginsFolder), indexBytes) == FileRead::Read;
+    return WideFromUtf8(pluginmanifest::ChooseLanguage(hasIndex ? &indexBytes : nullptr, WindowsLanguageTag()));
 }
 
 PluginRecord* PluginCatalog::Find(const CString& id) const

@@ -40,7 +40,8 @@ unsigned ReadLittleEndian(const std::string& bytes, std::size_t offset, std::siz
 }
 } // namespace
 
-Catalog ReadScannedFolder(FolderScan scan, const std::vector<ReservedMessage>& reserved)
+Catalog ReadScannedFolder(FolderScan scan, const std::vector<ReservedMessage>& reserved,
+                          const std::string& windowsLanguage)
 {
     std::sort(scan.folders.begin(), scan.folders.end(),
               [](const ScannedFolder& a, const ScannedFolder& b) { return a.id < b.id; });
@@ -75,7 +76,7 @@ Catalog ReadScannedFolder(FolderScan scan, const std::vector<ReservedMessage>& r
     case FileRead::Failed: unread.push_back({"", "plugins\\plugins.json could not be read; it is ignored."}); break;
     }
 
-    Catalog catalog = BuildCatalog(index, folders, reserved);
+    Catalog catalog = BuildCatalog(index, folders, reserved, windowsLanguage);
     catalog.problems.insert(catalog.problems.begin(), unread.begin(), unread.end());
     return catalog;
 }

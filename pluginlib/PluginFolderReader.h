@@ -37,8 +37,9 @@ struct FolderScan
 // left out with their reason, the rest go through BuildCatalog. Folders are
 // taken in the order of their names, so every scan of the same folder reports
 // in the same order.
-// reserved: the messages never passed on to a plug-in (see BuildCatalog).
-Catalog ReadScannedFolder(FolderScan scan, const std::vector<ReservedMessage>& reserved = FixedReservedMessages());
+// reserved and windowsLanguage: as for BuildCatalog.
+Catalog ReadScannedFolder(FolderScan scan, const std::vector<ReservedMessage>& reserved = FixedReservedMessages(),
+                          const std::string& windowsLanguage = "en");
 
 // How a plug-in's icon file was found.
 enum class IconFile {

@@ -9,5 +9,6 @@ set(TESSMOOR_CHECK_SOURCES
   ${TESSMOOR_ROOT}/sdk/checker/PeImage.cpp
   ${TESSMOOR_ROOT}/sdk/checker/SystemFiles.cpp)
 set(TESSMOOR_MANIFEST_SOURCES
+  ${TESSMOOR_ROOT}/pluginlib/LanguageTag.cpp
   ${TESSMOOR_ROOT}/pluginlib/ManifestParser.cpp
   ${TESSMOOR_ROOT}/pluginlib/PluginFolderReader.cpp)
