@@ -115,7 +115,7 @@ pluginmanifest::FolderScan ScanFolder(const std::wstring& pluginsFolder)
 // The plug-in's own icon, or null (with the reason in problems) for the
 // generic icon.
 HICON LoadPluginIcon(const pluginmanifest::PluginDefinition& definition, const std::wstring& folder,
-                     std::vector<std::wstring>& problems)
+                     std::vector<DiagnosticLine>& problems)
 {
     if (definition.icon.empty())
         return nullptr;
@@ -123,26 +123,26 @@ HICON LoadPluginIcon(const pluginmanifest::PluginDefinition& definition, const s
     const DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
     {
-        problems.push_back(WideFromUtf8(
-            pluginmanifest::IconProblem(definition.id, definition.icon, pluginmanifest::IconFile::Missing).text));
+        problems.push_back({WideFromUtf8(
+            pluginmanifest::IconProblem(definition.id, definition.icon, pluginmanifest::IconFile::Missing).text)});
         return nullptr;
     }
     HICON icon =
         static_cast<HICON>(LoadImageW(nullptr, path.c_str(), IMAGE_ICON, 0, 0, LR_LOADFROMFILE | LR_DEFAULTSIZE));
     if (!icon)
     {
-        problems.push_back(WideFromUtf8(
-            pluginmanifest::IconProblem(definition.id, definition.icon, pluginmanifest::IconFile::Unreadable).text));
+        problems.push_back({WideFromUtf8(
+            pluginmanifest::IconProblem(definition.id, definition.icon, pluginmanifest::IconFile::Unreadable).text)});
     }
     return icon;
 }
 } // namespace
 
-bool PluginCatalog::Read(const std::wstring& pluginsFolder, std::vector<std::wstring>& problems)
+bool PluginCatalog::Read(const std::wstring& pluginsFolder, std::vector<DiagnosticLine>& problems)
 {
     if (!IsFolder(pluginsFolder))
     {
-        problems.push_back(L"The plug-in folder " + pluginsFolder + L" was not found.");
+        problems.push_back({L"The plug-in folder " + pluginsFolder + L" was not found.", true});
         return false;
     }
 
@@ -150,13 +150,14 @@ bool PluginCatalog::Read(const std::wstring& pluginsFolder, std::vector<std::wst
         pluginmanifest::ReadScannedFolder(ScanFolder(pluginsFolder), ShellReservedMessages(), WindowsLanguageTag());
     m_language = WideFromUtf8(catalog.language);
     for (const pluginmanifest::Problem& problem : catalog.problems)
-        problems.push_back(WideFromUtf8(problem.text));
+        problems.push_back({WideFromUtf8(problem.text), problem.leftOut});
     for (const pluginmanifest::PluginDefinition& definition : catalog.plugins)
     {
         const std::wstring folder = pluginsFolder + L"\\" + WideFromUtf8(definition.id);
         HICON icon = LoadPluginIcon(definition, folder, problems);
         m_records.push_back(std::make_unique<PluginRecord>(definition, folder, icon));
         m_order.push_back(m_records.back()->Id());
+        m_byId.emplace(std::wstring(m_order.back()), m_records.back().get());
     }
     m_autostart = CString(WideFromUtf8(catalog.autostart).c_str());
     return true;
@@ -171,11 +172,7 @@ std::wstring PluginCatalog::ChooseLanguage(const std::wstring& pluginsFolder)
 
 PluginRecord* PluginCatalog::Find(const CString& id) const
 {
-    for (const auto& record : m_records)
-    {
-        if (record->Id() == id)
-            return record.get();
-    }
-    return nullptr;
+    const auto found = m_byId.find(std::wstring(id));
+    return found == m_byId.end() ? nullptr : found->second;
 }
 } // namespace pluginlib
