@@ -90,7 +90,7 @@ public:
                 ++found;
             return found;
         };
-        if (e2e::WaitUntil([&] { return occurrences() >= count; }, 15000))
+        if (testsupport::PumpUntil([&] { return occurrences() >= count; }, 15000))
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "no \"" << Narrow(text) << "\" (" << count << " times) in the log:\n"
                                              << Narrow(Log());
@@ -154,7 +154,7 @@ TEST(PluginRunnerTest, HostsTheCppSampleAndLogsEveryHostCall)
     EXPECT_TRUE(runner.WaitForLog(L"The plug-in's window has ended"));
     HWND loadAgain = runner.Button(L"&Load again");
     ASSERT_NE(loadAgain, nullptr);
-    EXPECT_TRUE(e2e::WaitUntil([&] { return IsWindowEnabled(loadAgain) != FALSE; }));
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return IsWindowEnabled(loadAgain) != FALSE; }));
     e2e::Click(loadAgain);
     EXPECT_TRUE(runner.WaitForLog(L"Loaded the plug-in \"Progress Sample\".", 2));
     EXPECT_NE(runner.Button(L"Start"), nullptr);
