@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TestSupport.h"
+
 namespace bench
 {
 // Milliseconds since an arbitrary start, from the performance counter.
@@ -45,7 +47,7 @@ void PrintNote(const std::string& text);
 // Says what went wrong on standard error; the program then ends with 1.
 int Fail(const std::string& text);
 
-std::string Narrow(const std::wstring& text);
+using testsupport::Utf8;
 
 // Collects samples for several cases measured in turn, round after round, so
 // that a drift of the machine's speed affects every case alike.

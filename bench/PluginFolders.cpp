@@ -26,7 +26,7 @@ std::string GeneratedManifest(int number, bool withIcon)
     json += "  \"description\": \"A generated plug-in for the benchmarks.\\nIt starts Notepad.\",\n";
     json += "  \"caption\": \"" + tool + " is ready\",\n";
     if (withIcon)
-        json += "  \"icon\": \"" + Narrow(kGeneratedIconFile) + "\",\n";
+        json += "  \"icon\": \"" + Utf8(kGeneratedIconFile) + "\",\n";
     json += "  \"program\": \"notepad.exe\",\n";
     json += "  \"messages\": [\"WM_DEVICECHANGE\"]\n";
     json += "}\n";

@@ -66,14 +66,14 @@ bool RunOnce(const std::wstring& exe, const std::wstring& arguments, const wchar
     double workingSet = 0, privateBytes = 0;
     if (!program.Memory(workingSet, privateBytes))
     {
-        reason = "no memory figures for " + Narrow(exe);
+        reason = "no memory figures for " + Utf8(exe);
         return false;
     }
     if (childWindows)
         *childWindows = program.CountChildWindows();
     if (!program.Close())
     {
-        reason = Narrow(exe) + " did not end when its window was closed";
+        reason = Utf8(exe) + " did not end when its window was closed";
         return false;
     }
     if (record)
@@ -113,9 +113,9 @@ int wmain(int argc, wchar_t** argv)
     const int rounds = argc > 2 ? std::max(1, _wtoi(argv[2])) : kDefaultRounds;
     const std::wstring bareExe = testsupport::ModuleFolder() + L"\\TessmoorBenchBare.exe";
     if (!FileExists(dist + L"\\Tessmoor.exe"))
-        return Fail(Narrow(dist) + " holds no Tessmoor.exe");
+        return Fail(Utf8(dist) + " holds no Tessmoor.exe");
     if (!FileExists(bareExe))
-        return Fail(Narrow(bareExe) + " is missing");
+        return Fail(Utf8(bareExe) + " is missing");
 
     std::vector<StartupCase> cases(2);
     cases[0].folder = std::make_unique<e2e::ShellFolder>(dist);

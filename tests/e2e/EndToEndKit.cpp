@@ -25,15 +25,6 @@ const char kBrokenManifest[] = R"({
   "caption": "Broken: its caption", "library": "FixtureNoExport.dll"
 })";
 
-std::string Utf8(const std::wstring& text)
-{
-    int size =
-        WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string bytes(static_cast<size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), &bytes[0], size, nullptr, nullptr);
-    return bytes;
-}
-
 bool operator==(const RECT& a, const RECT& b)
 {
     return EqualRect(&a, &b) != FALSE;
@@ -59,7 +50,7 @@ void WriteFixturePlugins(ShellFolder& folder, const std::wstring& autostartId)
 {
     std::string index = R"({"order": ["plain", "prereqs", "example", "broken"])";
     if (!autostartId.empty())
-        index += R"(, "autostart": ")" + Utf8(autostartId) + "\"";
+        index += R"(, "autostart": ")" + testsupport::Utf8(autostartId) + "\"";
     index += "}";
     ASSERT_TRUE(folder.WriteFile(L"plugins\\plugins.json", index));
     ASSERT_TRUE(folder.WriteFile(L"plugins\\plain\\plugin.json", kPlainManifest));
@@ -73,8 +64,8 @@ void WriteFixturePlugins(ShellFolder& folder, const std::wstring& autostartId)
 
 void WriteCaptionTwin(ShellFolder& folder, const std::wstring& id, const std::string& utf8Caption)
 {
-    const std::string manifest =
-        R"({"name": "Twin )" + Utf8(id) + R"(", "caption": ")" + utf8Caption + R"(", "library": "FixturePlugin.dll"})";
+    const std::string manifest = R"({"name": "Twin )" + testsupport::Utf8(id) + R"(", "caption": ")" + utf8Caption +
+                                 R"(", "library": "FixturePlugin.dll"})";
     ASSERT_TRUE(folder.WriteFile(L"plugins\\" + id + L"\\plugin.json", manifest));
     ASSERT_TRUE(folder.Copy(FixtureFile(L"FixturePlugin.dll"), L"plugins\\" + id));
 }

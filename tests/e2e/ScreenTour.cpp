@@ -30,10 +30,8 @@ int wmain(int argc, wchar_t** argv)
 
     e2e::Tour tour(output, L"tour");
     e2e::ShellProcess shell;
-    if (!tour.Step(shell.Start(dist), L"start Tessmoor.exe"))
-        return 1;
-    HWND main = shell.WaitForMainWindow();
-    if (!tour.Step(main != nullptr, L"main window"))
+    HWND main = tour.Start(shell, dist);
+    if (!main)
         return 1;
     e2e::WaitForControl(main, kFirstPluginButton);
     tour.Picture(main, L"01-chooser");

@@ -23,6 +23,15 @@ void WaitForStillPicture(HWND window)
 }
 } // namespace
 
+HWND Tour::Start(ShellProcess& shell, const std::wstring& dist)
+{
+    if (!Step(shell.Start(dist), L"start Tessmoor.exe"))
+        return nullptr;
+    HWND main = shell.WaitForMainWindow();
+    Step(main != nullptr, L"main window");
+    return main;
+}
+
 bool Tour::Step(bool ok, const wchar_t* what)
 {
     if (!ok)

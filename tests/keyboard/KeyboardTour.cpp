@@ -86,10 +86,8 @@ int wmain(int argc, wchar_t** argv)
 
     e2e::Tour tour(output, L"keyboard tour");
     e2e::ShellProcess shell;
-    if (!tour.Step(shell.Start(dist), L"start Tessmoor.exe"))
-        return 1;
-    HWND main = shell.WaitForMainWindow();
-    if (!tour.Step(main != nullptr, L"main window"))
+    HWND main = tour.Start(shell, dist);
+    if (!main)
         return 1;
     ::SetForegroundWindow(main);
 

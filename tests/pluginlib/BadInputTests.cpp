@@ -397,11 +397,11 @@ TEST_P(BadInputTest, IsReportedAndTheOtherPluginStillWorks)
     for (const std::wstring& fragment : row.fragments)
     {
         EXPECT_TRUE(Contains(reasons, fragment))
-            << "missing \"" << WideToUtf8(fragment) << "\" in: " << WideToUtf8(reasons);
+            << "missing \"" << testsupport::Utf8(fragment) << "\" in: " << testsupport::Utf8(reasons);
     }
     const std::wstring line = ReasonLine(reasons, row.fragments.front());
     EXPECT_FALSE(line.empty());
-    EXPECT_TRUE(Contains(ReadDiagnosticsLog(), line)) << "not in the log: " << WideToUtf8(line);
+    EXPECT_TRUE(Contains(ReadDiagnosticsLog(), line)) << "not in the log: " << testsupport::Utf8(line);
     if (row.check)
         row.check(*manager);
 

@@ -81,16 +81,6 @@ std::wstring Utf8ToWide(const std::string& text)
     return wide;
 }
 
-std::string WideToUtf8(const std::wstring& text)
-{
-    if (text.empty())
-        return std::string();
-    std::string utf8(
-        size_t(WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0, nullptr, nullptr)), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), &utf8[0], int(utf8.size()), nullptr, nullptr);
-    return utf8;
-}
-
 const std::wstring& ProgramTempFolder()
 {
     static const std::wstring folder = [] {
@@ -279,7 +269,7 @@ int HostWindows::HostChildCount() const
 
 std::string Narrow(const CString& text)
 {
-    return WideToUtf8(std::wstring(text));
+    return testsupport::Utf8(std::wstring(text));
 }
 
 bool Contains(const std::wstring& text, const std::wstring& fragment)

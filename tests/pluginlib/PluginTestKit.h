@@ -31,7 +31,6 @@ std::wstring FixturePath(const std::wstring& fileName);
 std::wstring ExamplePluginFolder();
 
 std::wstring Utf8ToWide(const std::string& text);
-std::string WideToUtf8(const std::wstring& text);
 
 // A new, empty temporary folder (below ProgramTempFolder()) that stands in for the executable's folder:
 // the managers initialised while it exists read Root()\plugins. Everything

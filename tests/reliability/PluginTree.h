@@ -8,13 +8,14 @@
 #include <string>
 
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestSupport.h"
 
 namespace reliability
 {
 using testsupport::FileExists;
 using testsupport::TempFolder;
+using testsupport::Utf8;
 
-std::string Utf8(const std::wstring& text);
 // A JSON string literal (quotes included) holding text, as UTF-8.
 std::string JsonString(const std::wstring& text);
 // Full path of a file that the test tree builds into bin/fixtures/.
