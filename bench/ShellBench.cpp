@@ -209,8 +209,55 @@ enum Case {
     kNotInSet,
     kInSet,
     kStraightToPlugin,
+    kToPluginWindow,
+    kToPlainChild,
     kCaseCount
 };
+
+// The forwarding cases of one round, with the plug-in loaded for all but the
+// frame with nothing loaded; false, with the reason, when a screen did not
+// come or a message went astray.
+bool MeasureForwarding(ShellScreens& screens, bool productFirst, double samples[kCaseCount], std::string& reason)
+{
+    HWND frame = screens.FrameWindow();
+    if (!productFirst)
+        samples[kNothingLoaded] = TimeSends(frame, kMessageNotInSet);
+    if (!screens.StartPlugin(kBenchPluginId, reason))
+        return false;
+    HWND plugin = screens.PluginWindow();
+    HWND plainChild = GetWindow(plugin, GW_CHILD);
+    SendMessageW(plugin, kMessageInSet, 0, 0);
+    const LRESULT before = SendMessageW(plugin, kMessageInSet, 0, 0);
+    LRESULT forwarded = 0;
+    if (productFirst)
+    {
+        samples[kNotInSet] = TimeSends(frame, kMessageNotInSet);
+        samples[kInSet] = TimeSends(frame, kMessageInSet, &forwarded);
+        samples[kStraightToPlugin] = TimeSends(plugin, kMessageInSet);
+        samples[kToPluginWindow] = TimeSends(plugin, kMessageNotInSet);
+        samples[kToPlainChild] = TimeSends(plainChild, kMessageNotInSet);
+    }
+    else
+    {
+        samples[kToPlainChild] = TimeSends(plainChild, kMessageNotInSet);
+        samples[kToPluginWindow] = TimeSends(plugin, kMessageNotInSet);
+        samples[kStraightToPlugin] = TimeSends(plugin, kMessageInSet);
+        samples[kInSet] = TimeSends(frame, kMessageInSet, &forwarded);
+        samples[kNotInSet] = TimeSends(frame, kMessageNotInSet);
+    }
+    // Each message of the set, forwarded or sent straight, counts once.
+    const LRESULT expected = before + (productFirst ? 1 : 2) * kMessagesPerSample;
+    if (forwarded != expected)
+    {
+        reason = "the frame did not forward exactly the messages of the plug-in's set";
+        return false;
+    }
+    if (!screens.ClosePlugin(reason))
+        return false;
+    if (productFirst)
+        samples[kNothingLoaded] = TimeSends(frame, kMessageNotInSet);
+    return true;
+}
 
 int Run(shelltest::ShellHarness& shell, int rounds)
 {
@@ -239,102 +286,92 @@ int Run(shelltest::ShellHarness& shell, int rounds)
     SampleSet samples(kCaseCount);
     for (int round = 0; round < kWarmUpRounds + rounds; ++round)
     {
-        const bool record = round >= kWarmUpRounds;
-
+        double sample[kCaseCount] = {};
+        auto shellTrips = [&] {
+            BringToTop(frame, shell);
+            double start = NowMs();
+            if (!ShellPluginTrip(screens, reason))
+                return false;
+            sample[kPluginTrip] = (NowMs() - start) / 2;
+            start = NowMs();
+            if (!ShellWizardTrip(screens, reason))
+                return false;
+            sample[kWizardTrip] = (NowMs() - start) / 2;
+            return true;
+        };
+        auto bareTrips = [&] {
+            BringToTop(bareFrame, shell);
+            sample[kBarePluginTrip] = BareRoundTrip(bareFrame, chooserTree, pluginTree, bareChooser) / 2;
+            sample[kBareWizardTrip] = BareRoundTrip(bareFrame, chooserTree, wizardTree, bareChooser) / 2;
+            return true;
+        };
+        const bool productFirst = ProductFirst(round);
+        if (!(productFirst ? shellTrips() && bareTrips() : bareTrips() && shellTrips()))
+            return Fail(reason);
         BringToTop(frame, shell);
-        double start = NowMs();
-        if (!ShellPluginTrip(screens, reason))
-            return Fail(reason);
-        const double pluginTrip = NowMs() - start;
-        start = NowMs();
-        if (!ShellWizardTrip(screens, reason))
-            return Fail(reason);
-        const double wizardTrip = NowMs() - start;
-
-        BringToTop(bareFrame, shell);
-        const double barePluginTrip = BareRoundTrip(bareFrame, chooserTree, pluginTree, bareChooser);
-        const double bareWizardTrip = BareRoundTrip(bareFrame, chooserTree, wizardTree, bareChooser);
-
-        // Forwarding: the frame with nothing loaded, then with the plug-in.
-        BringToTop(frame, shell);
-        const double nothingLoaded = TimeSends(frame, kMessageNotInSet);
-        if (!screens.StartPlugin(kBenchPluginId, reason))
-            return Fail(reason);
-        HWND plugin = screens.PluginWindow();
-        LRESULT before = 0, after = 0, forwarded = 0;
-        SendMessageW(plugin, kMessageInSet, 0, 0);
-        before = SendMessageW(plugin, kMessageInSet, 0, 0);
-        const double notInSet = TimeSends(frame, kMessageNotInSet);
-        after = SendMessageW(plugin, kMessageInSet, 0, 0);
-        if (after != before + 1)
-            return Fail("a message outside the plug-in's set reached the plug-in");
-        const double inSet = TimeSends(frame, kMessageInSet, &forwarded);
-        if (forwarded != after + kMessagesPerSample)
-            return Fail("the frame did not forward every message of the plug-in's set");
-        const double straight = TimeSends(plugin, kMessageInSet);
-        if (!screens.ClosePlugin(reason))
+        if (!MeasureForwarding(screens, productFirst, sample, reason))
             return Fail(reason);
 
-        if (record)
+        if (round >= kWarmUpRounds)
         {
-            samples.Add(kPluginTrip, pluginTrip / 2);
-            samples.Add(kBarePluginTrip, barePluginTrip / 2);
-            samples.Add(kWizardTrip, wizardTrip / 2);
-            samples.Add(kBareWizardTrip, bareWizardTrip / 2);
-            samples.Add(kNothingLoaded, nothingLoaded);
-            samples.Add(kNotInSet, notInSet);
-            samples.Add(kInSet, inSet);
-            samples.Add(kStraightToPlugin, straight);
+            for (size_t i = 0; i < kCaseCount; ++i)
+                samples.Add(i, sample[i]);
         }
         std::fprintf(stderr, "view switch and forwarding: round %d of %d\n", round + 1, kWarmUpRounds + rounds);
     }
     PrintSwitchCounts(shell, screens, bareFrame, chooserTree, pluginTree, wizardTree, bareChooser);
     BringToTop(frame, shell);
-    PrintCaptionStepCost(screens, samples.Of(kPluginTrip));
+    PrintCaptionStepCost(screens, Summarize(samples.Of(kPluginTrip)));
     PrintForwardingCosts(screens);
     WindowTree::Destroy(bareChooser);
     DestroyWindow(bareFrame);
 
-    ReportRow row;
+    PairedRow row;
     row.figure = "view switch";
     row.unit = "ms";
     row.caseText = "chooser -> plug-in view -> chooser, per switch (" + std::to_string(chooserTree.WindowCount()) +
                    " and " + std::to_string(pluginTree.WindowCount()) + " windows)";
-    row.value = samples.Of(kPluginTrip);
-    row.againstText = "the same window trees made and destroyed with CreateWindowEx";
-    row.against = samples.Of(kBarePluginTrip);
+    row.values = samples.Of(kPluginTrip);
+    row.againstText = "floor: the same window trees made and destroyed with CreateWindowEx";
+    row.baselines = samples.Of(kBarePluginTrip);
     row.goalMaxRatio = 1.3;
-    row.goalText = "<= 1.3";
+    row.goalText = "<= 1.3 (floor)";
     PrintRow(row);
     row.caseText = "chooser -> wizard -> chooser, per switch (" + std::to_string(chooserTree.WindowCount()) + " and " +
                    std::to_string(wizardTree.WindowCount()) + " windows)";
-    row.value = samples.Of(kWizardTrip);
-    row.against = samples.Of(kBareWizardTrip);
+    row.values = samples.Of(kWizardTrip);
+    row.baselines = samples.Of(kBareWizardTrip);
     PrintRow(row);
 
     row.figure = "message forwarding";
     row.unit = "us";
     row.caseText = "SendMessage to the frame, message not in the set, plug-in with " +
                    std::to_string(BENCH_FORWARDED_MESSAGE_COUNT) + " forwarded messages loaded";
-    row.value = samples.Of(kNotInSet);
-    row.againstText = "the same SendMessage with nothing loaded";
-    row.against = samples.Of(kNothingLoaded);
+    row.values = samples.Of(kNotInSet);
+    row.againstText = "floor: the same SendMessage with nothing loaded";
+    row.baselines = samples.Of(kNothingLoaded);
     row.goalMaxRatio = 1.2;
-    row.goalText = "<= 1.2";
+    row.goalText = "<= 1.2 (floor)";
+    PrintRow(row);
+    row.caseText = "SendMessage to the hosted plug-in's own window, a message it leaves to DefWindowProc";
+    row.values = samples.Of(kToPluginWindow);
+    row.againstText = "floor: the same SendMessage to the plug-in's plain child control";
+    row.baselines = samples.Of(kToPlainChild);
     PrintRow(row);
     row.caseText = "SendMessage to the frame, message in the set (forwarded)";
-    row.value = samples.Of(kInSet);
-    row.againstText = "SendMessage straight to the plug-in window";
-    row.against = samples.Of(kStraightToPlugin);
+    row.values = samples.Of(kInSet);
+    row.againstText = "same work: SendMessage straight to the plug-in window";
+    row.baselines = samples.Of(kStraightToPlugin);
     row.goalMaxRatio = 0;
     row.goalText = "(reported)";
     PrintRow(row);
 
-    PrintNote("View switch: one sample is a round trip (Start in the chooser until the plug-in view is painted, "
-              "the plug-in destroying its window until the chooser is painted; Start on a plug-in with "
-              "prerequisites, the wizard's Cancel) halved; the plug-in DLL is kept loaded by the benchmark, so "
-              "that reading it from disk is not counted. " +
-              std::to_string(kWarmUpRounds) + " warm-up rounds not counted.");
+    PrintNote(
+        "View switch: one sample is a round trip (Start in the chooser until the plug-in view is painted, "
+        "the plug-in destroying its window until the chooser is painted; Start on a plug-in with "
+        "prerequisites, the wizard's Cancel) halved; the plug-in DLL is kept loaded by the benchmark, so "
+        "that reading it from disk is not counted; the shell first in one round, its bare copies first in the next. " +
+        std::to_string(kWarmUpRounds) + " warm-up rounds not counted.");
     PrintNote("Message forwarding: one sample is the mean of " + std::to_string(kMessagesPerSample) +
               " SendMessage calls from the frame's own thread.");
     return 0;
