@@ -164,8 +164,8 @@ void PrintCaptionStepCost(ShellScreens& screens, const Summary& pluginSwitch)
     char text[400];
     std::snprintf(text, sizeof(text),
                   "Of a switch (%.1f ms for the plug-in view and back), the caption step at the chooser, repeated "
-                  "on its own (the band destroyed and made again, the chooser moved to the full client area and "
-                  "52 pixels down again, then repainted), takes %.1f ms; a repaint of the whole chooser alone "
+                  "on its own (the document's UpdateCaption with the default caption, and what it repaints), "
+                  "takes %.1f ms; a repaint of the whole chooser alone "
                   "takes %.1f ms (medians of 11).",
                   pluginSwitch.median, Summarize(captionSteps).median, Summarize(repaints).median);
     PrintNote(text);
@@ -183,21 +183,22 @@ void PrintForwardingCosts(ShellScreens& screens)
     volatile size_t sink = 0;
     const double document = MicrosecondsPerCall([&] { sink = sink + (frame->GetActiveDocument() != nullptr); });
     const double loaded = MicrosecondsPerCall([&] { sink = sink + manager->IsAPluginLoaded(); });
+    const double running = MicrosecondsPerCall([&] { sink = sink + manager->IsAPluginRunning(); });
+    const double target =
+        MicrosecondsPerCall([&] { sink = sink + (manager->GetForwardTarget(kMessageNotInSet) != nullptr); });
     const double messages = MicrosecondsPerCall([&] { sink = sink + manager->GetLoadedPluginMessages().size(); });
-    const double window = MicrosecondsPerCall([&] { sink = sink + (manager->GetLoadedPluginWindow() != nullptr); });
-    const double isWindow = MicrosecondsPerCall([&] { sink = sink + IsWindow(plugin); });
     const double toPlugin = MicrosecondsPerCall([&] { sink = sink + SendMessageW(plugin, kMessageNotInSet, 0, 0); });
     const double toText = MicrosecondsPerCall([&] { sink = sink + SendMessageW(pluginText, kMessageNotInSet, 0, 0); });
     screens.ClosePlugin(reason);
     PrintNote("Where forwarding goes: for each message while a plug-in is loaded the frame asks GetActiveDocument (" +
-              Microseconds(document) + "), IsAPluginLoaded (" + Microseconds(loaded) + "), GetLoadedPluginMessages (" +
-              Microseconds(messages) + ", a new copy of the " + std::to_string(BENCH_FORWARDED_MESSAGE_COUNT) +
-              "-message set each time), GetLoadedPluginWindow (" + Microseconds(window) + ") and IsWindow (" +
-              Microseconds(isWindow) + "), measured one by one.");
-    PrintNote("A message the plug-in window leaves to DefWindowProc costs " + Microseconds(toPlugin) +
+              Microseconds(document) + ") and GetForwardTarget (" + Microseconds(target) +
+              "), and for WM_CLOSE alone IsAPluginLoaded (" + Microseconds(loaded) + ") and IsAPluginRunning (" +
+              Microseconds(running) + "); a copy of the " + std::to_string(BENCH_FORWARDED_MESSAGE_COUNT) +
+              "-message set through GetLoadedPluginMessages, which the frame no longer asks for, costs " +
+              Microseconds(messages) + " (each measured on its own).");
+    PrintNote("A message the hosted plug-in window leaves to DefWindowProc costs " + Microseconds(toPlugin) +
               ", the same message to the plug-in's own text control " + Microseconds(toText) +
-              ": the library watches the plug-in window through SetWindowSubclass, whose window-property "
-              "look-ups are wine-server calls under Wine.");
+              " (the library watches the hosted window in place of its window procedure).");
 }
 
 enum Case {

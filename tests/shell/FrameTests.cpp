@@ -152,6 +152,30 @@ TEST_F(FrameTest, LoadedPluginWindowMovesToTheNewViewAndSurvivesTheOld)
     EXPECT_EQ(0, CountOf(PluginMessages(), WM_DESTROY));
 }
 
+TEST_F(FrameTest, PluginWindowIsReparentedBeforeTheOldViewIsDestroyed)
+{
+    ShellHarness shell;
+    ASSERT_NO_FATAL_FAILURE(ShowLoadedPlugin(shell));
+    static HWND s_oldView, s_plugin, s_parentWhenOldViewWent;
+    s_oldView = shell.CurrentViewHwnd();
+    s_plugin = LoadedPluginWindow(shell);
+    s_parentWhenOldViewWent = nullptr;
+    HHOOK hook = ::SetWindowsHookExW(
+        WH_CBT,
+        [](int code, WPARAM wParam, LPARAM lParam) -> LRESULT {
+            if (code == HCBT_DESTROYWND && reinterpret_cast<HWND>(wParam) == s_oldView)
+                s_parentWhenOldViewWent = ::GetParent(s_plugin);
+            return ::CallNextHookEx(nullptr, code, wParam, lParam);
+        },
+        nullptr, ::GetCurrentThreadId());
+
+    shell.SendSwitchView(VIEW_CHOOSER);
+    ::UnhookWindowsHookEx(hook);
+    ASSERT_NE(nullptr, s_parentWhenOldViewWent) << "the old view was not destroyed";
+    EXPECT_EQ(shell.CurrentViewHwnd(), s_parentWhenOldViewWent);
+    EXPECT_NE(s_oldView, s_parentWhenOldViewWent);
+}
+
 TEST_F(FrameTest, DocumentSurvivesSwitchesAndGoesWithTheClosedFrame)
 {
     ShellHarness shell;
