@@ -16,7 +16,6 @@
 #include "bench/PluginFolders.h"
 #include "bench/ShellScreens.h"
 #include "bench/WindowTree.h"
-#include "bench/plugin/BenchPluginMessages.h"
 #include "contracts/PluginManager.h"
 #include "pluginlib/PluginLibraryTesting.h"
 #include "tests/e2e/ShellProcess.h"
@@ -32,7 +31,43 @@ constexpr int kMessagesPerSample = 5000;
 // Not in the plug-in's set, and handled by no one: the frame's message map
 // misses it and DefWindowProc answers.
 constexpr UINT kMessageNotInSet = WM_APP + 0x200;
-constexpr UINT kMessageInSet = BENCH_FIRST_FORWARDED_MESSAGE + 5;
+constexpr UINT kMessageInSet = kFirstForwardedMessage + 5;
+
+// Answers each forwarded message that reaches the plug-in's window with the
+// number of them received so far, so that the benchmark sees that its
+// messages arrived; the example plug-in itself leaves them to DefWindowProc.
+// It sits in front of the window's procedure while it lives.
+class ForwardedMessageCounter
+{
+public:
+    explicit ForwardedMessageCounter(HWND plugin) : m_plugin(plugin)
+    {
+        s_received = 0;
+        s_next = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrW(m_plugin, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ForwardedMessageCounter::Count)));
+    }
+    ~ForwardedMessageCounter()
+    {
+        if (IsWindow(m_plugin))
+            SetWindowLongPtrW(m_plugin, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(s_next));
+    }
+    ForwardedMessageCounter(const ForwardedMessageCounter&) = delete;
+    ForwardedMessageCounter& operator=(const ForwardedMessageCounter&) = delete;
+
+private:
+    static LRESULT CALLBACK Count(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        if (message >= kFirstForwardedMessage && message < kFirstForwardedMessage + kForwardedMessageCount)
+            return ++s_received;
+        return CallWindowProcW(s_next, window, message, wParam, lParam);
+    }
+
+    HWND m_plugin;
+    static WNDPROC s_next;
+    static LRESULT s_received;
+};
+WNDPROC ForwardedMessageCounter::s_next = nullptr;
+LRESULT ForwardedMessageCounter::s_received = 0;
 
 void PumpAll()
 {
@@ -193,7 +228,7 @@ void PrintForwardingCosts(ShellScreens& screens)
     PrintNote("Where forwarding goes: for each message while a plug-in is loaded the frame asks GetActiveDocument (" +
               Microseconds(document) + ") and GetForwardTarget (" + Microseconds(target) +
               "), and for WM_CLOSE alone IsAPluginLoaded (" + Microseconds(loaded) + ") and IsAPluginRunning (" +
-              Microseconds(running) + "); a copy of the " + std::to_string(BENCH_FORWARDED_MESSAGE_COUNT) +
+              Microseconds(running) + "); a copy of the " + std::to_string(kForwardedMessageCount) +
               "-message set through GetLoadedPluginMessages, which the frame no longer asks for, costs " +
               Microseconds(messages) + " (each measured on its own).");
     PrintNote("A message the hosted plug-in window leaves to DefWindowProc costs " + Microseconds(toPlugin) +
@@ -227,14 +262,29 @@ bool MeasureForwarding(ShellScreens& screens, bool productFirst, double samples[
         return false;
     HWND plugin = screens.PluginWindow();
     HWND plainChild = GetWindow(plugin, GW_CHILD);
-    SendMessageW(plugin, kMessageInSet, 0, 0);
-    const LRESULT before = SendMessageW(plugin, kMessageInSet, 0, 0);
-    LRESULT forwarded = 0;
+    // The messages of the set, forwarded or sent straight, each counted once
+    // by a counter that is there only while they are sent.
+    auto inSet = [&] {
+        ForwardedMessageCounter counter(plugin);
+        const LRESULT before = SendMessageW(plugin, kMessageInSet, 0, 0);
+        LRESULT forwarded = 0;
+        if (productFirst)
+        {
+            samples[kInSet] = TimeSends(frame, kMessageInSet, &forwarded);
+            samples[kStraightToPlugin] = TimeSends(plugin, kMessageInSet);
+        }
+        else
+        {
+            samples[kStraightToPlugin] = TimeSends(plugin, kMessageInSet);
+            samples[kInSet] = TimeSends(frame, kMessageInSet, &forwarded);
+        }
+        return forwarded == before + (productFirst ? 1 : 2) * kMessagesPerSample;
+    };
+    bool forwardedAll = true;
     if (productFirst)
     {
         samples[kNotInSet] = TimeSends(frame, kMessageNotInSet);
-        samples[kInSet] = TimeSends(frame, kMessageInSet, &forwarded);
-        samples[kStraightToPlugin] = TimeSends(plugin, kMessageInSet);
+        forwardedAll = inSet();
         samples[kToPluginWindow] = TimeSends(plugin, kMessageNotInSet);
         samples[kToPlainChild] = TimeSends(plainChild, kMessageNotInSet);
     }
@@ -242,13 +292,10 @@ bool MeasureForwarding(ShellScreens& screens, bool productFirst, double samples[
     {
         samples[kToPlainChild] = TimeSends(plainChild, kMessageNotInSet);
         samples[kToPluginWindow] = TimeSends(plugin, kMessageNotInSet);
-        samples[kStraightToPlugin] = TimeSends(plugin, kMessageInSet);
-        samples[kInSet] = TimeSends(frame, kMessageInSet, &forwarded);
+        forwardedAll = inSet();
         samples[kNotInSet] = TimeSends(frame, kMessageNotInSet);
     }
-    // Each message of the set, forwarded or sent straight, counts once.
-    const LRESULT expected = before + (productFirst ? 1 : 2) * kMessagesPerSample;
-    if (forwarded != expected)
+    if (!forwardedAll)
     {
         reason = "the frame did not forward exactly the messages of the plug-in's set";
         return false;
@@ -347,7 +394,7 @@ int Run(shelltest::ShellHarness& shell, int rounds)
     row.figure = "message forwarding";
     row.unit = "us";
     row.caseText = "SendMessage to the frame, message not in the set, plug-in with " +
-                   std::to_string(BENCH_FORWARDED_MESSAGE_COUNT) + " forwarded messages loaded";
+                   std::to_string(kForwardedMessageCount) + " forwarded messages loaded";
     row.values = samples.Of(kNotInSet);
     row.againstText = "floor: the same SendMessage with nothing loaded";
     row.baselines = samples.Of(kNothingLoaded);
@@ -385,7 +432,7 @@ int wmain(int argc, wchar_t** argv)
         return Fail("usage: TessmoorBenchShell <dist folder> [rounds]");
     const std::wstring dist = argv[1];
     const int rounds = argc > 2 ? std::max(1, _wtoi(argv[2])) : kDefaultRounds;
-    const std::wstring pluginDll = e2e::ProgramFolder() + L"\\bench\\BenchPlugin.dll";
+    const std::wstring pluginDll = e2e::ProgramFolder() + L"\\sdk-example\\example\\ExamplePlugin.dll";
     if (!FileExists(pluginDll))
         return Fail(Narrow(pluginDll) + " is missing");
 
@@ -395,7 +442,7 @@ int wmain(int argc, wchar_t** argv)
         return Fail("could not write the benchmark plug-ins: " + root.LastFailure());
     PluginLibrary_SetPluginRootForTesting(root.Path().c_str());
     // Kept loaded so that each load by the library only counts a reference.
-    HMODULE pinned = LoadLibraryW((root.PluginsPath() + L"\\" + kBenchPluginId + L"\\BenchPlugin.dll").c_str());
+    HMODULE pinned = LoadLibraryW((root.PluginsPath() + L"\\" + kBenchPluginId + L"\\ExamplePlugin.dll").c_str());
 
     int status = 0;
     {
