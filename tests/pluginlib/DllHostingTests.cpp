@@ -272,6 +272,19 @@ TEST_F(DllHostingTest, ServicesWithAForeignContextOrFromAnotherThreadChangeNothi
     EXPECT_EQ(windows.MainReceived(MessageLibrary::UWM_MGRTOAPPWIN_SHUTDOWN_MSG), 0);
 }
 
+TEST(HostStructureTest, TessmoorHostHasTellsWhichMembersTheSizeCovers)
+{
+    TessmoorHost host = {};
+    host.cbSize = sizeof(TessmoorHost);
+    EXPECT_TRUE(TESSMOOR_HOST_HAS(&host, language));
+    // The structure of a shell from before the language tag.
+    host.cbSize = DWORD(offsetof(TessmoorHost, language));
+    EXPECT_TRUE(TESSMOOR_HOST_HAS(&host, RequestShutdown));
+    EXPECT_FALSE(TESSMOOR_HOST_HAS(&host, language));
+    host.cbSize = DWORD(offsetof(TessmoorHost, RequestShutdown) + sizeof(host.RequestShutdown) - 1);
+    EXPECT_FALSE(TESSMOOR_HOST_HAS(&host, RequestShutdown));
+}
+
 TEST(RegisteredMessagesTest, HaveTheNamesOfThePluginHeader)
 {
     const std::pair<UINT, const wchar_t*> messages[] = {
