@@ -15,4 +15,9 @@ std::wstring PluginRootFolder();
 std::wstring ExecutableFolder();
 // The system folder (System32), no trailing backslash; "" when it cannot be told.
 std::wstring SystemFolder();
+
+// The one plug-in folder the SDK's runner hosts (see PluginLibraryRunner.h),
+// split into the folder that holds it and its name (the plug-in's id); false
+// when plug-ins are read from plugins\ as usual.
+bool SinglePluginFolder(std::wstring& parent, std::wstring& id);
 } // namespace pluginlib
