@@ -12,8 +12,16 @@ extern HANDLE g_hSingleInstanceMutex;
 extern DWORD g_dwSingleInstanceError;
 extern UINT g_uQueryCancelAutoPlay;
 
-// Height of the caption band, and how far the current view moves down while it shows.
+// Height of the caption band at 96 dpi, and how far the current view moves
+// down while it shows.
 constexpr int CAPTION_BAND_HEIGHT = 52;
+
+// The band's height in the window hWnd stands in: CAPTION_BAND_HEIGHT scaled
+// to the window's DPI.
+inline int CaptionBandHeight(HWND hWnd)
+{
+    return AfxScaleByDpi(CAPTION_BAND_HEIGHT, AfxGetWindowDpi(hWnd));
+}
 
 class CShellApp : public CWinApp
 {
@@ -28,6 +36,9 @@ public:
     void ShowCaption(const CString& text);
     void HideCaption();
     void ShowDefaultCaption();
+    // After a DPI change: the band, when it shows, and the current view take
+    // their places at the frame's new DPI.
+    void PlaceCaption();
     // Under Windows PE through wpeutil, elsewhere through OSSystem.
     void RebootSystem();
     void ShutdownSystem();
