@@ -241,8 +241,9 @@ protected:
             ::LoadImageW(nullptr, m_iconFile.c_str(), IMAGE_ICON, 0, 0, LR_LOADFROMFILE | LR_DEFAULTSIZE));
         ASSERT_NE(nullptr, m_libraryIcon);
 
-        AddPlugin(L"disk", L"Disk Check", L"Checks the disk.\nSecond line", {L"mem"}, {});
+        AddPlugin(L"disk", L"Disk Check", L"Checks the disk.\nSecond line", {L"mem"}, {L"sys"});
         AddPlugin(L"mem", L"Memory Test", L"Tests memory.", {}, {});
+        AddPlugin(L"sys", L"System Facts", L"Shows the system.", {}, {});
         shelltest::UseRecordingPluginWindows();
     }
 
@@ -338,6 +339,17 @@ protected:
         EXPECT_NEAR(chooser.right * 5.0 / 16.0, double(list.right - list.left), 3.0);
     }
 
+    // Skip on the recommendations page leads on to the requirements page,
+    // which the sheet makes only now.
+    void SkipToRequirements()
+    {
+        HWND page = reinterpret_cast<HWND>(::SendMessageW(Sheet(), PSM_GETCURRENTPAGEHWND, 0, 0));
+        ::SendMessageW(::GetDlgItem(page, IDC_REQ_RADIO_SKIP), BM_CLICK, 0, 0);
+        ::SendMessageW(::GetDlgItem(Sheet(), kNextButton), BM_CLICK, 0, 0);
+        m_shell->Pump();
+        ASSERT_NE(page, reinterpret_cast<HWND>(::SendMessageW(Sheet(), PSM_GETCURRENTPAGEHWND, 0, 0)));
+    }
+
     void ExpectPaneIconAt(const DpiCase& c)
     {
         HICON shown = reinterpret_cast<HICON>(
@@ -430,7 +442,9 @@ TEST_F(DpiTest, EveryScreensControlsLieInsideTheWindowApartFromEachOther)
     SelectDisk();
     ExpectPaneInside("description pane");
     ASSERT_NO_FATAL_FAILURE(OpenWizard());
-    ExpectWizardInside("wizard");
+    ExpectWizardInside("recommendations page");
+    SkipToRequirements();
+    ExpectWizardInside("requirements page");
     ::SendMessageW(::GetDlgItem(Sheet(), kNextButton), BM_CLICK, 0, 0);
     m_shell->Pump();
     HWND plugin = m_shell->Document()->m_pPluginManager->GetLoadedPluginWindow();
@@ -502,6 +516,8 @@ TEST_F(DpiChangeTest, WizardLaysItselfOutAgain)
     EXPECT_NEAR((before.bottom - before.top) * ratio, after.bottom - after.top, 2.0);
     EXPECT_NEAR(fontBefore * ratio, FontHeight(reinterpret_cast<HFONT>(::SendMessageW(next, WM_GETFONT, 0, 0))), 1.0);
     ExpectWizardInside("wizard after the change");
+    ASSERT_NO_FATAL_FAILURE(SkipToRequirements());
+    ExpectWizardInside("requirements page made after the change");
 }
 
 TEST_F(DpiChangeTest, HostedPluginGetsTheMessageOnceAndFillsTheView)
