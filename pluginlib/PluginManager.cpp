@@ -35,9 +35,13 @@ public:
         }
         m_mainWindow = GetAncestor(window, GA_ROOT);
 
-        const std::wstring pluginsFolder = PluginRootFolder() + L"\\plugins";
+        // Usually plugins\ beside the executable; for the SDK's runner, the
+        // folder that holds its one plug-in, of which only that one is read.
+        std::wstring pluginsFolder = PluginRootFolder() + L"\\plugins";
+        std::wstring onlyId;
+        SinglePluginFolder(pluginsFolder, onlyId);
         std::vector<DiagnosticLine> problems;
-        const bool read = m_catalog.Read(pluginsFolder, problems);
+        const bool read = m_catalog.Read(pluginsFolder, problems, onlyId);
         if (!read)
         {
             LogStart(problems);
