@@ -3,7 +3,6 @@
 #include "app/MainFrame.h"
 
 #include <algorithm>
-#include <set>
 
 #include "app/ShellApp.h"
 #include "chooser/RightView.h"
@@ -158,7 +157,8 @@ LRESULT CMainFrame::OnDpiChanged(WPARAM wParam, LPARAM lParam)
     const CSize size(pSuggested->right - pSuggested->left, pSuggested->bottom - pSuggested->top);
     AfxSetWindowDpi(m_hWnd, LayoutDpiFor(size, nDpi));
     SetWindowPos(nullptr, pSuggested->left, pSuggested->top, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
-    GetShellApp()->PlaceCaption();
+    // The band and the view at the new DPI, also when the size stayed.
+    RecalcLayout();
 
     CShellDoc* pDoc = GetShellDocument();
     PluginManager* pManager = pDoc ? pDoc->m_pPluginManager : nullptr;
@@ -187,20 +187,38 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
     CShellDoc* pDoc = GetShellDocument();
     PluginManager* pManager = pDoc ? pDoc->m_pPluginManager : nullptr;
-    if (pManager && pManager->IsAPluginLoaded())
+    if (pManager)
     {
-        if (message == WM_CLOSE && pManager->IsAPluginRunning())
+        if (message == WM_CLOSE && pManager->IsAPluginLoaded() && pManager->IsAPluginRunning())
             return 0;
-        // Asked afresh for every message: the plug-in may change its set at any time.
-        std::set<UINT> messages = pManager->GetLoadedPluginMessages();
-        if (!messages.empty())
-        {
-            HWND hPluginWnd = pManager->GetLoadedPluginWindow();
-            if (::IsWindow(hPluginWnd) && messages.count(message) != 0)
-                return ::SendMessageW(hPluginWnd, message, wParam, lParam);
-        }
+        // Asked afresh for every message: the plug-in may change its set at any
+        // time. The one question copies nothing.
+        if (HWND hPluginWnd = pManager->GetForwardTarget(message))
+            return ::SendMessageW(hPluginWnd, message, wParam, lParam);
     }
     return CFrameWnd::WindowProc(message, wParam, lParam);
+}
+
+CRect CMainFrame::GetPaneRect()
+{
+    CRect rcPane = CFrameWnd::GetPaneRect();
+    CShellApp* pApp = GetShellApp();
+    if (pApp && pApp->GetCaptionBand())
+        rcPane.top = std::min(rcPane.bottom, rcPane.top + CaptionBandHeight(m_hWnd));
+    return rcPane;
+}
+
+void CMainFrame::RecalcLayout(BOOL bNotify)
+{
+    CShellApp* pApp = GetShellApp();
+    if (HWND hBand = pApp ? pApp->GetCaptionBand() : nullptr)
+    {
+        CRect rcClient;
+        GetClientRect(&rcClient);
+        ::SetWindowPos(hBand, nullptr, rcClient.left, rcClient.top, rcClient.Width(), CaptionBandHeight(m_hWnd),
+                       SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    CFrameWnd::RecalcLayout(bNotify);
 }
 
 CWnd* CMainFrame::FindCurrentView()

@@ -175,17 +175,6 @@ void CShellApp::ShowCaption(const CString& text)
     m_pCaptionWnd->CreateBand(pFrame, band);
 }
 
-void CShellApp::PlaceCaption()
-{
-    CMainFrame* pFrame = GetMainFrame();
-    if (!pFrame || !m_pCaptionWnd || !::IsWindow(m_pCaptionWnd->GetSafeHwnd()))
-        return;
-    CRect client;
-    pFrame->GetClientRect(&client);
-    m_pCaptionWnd->MoveWindow(0, 0, client.Width(), CaptionBandHeight(pFrame->GetSafeHwnd()), TRUE);
-    ShowCaption(m_pCaptionWnd->GetText());
-}
-
 void CShellApp::HideCaption()
 {
     if (!m_pCaptionWnd || !::IsWindow(m_pCaptionWnd->GetSafeHwnd()))
@@ -199,6 +188,28 @@ void CShellApp::HideCaption()
     CRect client;
     pFrame->GetClientRect(&client);
     pView->MoveWindow(client.left, client.top, client.Width(), client.Height(), TRUE);
+}
+
+void CShellApp::ReplaceCaption(const CString& text)
+{
+    CMainFrame* pFrame = GetMainFrame();
+    if (!pFrame || !GetCaptionBand())
+    {
+        ShowCaption(text);
+        return;
+    }
+    if (m_pCaptionWnd->GetText() != text)
+    {
+        m_pCaptionWnd->SetText(text);
+        m_pCaptionWnd->Invalidate(TRUE);
+    }
+    pFrame->RecalcLayout();
+}
+
+HWND CShellApp::GetCaptionBand() const
+{
+    HWND hBand = m_pCaptionWnd ? m_pCaptionWnd->GetSafeHwnd() : nullptr;
+    return ::IsWindow(hBand) ? hBand : nullptr;
 }
 
 void CShellApp::ShowDefaultCaption()
