@@ -43,6 +43,11 @@ public:
     bool IsAPluginLoaded();
     bool IsAPluginRunning();
     std::set<UINT> GetLoadedPluginMessages(); // messages the main window forwards
+    // Takes the hosted plug-in's request to restart, or to power off, the
+    // machine: true once for each request that has not yet been taken, so
+    // that a message from anyone else finds nothing to carry out.
+    bool TakeRebootRequest();
+    bool TakeShutdownRequest();
 
     class Impl;
 

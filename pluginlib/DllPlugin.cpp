@@ -7,7 +7,6 @@
 #include <set>
 #include <vector>
 
-#include "contracts/MessageLibrary.h"
 #include "pluginlib/DiagnosticsLog.h"
 #include "pluginlib/ModuleRelease.h"
 #include "pluginlib/TextConversion.h"
@@ -149,7 +148,7 @@ bool SafeDllSearchAvailable()
 }
 } // namespace
 
-DllPlugin::DllPlugin(PluginRecord& record, HWND mainWindow) : HostedPlugin(record), m_mainWindow(mainWindow), m_host()
+DllPlugin::DllPlugin(PluginRecord& record, HWND mainWindow) : HostedPlugin(record, mainWindow), m_host()
 {
     g_hostThread = GetCurrentThreadId();
     m_host.cbSize = sizeof(TessmoorHost);
@@ -354,19 +353,13 @@ void WINAPI DllPlugin::SetForwardedMessages(void* context, const UINT* messages,
 
 void WINAPI DllPlugin::RequestReboot(void* context)
 {
-    DllPlugin* plugin = FromContext(context);
-    if (plugin && IsWindow(plugin->m_mainWindow))
-    {
-        PostMessageW(plugin->m_mainWindow, MessageLibrary::UWM_MGRTOAPPWIN_REBOOT_MSG, 0, 0);
-    }
+    if (DllPlugin* plugin = FromContext(context))
+        plugin->NoteRebootRequest();
 }
 
 void WINAPI DllPlugin::RequestShutdown(void* context)
 {
-    DllPlugin* plugin = FromContext(context);
-    if (plugin && IsWindow(plugin->m_mainWindow))
-    {
-        PostMessageW(plugin->m_mainWindow, MessageLibrary::UWM_MGRTOAPPWIN_SHUTDOWN_MSG, 0, 0);
-    }
+    if (DllPlugin* plugin = FromContext(context))
+        plugin->NoteShutdownRequest();
 }
 } // namespace pluginlib

@@ -111,7 +111,7 @@ std::wstring SystemFolder()
 }
 } // namespace
 
-ProgramPlugin::ProgramPlugin(PluginRecord& record) : HostedPlugin(record)
+ProgramPlugin::ProgramPlugin(PluginRecord& record, HWND mainWindow) : HostedPlugin(record, mainWindow)
 {
 }
 

@@ -3,9 +3,12 @@
 // same window messages as the real library.
 #include "tests/standins/FakePluginLibrary.h"
 
+#include <commctrl.h>
+
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "contracts/ErrorLibrary.h"
 #include "contracts/MessageLibrary.h"
@@ -16,6 +19,7 @@ const UINT MessageLibrary::UWM_PLGWNDTOAPP_ENABLECLOSE_MSG = ::RegisterWindowMes
 const UINT MessageLibrary::UWM_PLGWNDTOAPP_DISABLECLOSE_MSG = ::RegisterWindowMessageW(TESSMOOR_MSG_DISABLE_CLOSE);
 const UINT MessageLibrary::UWM_MGRTOAPPWIN_REBOOT_MSG = ::RegisterWindowMessageW(TESSMOOR_MSG_REBOOT);
 const UINT MessageLibrary::UWM_MGRTOAPPWIN_SHUTDOWN_MSG = ::RegisterWindowMessageW(TESSMOOR_MSG_SHUTDOWN);
+const UINT MessageLibrary::UWM_MGRTOAPPWIN_PLUGINENDED_MSG = ::RegisterWindowMessageW(kPluginEndedMessageName);
 
 namespace
 {
@@ -42,6 +46,8 @@ struct FakeState
     bool running = false;
     std::set<UINT> messages;
     CString autostart;
+    bool rebootRequested = false;
+    bool shutdownRequested = false;
 
     int instanceCalls = 0;
     int initializeCalls = 0;
@@ -73,11 +79,27 @@ HWND CreateDefaultPluginWindow(HWND hwndHost, const CString& id)
                              wc.hInstance, nullptr);
 }
 
+constexpr UINT_PTR kEndWatchId = 0x46414B45; // "FAKE"
+
+// Tells the main window of the end of a loaded window, as the real library does.
+LRESULT CALLBACK EndWatchProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR mainWindow)
+{
+    if (message == WM_NCDESTROY)
+    {
+        ::RemoveWindowSubclass(hwnd, EndWatchProc, kEndWatchId);
+        ::PostMessageW(reinterpret_cast<HWND>(mainWindow), MessageLibrary::UWM_MGRTOAPPWIN_PLUGINENDED_MSG, 0, 0);
+    }
+    return ::DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
 // Loads a plug-in the way the real library does: its window becomes a child of the host.
 void LoadInto(HWND hwndHost, const CString& id)
 {
     FakeState& state = State();
     HWND window = state.windowFactory ? state.windowFactory(hwndHost, id) : CreateDefaultPluginWindow(hwndHost, id);
+    if (window)
+        ::SetWindowSubclass(window, EndWatchProc, kEndWatchId,
+                            reinterpret_cast<DWORD_PTR>(::GetAncestor(hwndHost, GA_ROOT)));
     state.loaded = true;
     state.loadedId = id;
     state.loadedWindow = window;
@@ -199,6 +221,16 @@ std::set<UINT> PluginManager::GetLoadedPluginMessages()
     return IsLoaded() ? State().messages : std::set<UINT>();
 }
 
+bool PluginManager::TakeRebootRequest()
+{
+    return std::exchange(State().rebootRequested, false);
+}
+
+bool PluginManager::TakeShutdownRequest()
+{
+    return std::exchange(State().shutdownRequested, false);
+}
+
 namespace fakeplugins
 {
 void Reset()
@@ -276,6 +308,16 @@ void SetMessages(const std::set<UINT>& messages)
 void SetAutostart(const CString& id)
 {
     State().autostart = id;
+}
+
+void RequestReboot()
+{
+    State().rebootRequested = true;
+}
+
+void RequestShutdown()
+{
+    State().shutdownRequested = true;
 }
 
 int InstanceCalls()
