@@ -14,7 +14,8 @@ namespace pluginlib
 class DllPlugin : public HostedPlugin
 {
 public:
-    DllPlugin(PluginRecord& record, HWND mainWindow);
+    // language: the tag the plug-in is told, alive as long as this object.
+    DllPlugin(PluginRecord& record, HWND mainWindow, const std::wstring& language);
     ~DllPlugin() override;
 
     bool Start(HWND host, std::wstring& reason) override;

@@ -113,7 +113,7 @@ private:
         }
         else
         {
-            plugin = std::make_unique<DllPlugin>(*record, m_mainWindow);
+            plugin = std::make_unique<DllPlugin>(*record, m_mainWindow, m_catalog.Language());
         }
         try
         {
@@ -164,6 +164,11 @@ PluginManager* PluginManager::Instance()
     {
         return nullptr;
     }
+}
+
+CString PluginManager::GetShellLanguage()
+{
+    return CString(PluginCatalog::ChooseLanguage(PluginRootFolder() + L"\\plugins").c_str());
 }
 
 PluginManager::PluginManager() : m_pImpl(new Impl())

@@ -1,6 +1,6 @@
 // FakePluginLibrary.dll: a plug-in manager whose plug-ins, results and loaded
-// state the test scripts through the fakeplugins:: functions. It registers the
-// same window messages as the real library.
+// state the test scripts through the fakeplugins:: functions. Its registered
+// window messages are the real library's: MessageLibrary.cpp is built in.
 #include "tests/standins/FakePluginLibrary.h"
 
 #include <commctrl.h>
@@ -12,14 +12,6 @@
 
 #include "contracts/ErrorLibrary.h"
 #include "contracts/MessageLibrary.h"
-#include "sdk/TessmoorPlugin.h"
-
-const UINT MessageLibrary::UWM_PLGWNDTOAPP_UPDCAPTION_MSG = ::RegisterWindowMessageW(TESSMOOR_MSG_UPDATE_CAPTION);
-const UINT MessageLibrary::UWM_PLGWNDTOAPP_ENABLECLOSE_MSG = ::RegisterWindowMessageW(TESSMOOR_MSG_ENABLE_CLOSE);
-const UINT MessageLibrary::UWM_PLGWNDTOAPP_DISABLECLOSE_MSG = ::RegisterWindowMessageW(TESSMOOR_MSG_DISABLE_CLOSE);
-const UINT MessageLibrary::UWM_MGRTOAPPWIN_REBOOT_MSG = ::RegisterWindowMessageW(TESSMOOR_MSG_REBOOT);
-const UINT MessageLibrary::UWM_MGRTOAPPWIN_SHUTDOWN_MSG = ::RegisterWindowMessageW(TESSMOOR_MSG_SHUTDOWN);
-const UINT MessageLibrary::UWM_MGRTOAPPWIN_PLUGINENDED_MSG = ::RegisterWindowMessageW(kPluginEndedMessageName);
 
 namespace
 {
@@ -48,6 +40,7 @@ struct FakeState
     CString autostart;
     bool rebootRequested = false;
     bool shutdownRequested = false;
+    CString shellLanguage = L"en";
 
     int instanceCalls = 0;
     int initializeCalls = 0;
@@ -129,6 +122,11 @@ PluginManager* PluginManager::Instance()
     if (State().instanceFails)
         return nullptr;
     return new PluginManager();
+}
+
+CString PluginManager::GetShellLanguage()
+{
+    return State().shellLanguage;
 }
 
 PluginManager::PluginManager() : m_pImpl(new Impl)
@@ -318,6 +316,11 @@ void RequestReboot()
 void RequestShutdown()
 {
     State().shutdownRequested = true;
+}
+
+void SetShellLanguage(const CString& tag)
+{
+    State().shellLanguage = tag;
 }
 
 int InstanceCalls()

@@ -58,6 +58,9 @@ FAKEPLUGINS_API void SetAutostart(const CString& id);
 FAKEPLUGINS_API void RequestReboot();
 FAKEPLUGINS_API void RequestShutdown();
 
+// The tag GetShellLanguage gives ("en" by default).
+FAKEPLUGINS_API void SetShellLanguage(const CString& tag);
+
 // What the program did with the manager.
 FAKEPLUGINS_API int InstanceCalls();
 FAKEPLUGINS_API int InitializeCalls();
