@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "pluginlib/DiagnosticsLog.h"
+#include "pluginlib/HostCallReport.h"
 #include "pluginlib/GuardedCall.h"
 #include "pluginlib/ModuleRelease.h"
 #include "pluginlib/ReservedMessages.h"
@@ -320,7 +321,10 @@ DllPlugin* DllPlugin::FromContext(void* context)
 void WINAPI DllPlugin::SetRunning(void* context, BOOL running)
 {
     if (DllPlugin* plugin = FromContext(context))
+    {
         plugin->m_running = running != FALSE;
+        ReportHostCall(running ? L"SetRunning(TRUE)" : L"SetRunning(FALSE)");
+    }
 }
 
 void WINAPI DllPlugin::SetCaptionText(void* context, LPCWSTR text)
@@ -339,6 +343,8 @@ void WINAPI DllPlugin::SetCaptionText(void* context, LPCWSTR text)
             --length;
     }
     plugin->Record().SetCaptionText(CString(text ? text : L"", int(length)));
+    if (HostCallsObserved())
+        ReportHostCall(text ? L"SetCaptionText(\"" + std::wstring(text, length) + L"\")" : L"SetCaptionText(NULL)");
 }
 
 void WINAPI DllPlugin::SetForwardedMessages(void* context, const UINT* messages, UINT count)
@@ -367,18 +373,31 @@ void WINAPI DllPlugin::SetForwardedMessages(void* context, const UINT* messages,
                       WideFromUtf8(pluginmanifest::DescribeMessages(refused)) +
                       L"; they are not passed on to it, the others are.");
     }
+    if (HostCallsObserved())
+    {
+        std::wstring list;
+        for (const UINT message : wanted)
+            list += (list.empty() ? L"" : L", ") + DescribeMessage(message);
+        ReportHostCall(L"SetForwardedMessages(" + (list.empty() ? std::wstring(L"none") : list) + L")");
+    }
     plugin->m_messages = std::move(wanted);
 }
 
 void WINAPI DllPlugin::RequestReboot(void* context)
 {
     if (DllPlugin* plugin = FromContext(context))
+    {
+        ReportHostCall(L"RequestReboot()");
         plugin->NoteRebootRequest();
+    }
 }
 
 void WINAPI DllPlugin::RequestShutdown(void* context)
 {
     if (DllPlugin* plugin = FromContext(context))
+    {
+        ReportHostCall(L"RequestShutdown()");
         plugin->NoteShutdownRequest();
+    }
 }
 } // namespace pluginlib

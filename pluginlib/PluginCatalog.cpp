@@ -80,8 +80,9 @@ std::string Utf8Replacing(const std::wstring& text)
     return utf8;
 }
 
-// Every subfolder of pluginsFolder with its manifest, and plugins.json.
-pluginmanifest::FolderScan ScanFolder(const std::wstring& pluginsFolder)
+// Every subfolder of pluginsFolder with its manifest, and plugins.json; with
+// onlyId, that one subfolder.
+pluginmanifest::FolderScan ScanFolder(const std::wstring& pluginsFolder, const std::wstring& onlyId)
 {
     pluginmanifest::FolderScan scan;
     WIN32_FIND_DATAW found;
@@ -93,6 +94,8 @@ pluginmanifest::FolderScan ScanFolder(const std::wstring& pluginsFolder)
         {
             const std::wstring id = found.cFileName;
             if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || id == L"." || id == L"..")
+                continue;
+            if (!onlyId.empty() && _wcsicmp(id.c_str(), onlyId.c_str()) != 0)
                 continue;
             pluginmanifest::ScannedFolder folder;
             if (Utf8FromWide(id, folder.id))
@@ -108,7 +111,8 @@ pluginmanifest::FolderScan ScanFolder(const std::wstring& pluginsFolder)
         } while (FindNextFileW(search, &found));
         FindClose(search);
     }
-    scan.index = ReadSmallFile(IndexPath(pluginsFolder), scan.indexBytes);
+    if (onlyId.empty())
+        scan.index = ReadSmallFile(IndexPath(pluginsFolder), scan.indexBytes);
     return scan;
 }
 
@@ -138,7 +142,8 @@ HICON LoadPluginIcon(const pluginmanifest::PluginDefinition& definition, const s
 }
 } // namespace
 
-bool PluginCatalog::Read(const std::wstring& pluginsFolder, std::vector<DiagnosticLine>& problems)
+bool PluginCatalog::Read(const std::wstring& pluginsFolder, std::vector<DiagnosticLine>& problems,
+                         const std::wstring& onlyId)
 {
     if (!IsFolder(pluginsFolder))
     {
@@ -146,8 +151,8 @@ bool PluginCatalog::Read(const std::wstring& pluginsFolder, std::vector<Diagnost
         return false;
     }
 
-    const pluginmanifest::Catalog catalog =
-        pluginmanifest::ReadScannedFolder(ScanFolder(pluginsFolder), ShellReservedMessages(), WindowsLanguageTag());
+    const pluginmanifest::Catalog catalog = pluginmanifest::ReadScannedFolder(
+        ScanFolder(pluginsFolder, onlyId), ShellReservedMessages(), WindowsLanguageTag());
     m_language = WideFromUtf8(catalog.language);
     for (const pluginmanifest::Problem& problem : catalog.problems)
         problems.push_back({WideFromUtf8(problem.text), problem.leftOut});

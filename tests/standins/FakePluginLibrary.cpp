@@ -229,6 +229,13 @@ bool PluginManager::TakeShutdownRequest()
     return std::exchange(State().shutdownRequested, false);
 }
 
+HWND PluginManager::GetForwardTarget(UINT message)
+{
+    if (!IsLoaded() || State().messages.count(message) == 0 || !IsWindow(State().loadedWindow))
+        return nullptr;
+    return State().loadedWindow;
+}
+
 namespace fakeplugins
 {
 void Reset()
