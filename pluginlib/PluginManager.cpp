@@ -88,6 +88,8 @@ public:
     CString LastError() const { return CString(m_lastError.c_str()); }
     CString AutostartError() const { return CString(m_autostartError.c_str()); }
 
+    HWND ForwardTarget(UINT message) const { return m_current ? m_current->ForwardTarget(message) : nullptr; }
+
     // The hosted plug-in while its window exists, else null.
     HostedPlugin* Loaded() const { return (m_current && m_current->Window()) ? m_current.get() : nullptr; }
 
@@ -248,4 +250,9 @@ std::set<UINT> PluginManager::GetLoadedPluginMessages()
 {
     HostedPlugin* loaded = m_pImpl->Loaded();
     return loaded ? loaded->Messages() : std::set<UINT>();
+}
+
+HWND PluginManager::GetForwardTarget(UINT message)
+{
+    return m_pImpl->ForwardTarget(message);
 }
