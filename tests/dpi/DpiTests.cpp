@@ -25,8 +25,8 @@ namespace
 using shelltest::RectInParent;
 using shelltest::ShellHarness;
 
-constexpr int kBackButton = 0x3023;
-constexpr int kNextButton = 0x3024;
+constexpr int kBackButton = ID_WIZBACK;
+constexpr int kNextButton = ID_WIZNEXT;
 
 // What each DPI gives, on the desktops of the test prefixes (1280 x 1024 at
 // 96 dpi, 1920 x 1080 at the others). At 192 dpi the 1600 x 1200 frame does
@@ -330,6 +330,10 @@ protected:
             const IconImage image = ReadIcon(Button(i)->m_hIcon);
             EXPECT_EQ(c.listIconSize, image.width);
             EXPECT_EQ(ImageColour(c.listIconSize), image.centre);
+            // Drawn after the scaled edge (3 px) and padding (4 px).
+            const int iconLeft = ::MulDiv(3, int(c.layoutDpi), 96) + ::MulDiv(4, int(c.layoutDpi), 96);
+            EXPECT_EQ(ImageColour(c.listIconSize), ButtonPixel(i, iconLeft)) << "icon's first column";
+            EXPECT_NE(ImageColour(c.listIconSize), ButtonPixel(i, iconLeft - 1)) << "before the icon";
         }
 
         // The splitter keeps the list at 5/16 of the chooser's width.
@@ -348,6 +352,25 @@ protected:
         ::SendMessageW(::GetDlgItem(Sheet(), kNextButton), BM_CLICK, 0, 0);
         m_shell->Pump();
         ASSERT_NE(page, reinterpret_cast<HWND>(::SendMessageW(Sheet(), PSM_GETCURRENTPAGEHWND, 0, 0)));
+    }
+
+    // The colour of the button's face at x, half-way down, as it paints itself.
+    COLORREF ButtonPixel(int index, int x)
+    {
+        HWND button = Button(index)->GetSafeHwnd();
+        RECT rect = {};
+        ::GetClientRect(button, &rect);
+        HDC screen = ::GetDC(nullptr);
+        HDC memory = ::CreateCompatibleDC(screen);
+        HBITMAP bitmap = ::CreateCompatibleBitmap(screen, rect.right, rect.bottom);
+        HGDIOBJ old = ::SelectObject(memory, bitmap);
+        ::SendMessageW(button, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT);
+        const COLORREF colour = ::GetPixel(memory, x, rect.bottom / 2);
+        ::SelectObject(memory, old);
+        ::DeleteObject(bitmap);
+        ::DeleteDC(memory);
+        ::ReleaseDC(nullptr, screen);
+        return colour;
     }
 
     void ExpectPaneIconAt(const DpiCase& c)
