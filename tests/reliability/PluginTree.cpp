@@ -39,21 +39,6 @@ std::wstring FixturePath(const std::wstring& fileName)
     return testsupport::ModuleFolder() + L"\\fixtures\\" + fileName;
 }
 
-std::wstring ReadUtf16File(const std::wstring& path)
-{
-    HANDLE file =
-        CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return std::wstring();
-    std::wstring text(GetFileSize(file, nullptr) / sizeof(wchar_t), L'\0');
-    DWORD read = 0;
-    if (!text.empty())
-        ReadFile(file, &text[0], DWORD(text.size() * sizeof(wchar_t)), &read, nullptr);
-    CloseHandle(file);
-    text.resize(read / sizeof(wchar_t));
-    return text;
-}
-
 bool PluginTree::AddDllPlugin(const std::wstring& id, const std::wstring& fixtureDll, const std::string& members,
                               const wchar_t* modeFile, const std::string& mode) const
 {

@@ -21,7 +21,7 @@ std::string JsonString(const std::wstring& text);
 // Full path of a file that the test tree builds into bin/fixtures/.
 std::wstring FixturePath(const std::wstring& fileName);
 // A file's bytes as UTF-16 text (the decoys' markers); empty when missing.
-std::wstring ReadUtf16File(const std::wstring& path);
+using testsupport::ReadUtf16File;
 
 // Writes plug-in folders below root\plugins.
 class PluginTree
