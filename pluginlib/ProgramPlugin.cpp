@@ -207,11 +207,7 @@ bool ProgramPlugin::Start(HWND host, std::wstring& reason)
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION process = {};
     // The full path as the application name: CreateProcessW searches nothing.
-    // A console program gets a console of its own, as Windows gives one to
-    // the console child of a program without a console; stated outright, so
-    // that it never takes over whatever standard handles Tessmoor was started
-    // with. A windowed program ignores the flag.
-    if (!CreateProcessW(path.c_str(), commandBuffer.data(), nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE, nullptr,
+    if (!CreateProcessW(path.c_str(), commandBuffer.data(), nullptr, nullptr, FALSE, 0, nullptr,
                         Record().Folder().c_str(), &startup, &process))
     {
         reason = failed + Quoted(path) + L" did not start (" + SystemErrorText(GetLastError()) + L").";
