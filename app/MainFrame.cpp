@@ -3,7 +3,9 @@
 #include "app/MainFrame.h"
 
 #include <algorithm>
+#include <utility>
 
+#include "app/FrameOwnMessages.h"
 #include "app/ShellApp.h"
 #include "chooser/RightView.h"
 #include "chooser/SplitterView.h"
@@ -16,8 +18,52 @@
 namespace
 {
 constexpr DWORD kStylesCleared = 0xFFF87FFF; // no sizing border, no minimise/maximise, no document title
+// At 96 dpi.
 constexpr int kFrameWidth = 800;
 constexpr int kFrameHeight = 600;
+// While the end of the session is refused, how often the frame looks whether
+// the tool has stopped, so that the reason goes with it.
+constexpr UINT_PTR kShutdownBlockTimer = 1;
+constexpr UINT kShutdownBlockCheckMs = 500;
+
+// The frame's size at nDpi: 800 x 600 scaled, or, where that does not fit the
+// work area, the largest 4:3 size that does.
+CSize FrameSizeFor(UINT nDpi, const RECT& rcWork)
+{
+    CSize size(AfxScaleByDpi(kFrameWidth, nDpi), AfxScaleByDpi(kFrameHeight, nDpi));
+    const int nWorkWidth = rcWork.right - rcWork.left;
+    const int nWorkHeight = rcWork.bottom - rcWork.top;
+    if (nWorkWidth <= 0 || nWorkHeight <= 0 || (size.cx <= nWorkWidth && size.cy <= nWorkHeight))
+        return size;
+    size.cy = std::min(nWorkHeight, ::MulDiv(nWorkWidth, kFrameHeight, kFrameWidth));
+    size.cx = ::MulDiv(size.cy, kFrameWidth, kFrameHeight);
+    return size;
+}
+
+// The DPI a frame of this size lays itself out at on a screen of nDpi: the
+// screen's, or, for a frame shrunk to fit the screen, the DPI at which the
+// 800 x 600 design fills it, so that the band, the rows and the forms shrink
+// with it and every control stays inside.
+UINT LayoutDpiFor(const CSize& size, UINT nDpi)
+{
+    if (size.cx >= AfxScaleByDpi(kFrameWidth, nDpi) && size.cy >= AfxScaleByDpi(kFrameHeight, nDpi))
+        return nDpi;
+    const UINT nFitDpi =
+        UINT(std::min(size.cx * int(AFX_DEFAULT_DPI) / kFrameWidth, size.cy * int(AFX_DEFAULT_DPI) / kFrameHeight));
+    return std::max(std::min(nFitDpi, nDpi), 1u);
+}
+
+// The work area of the screen that holds the window (null: the primary one).
+RECT WorkAreaOf(HWND hWnd)
+{
+    MONITORINFO info = {};
+    info.cbSize = sizeof(info);
+    HMONITOR hMonitor = hWnd != nullptr ? ::MonitorFromWindow(hWnd, MONITOR_DEFAULTTOPRIMARY)
+                                        : ::MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
+    if (!::GetMonitorInfoW(hMonitor, &info))
+        ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &info.rcWork, 0);
+    return info.rcWork;
+}
 
 // EnumChildWindows callback: stops at the first descendant whose framework
 // object is a view or a splitter, and hands that object back through lParam.
@@ -50,19 +96,43 @@ CRuntimeClass* ViewClassFor(UINT nViewId)
 }
 } // namespace
 
+class CMainFrame::WorkScope
+{
+public:
+    WorkScope(CMainFrame& frame, bool bSwitch) : m_frame(frame), m_bSwitch(bSwitch) { m_frame.BeginWork(m_bSwitch); }
+    ~WorkScope() { m_frame.EndWork(m_bSwitch); }
+    WorkScope(const WorkScope&) = delete;
+    WorkScope& operator=(const WorkScope&) = delete;
+
+private:
+    CMainFrame& m_frame;
+    bool m_bSwitch;
+};
+
 IMPLEMENT_DYNCREATE(CMainFrame, CFrameWnd)
 
 BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_WM_CREATE()
+    ON_WM_DESTROY()
     ON_WM_CLOSE()
     ON_MESSAGE(WM_APP_SWITCHVIEW, &CMainFrame::OnSwitchView)
     ON_REGISTERED_MESSAGE(MessageLibrary::UWM_PLGWNDTOAPP_ENABLECLOSE_MSG, &CMainFrame::OnEnableClose)
     ON_REGISTERED_MESSAGE(MessageLibrary::UWM_PLGWNDTOAPP_DISABLECLOSE_MSG, &CMainFrame::OnDisableClose)
     ON_REGISTERED_MESSAGE(MessageLibrary::UWM_MGRTOAPPWIN_REBOOT_MSG, &CMainFrame::OnReboot)
     ON_REGISTERED_MESSAGE(MessageLibrary::UWM_MGRTOAPPWIN_SHUTDOWN_MSG, &CMainFrame::OnShutdown)
+    ON_REGISTERED_MESSAGE(MessageLibrary::UWM_MGRTOAPPWIN_PLUGINENDED_MSG, &CMainFrame::OnPluginEnded)
+    ON_WM_TIMER()
 END_MESSAGE_MAP()
 
-CMainFrame::CMainFrame() : m_nCurrentViewId(0), m_pCurrentView(nullptr)
+// Start-up is under way from the frame's creation until EndStartup.
+CMainFrame::CMainFrame()
+    : m_nCurrentViewId(0),
+      m_pCurrentView(nullptr),
+      m_nWorkDepth(1),
+      m_nSwitchDepth(0),
+      m_bCloseHeld(false),
+      m_nHeldViewId(0),
+      m_bCarryingOutPowerRequest(false)
 {
 }
 
@@ -80,15 +150,53 @@ BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs)
         cs.hMenu = nullptr;
     }
     cs.style &= kStylesCleared;
-    cs.cx = kFrameWidth;
-    cs.cy = kFrameHeight;
+    const CSize size = FrameSizeFor(AfxGetSystemDpi(), WorkAreaOf(nullptr));
+    cs.cx = size.cx;
+    cs.cy = size.cy;
     return TRUE;
 }
 
 int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
+    // A window made on a screen whose DPI is not the system's takes that
+    // screen's size; the application centres it before it shows. The views,
+    // made by the base class, lay themselves out at the recorded DPI.
+    const UINT nDpi = AfxGetMonitorDpi(m_hWnd);
+    const CSize size = FrameSizeFor(nDpi, WorkAreaOf(m_hWnd));
+    AfxSetWindowDpi(m_hWnd, LayoutDpiFor(size, nDpi));
+    if (size.cx != lpCreateStruct->cx || size.cy != lpCreateStruct->cy)
+        SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     if (CFrameWnd::OnCreate(lpCreateStruct) == -1)
         return -1;
+    return 0;
+}
+
+void CMainFrame::OnDestroy()
+{
+    AfxSetWindowDpi(m_hWnd, 0);
+    CFrameWnd::OnDestroy();
+}
+
+LRESULT CMainFrame::OnDpiChanged(WPARAM wParam, LPARAM lParam)
+{
+    const UINT nDpi = LOWORD(wParam);
+    const RECT* pSuggested = reinterpret_cast<const RECT*>(lParam);
+    if (nDpi == 0 || pSuggested == nullptr)
+        return 0;
+    const CSize size(pSuggested->right - pSuggested->left, pSuggested->bottom - pSuggested->top);
+    AfxSetWindowDpi(m_hWnd, LayoutDpiFor(size, nDpi));
+    SetWindowPos(nullptr, pSuggested->left, pSuggested->top, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    // The band and the view at the new DPI, also when the size stayed.
+    RecalcLayout();
+
+    CShellDoc* pDoc = GetShellDocument();
+    PluginManager* pManager = pDoc ? pDoc->m_pPluginManager : nullptr;
+    HWND hPluginWnd = pManager && pManager->IsAPluginLoaded() ? pManager->GetLoadedPluginWindow() : nullptr;
+    if (!::IsWindow(hPluginWnd))
+        hPluginWnd = nullptr;
+    AfxSendDpiChangedToChildren(m_hWnd, hPluginWnd);
+    if (hPluginWnd)
+        ::SendMessageW(hPluginWnd, WM_DPICHANGED, wParam, lParam);
     return 0;
 }
 
@@ -102,17 +210,31 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     // Answering TRUE cancels AutoPlay, in every state of the program.
     if (message != 0 && message == g_uQueryCancelAutoPlay)
         return TRUE;
+    // The frame lays itself out first, then passes the message on itself.
+    if (message == WM_DPICHANGED)
+        return OnDpiChanged(wParam, lParam);
+
+    if (message == WM_CLOSE && m_nWorkDepth > 0)
+    {
+        m_bCloseHeld = true;
+        return 0;
+    }
 
     CShellDoc* pDoc = GetShellDocument();
     PluginManager* pManager = pDoc ? pDoc->m_pPluginManager : nullptr;
+    if (message == WM_QUERYENDSESSION && !AnswerQueryEndSession(pManager))
+        return FALSE;
     if (pManager)
     {
         if (message == WM_CLOSE && pManager->IsAPluginLoaded() && pManager->IsAPluginRunning())
             return 0;
         // Asked afresh for every message: the plug-in may change its set at any
         // time. The one question copies nothing.
-        if (HWND hPluginWnd = pManager->GetForwardTarget(message))
-            return ::SendMessageW(hPluginWnd, message, wParam, lParam);
+        if (!IsFrameOwnMessage(message))
+        {
+            if (HWND hPluginWnd = pManager->GetForwardTarget(message))
+                return ::SendMessageW(hPluginWnd, message, wParam, lParam);
+        }
     }
     return CFrameWnd::WindowProc(message, wParam, lParam);
 }
@@ -122,7 +244,7 @@ CRect CMainFrame::GetPaneRect()
     CRect rcPane = CFrameWnd::GetPaneRect();
     CShellApp* pApp = GetShellApp();
     if (pApp && pApp->GetCaptionBand())
-        rcPane.top = std::min(rcPane.bottom, rcPane.top + CAPTION_BAND_HEIGHT);
+        rcPane.top = std::min(rcPane.bottom, rcPane.top + CaptionBandHeight(m_hWnd));
     return rcPane;
 }
 
@@ -133,7 +255,7 @@ void CMainFrame::RecalcLayout(BOOL bNotify)
     {
         CRect rcClient;
         GetClientRect(&rcClient);
-        ::SetWindowPos(hBand, nullptr, rcClient.left, rcClient.top, rcClient.Width(), CAPTION_BAND_HEIGHT,
+        ::SetWindowPos(hBand, nullptr, rcClient.left, rcClient.top, rcClient.Width(), CaptionBandHeight(m_hWnd),
                        SWP_NOZORDER | SWP_NOACTIVATE);
     }
     CFrameWnd::RecalcLayout(bNotify);
@@ -160,10 +282,33 @@ CWnd* CMainFrame::FindCurrentView()
     return pCandidate;
 }
 
+void CMainFrame::BeginWork(bool bSwitch)
+{
+    ++m_nWorkDepth;
+    if (bSwitch)
+        ++m_nSwitchDepth;
+}
+
+void CMainFrame::EndWork(bool bSwitch)
+{
+    if (bSwitch && --m_nSwitchDepth == 0 && m_nHeldViewId != 0)
+        PostMessage(WM_APP_SWITCHVIEW, 0, std::exchange(m_nHeldViewId, 0u));
+    // Posted after a held switch, so that the close is judged in the state
+    // the program is left in.
+    if (--m_nWorkDepth == 0 && std::exchange(m_bCloseHeld, false))
+        PostMessage(WM_CLOSE, 0, 0);
+}
+
+void CMainFrame::EndStartup()
+{
+    EndWork(false);
+}
+
 void CMainFrame::SwitchView(UINT nViewId)
 {
     if (nViewId == m_nCurrentViewId)
         return;
+    const WorkScope work(*this, true);
 
     CWnd* pOldView = FindCurrentView();
     CView* pOldFrameworkView = DynamicDowncast<CView>(pOldView);
@@ -226,6 +371,13 @@ void CMainFrame::OnClose()
 
 LRESULT CMainFrame::OnSwitchView(WPARAM, LPARAM lParam)
 {
+    // A request that a nested message loop brings in during a switch waits
+    // for its end; the last one counts.
+    if (m_nSwitchDepth > 0)
+    {
+        m_nHeldViewId = static_cast<UINT>(lParam);
+        return 0;
+    }
     SwitchView(static_cast<UINT>(lParam));
     return 0;
 }
@@ -242,14 +394,66 @@ LRESULT CMainFrame::OnDisableClose(WPARAM, LPARAM)
     return 0;
 }
 
+BOOL CMainFrame::AnswerQueryEndSession(PluginManager* pManager)
+{
+    if (!pManager || !pManager->IsAPluginRunning())
+    {
+        m_shutdownBlock.Clear(m_hWnd);
+        KillTimer(kShutdownBlockTimer);
+        return TRUE;
+    }
+    const PluginMetadata* pRunning = pManager->GetLoadedPluginMetadata();
+    CString format;
+    format.LoadString(IDS_SESSION_END_REFUSED);
+    CString reason;
+    reason.Format(format, (pRunning ? pRunning->GetName() : GetShellApp()->GetAppTitle()).GetString());
+    m_shutdownBlock.Set(m_hWnd, reason);
+    SetTimer(kShutdownBlockTimer, kShutdownBlockCheckMs, nullptr);
+    return FALSE;
+}
+
+void CMainFrame::OnTimer(UINT_PTR nIDEvent)
+{
+    if (nIDEvent != kShutdownBlockTimer)
+        return;
+    CShellDoc* pDoc = GetShellDocument();
+    PluginManager* pManager = pDoc ? pDoc->m_pPluginManager : nullptr;
+    if (!pManager || !pManager->IsAPluginRunning())
+        AnswerQueryEndSession(pManager);
+}
+
+void CMainFrame::CarryOutPowerRequest(bool (PluginManager::*takeRequest)(), void (CShellApp::*carryOut)())
+{
+    CShellDoc* pDoc = GetShellDocument();
+    PluginManager* pManager = pDoc ? pDoc->m_pPluginManager : nullptr;
+    // Taken also while another is carried out: that one is dropped.
+    if (!pManager || !(pManager->*takeRequest)() || m_bCarryingOutPowerRequest)
+        return;
+    const WorkScope work(*this, false);
+    m_bCarryingOutPowerRequest = true;
+    (GetShellApp()->*carryOut)();
+    m_bCarryingOutPowerRequest = false;
+    // Requests made while it was carried out are dropped, not kept for later.
+    pManager->TakeRebootRequest();
+    pManager->TakeShutdownRequest();
+}
+
 LRESULT CMainFrame::OnReboot(WPARAM, LPARAM)
 {
-    GetShellApp()->RebootSystem();
+    CarryOutPowerRequest(&PluginManager::TakeRebootRequest, &CShellApp::RebootSystem);
     return 0;
 }
 
 LRESULT CMainFrame::OnShutdown(WPARAM, LPARAM)
 {
-    GetShellApp()->ShutdownSystem();
+    CarryOutPowerRequest(&PluginManager::TakeShutdownRequest, &CShellApp::ShutdownSystem);
+    return 0;
+}
+
+LRESULT CMainFrame::OnPluginEnded(WPARAM, LPARAM)
+{
+    CWnd* pView = FindCurrentView();
+    if (pView && pView->IsKindOf(RUNTIME_CLASS(CPluginView)))
+        static_cast<CPluginView*>(pView)->OnPluginWindowGone();
     return 0;
 }

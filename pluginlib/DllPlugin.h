@@ -14,7 +14,6 @@ namespace pluginlib
 class DllPlugin : public HostedPlugin
 {
 public:
-    // mainWindow receives the reboot and shutdown requests.
     // language: the tag the plug-in is told, alive as long as this object.
     DllPlugin(PluginRecord& record, HWND mainWindow, const std::wstring& language);
     ~DllPlugin() override;
@@ -28,15 +27,15 @@ private:
     bool LoadModule(std::wstring& reason);
     bool CreateWindowFromModule(HWND host, std::wstring& reason);
 
-    // The host services; context is the DllPlugin.
-    static DllPlugin* FromContext(void* context);
+    // The host services; context is the DllPlugin. Null for a context that is
+    // not a live plug-in's, and for a call from another thread (told in the log).
+    static DllPlugin* FromContext(void* context, const wchar_t* service);
     static void WINAPI SetRunning(void* context, BOOL running);
     static void WINAPI SetCaptionText(void* context, LPCWSTR text);
     static void WINAPI SetForwardedMessages(void* context, const UINT* messages, UINT count);
     static void WINAPI RequestReboot(void* context);
     static void WINAPI RequestShutdown(void* context);
 
-    HWND m_mainWindow;
     TessmoorHost m_host;
     HMODULE m_module = nullptr;
     std::set<ATOM> m_windowClasses; // the DLL's classes of the windows it made during its creation call

@@ -3,6 +3,7 @@
 #include "app/ViewSwitch.h"
 #include "contracts/PluginManager.h"
 #include "document/ShellDoc.h"
+#include "prereq/PrereqView.h"
 #include "res/resource.h"
 
 namespace
@@ -14,7 +15,9 @@ constexpr int LABEL_FONT_SIZE = 10;
 CString FirstLine(const CString& description)
 {
     const int lineFeed = description.Find(L'\n');
-    return lineFeed > 0 ? description.Left(lineFeed) : description;
+    // A line written with "\r\n" ends before its carriage return.
+    const int end = (lineFeed > 0 && description[lineFeed - 1] == L'\r') ? lineFeed - 1 : lineFeed;
+    return end > 0 ? description.Left(end) : description;
 }
 
 CString LoadText(UINT nId)
@@ -151,6 +154,13 @@ int CPrereqPageDesign::SheetPageCount() const
 {
     CPropertySheet* pSheet = DynamicDowncast<CPropertySheet>(m_page.GetParent());
     return pSheet != nullptr ? pSheet->GetPageCount() : 1;
+}
+
+void CPrereqPageDesign::FitToSheet()
+{
+    CWnd* pSheet = m_page.GetParent();
+    if (CPrereqView* pView = DynamicDowncast<CPrereqView>(pSheet != nullptr ? pSheet->GetParent() : nullptr))
+        pView->FitPage(m_page.GetSafeHwnd());
 }
 
 void CPrereqPageDesign::PostWizardButtons(DWORD dwFlags)

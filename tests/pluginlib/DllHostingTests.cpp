@@ -190,6 +190,10 @@ TEST_F(DllHostingTest, CaptionTextChangesAtOnceAndComesBackWhenTheHostingEnds)
     Command(fixture::SetCaption, 0, 0); // null: no caption
     EXPECT_EQ(LoadedCaption(), L"");
 
+    // Control characters would be drawn as boxes: they become spaces.
+    Command(fixture::SetCaption, 0, reinterpret_cast<LPARAM>(L"Disk\t2\r\nof\x0085 3\x007F"));
+    EXPECT_EQ(LoadedCaption(), L"Disk 2  of  3 ");
+
     const std::wstring longCaption(5000, L'x');
     Command(fixture::SetCaption, 0, reinterpret_cast<LPARAM>(longCaption.c_str()));
     EXPECT_EQ(LoadedCaption(), std::wstring(1024, L'x'));
@@ -243,6 +247,53 @@ TEST_F(DllHostingTest, RebootAndShutdownRequestsArePostedToTheMainWindow)
     EXPECT_EQ(windows.HostReceived(MessageLibrary::UWM_MGRTOAPPWIN_SHUTDOWN_MSG), 0);
 }
 
+TEST_F(DllHostingTest, OneRestartOrPowerOffIsTakenForEachHosting)
+{
+    EXPECT_FALSE(Manager().TakeRebootRequest());
+    EXPECT_FALSE(Manager().TakeShutdownRequest());
+    // A foreign context makes no request.
+    Command(fixture::CallWithForeignContext);
+    EXPECT_FALSE(Manager().TakeRebootRequest());
+    EXPECT_FALSE(Manager().TakeShutdownRequest());
+
+    // Asked three times before it is taken: still one request.
+    for (int i = 0; i < 3; ++i)
+        Command(fixture::RequestReboot);
+    EXPECT_TRUE(Manager().TakeRebootRequest());
+    EXPECT_FALSE(Manager().TakeRebootRequest());
+    EXPECT_FALSE(Manager().TakeShutdownRequest());
+
+    // Once one is taken the machine is going down: this hosting asks no more.
+    Command(fixture::RequestShutdown);
+    Command(fixture::RequestReboot);
+    EXPECT_FALSE(Manager().TakeShutdownRequest());
+    EXPECT_FALSE(Manager().TakeRebootRequest());
+
+    // The next hosting may ask again, also just before its window ends.
+    Command(fixture::DestroySelf);
+    ASSERT_EQ(Load(L"fix"), ErrorLibrary::SUCCESSFUL) << WideToUtf8(LastError());
+    window = Manager().GetLoadedPluginWindow();
+    Command(fixture::RequestShutdown);
+    Command(fixture::DestroySelf);
+    EXPECT_TRUE(Manager().TakeShutdownRequest());
+    EXPECT_FALSE(Manager().TakeShutdownRequest());
+}
+
+TEST_F(DllHostingTest, TheEndOfThePluginsWindowIsPostedToTheMainWindow)
+{
+    // Another id and another parent by the time it ends: the host view hears
+    // nothing of it, the main window is told all the same.
+    SetWindowLongPtrW(window, GWLP_ID, 9);
+    SetParent(window, nullptr);
+    Command(fixture::DestroySelf);
+    EXPECT_EQ(windows.MainReceived(MessageLibrary::UWM_MGRTOAPPWIN_PLUGINENDED_MSG), 0); // posted, not sent
+    ASSERT_TRUE(PumpUntil([&] { return windows.MainReceived(MessageLibrary::UWM_MGRTOAPPWIN_PLUGINENDED_MSG) == 1; }));
+    testsupport::PumpMessages(50);
+    EXPECT_EQ(windows.MainReceived(MessageLibrary::UWM_MGRTOAPPWIN_PLUGINENDED_MSG), 1);
+    EXPECT_EQ(windows.HostReceived(MessageLibrary::UWM_MGRTOAPPWIN_PLUGINENDED_MSG), 0);
+    EXPECT_FALSE(Manager().IsAPluginLoaded());
+}
+
 TEST_F(DllHostingTest, ThePluginsMessagesReachTheHostViewAndTheMainWindow)
 {
     Command(fixture::SendUpdateCaption);
@@ -258,12 +309,33 @@ TEST_F(DllHostingTest, ServicesWithAForeignContextOrFromAnotherThreadChangeNothi
 {
     Command(fixture::CallWithForeignContext);
     Command(fixture::CallFromOtherThread);
+    Command(fixture::CallFromOtherThread);
     testsupport::PumpMessages(50);
+    // One line for the calls from another thread, however many there are.
+    const std::wstring log = ReadDiagnosticsLog();
+    const std::wstring line = L"The plug-in \"fix\" called SetRunning from a thread other than Tessmoor's "
+                              L"user-interface thread; calls from other threads are ignored";
+    const size_t first = log.find(line);
+    EXPECT_NE(first, std::wstring::npos) << WideToUtf8(log);
+    EXPECT_EQ(log.find(L"from a thread other than", first + line.size()), std::wstring::npos);
     EXPECT_FALSE(Manager().IsAPluginRunning());
     EXPECT_EQ(LoadedCaption(), L"Manifest caption");
     EXPECT_EQ(Manager().GetLoadedPluginMessages(), (std::set<UINT>{WM_KEYDOWN, 1234}));
     EXPECT_EQ(windows.MainReceived(MessageLibrary::UWM_MGRTOAPPWIN_REBOOT_MSG), 0);
     EXPECT_EQ(windows.MainReceived(MessageLibrary::UWM_MGRTOAPPWIN_SHUTDOWN_MSG), 0);
+}
+
+TEST(HostStructureTest, TessmoorHostHasTellsWhichMembersTheSizeCovers)
+{
+    TessmoorHost host = {};
+    host.cbSize = sizeof(TessmoorHost);
+    EXPECT_TRUE(TESSMOOR_HOST_HAS(&host, language));
+    // The structure of a shell from before the language tag.
+    host.cbSize = DWORD(offsetof(TessmoorHost, language));
+    EXPECT_TRUE(TESSMOOR_HOST_HAS(&host, RequestShutdown));
+    EXPECT_FALSE(TESSMOOR_HOST_HAS(&host, language));
+    host.cbSize = DWORD(offsetof(TessmoorHost, RequestShutdown) + sizeof(host.RequestShutdown) - 1);
+    EXPECT_FALSE(TESSMOOR_HOST_HAS(&host, RequestShutdown));
 }
 
 TEST(RegisteredMessagesTest, HaveTheNamesOfThePluginHeader)
@@ -274,6 +346,7 @@ TEST(RegisteredMessagesTest, HaveTheNamesOfThePluginHeader)
         {MessageLibrary::UWM_PLGWNDTOAPP_DISABLECLOSE_MSG, TESSMOOR_MSG_DISABLE_CLOSE},
         {MessageLibrary::UWM_MGRTOAPPWIN_REBOOT_MSG, TESSMOOR_MSG_REBOOT},
         {MessageLibrary::UWM_MGRTOAPPWIN_SHUTDOWN_MSG, TESSMOOR_MSG_SHUTDOWN},
+        {MessageLibrary::UWM_MGRTOAPPWIN_PLUGINENDED_MSG, kPluginEndedMessageName},
     };
     std::set<UINT> distinct;
     for (const auto& message : messages)
@@ -370,7 +443,7 @@ TEST_F(DllPluginBehaviourTest, ThePluginsOwnDllsAreFoundInItsFolderOnly)
     SetEnvironmentVariableW(L"PATH", previousPath.data());
 
     EXPECT_EQ(alone, ErrorLibrary::LOAD_FAILED);
-    EXPECT_TRUE(Contains(reason, L"needs a DLL")) << WideToUtf8(reason);
+    EXPECT_TRUE(Contains(reason, L"needs \"FixtureDependency.dll\"")) << WideToUtf8(reason);
     EXPECT_EQ(GetModuleHandleW(L"FixtureDependency.dll"), nullptr);
 
     // Beside the plug-in's DLL it is found.
