@@ -3,6 +3,7 @@
 #include <winioctl.h>
 
 #include "plugins/common/NoCriticalErrorBoxes.h"
+#include "plugins/common/SystemPlace.h"
 
 namespace tessmoor
 {
@@ -173,8 +174,7 @@ VolumeDetails SystemStorageSource::ReadVolume(const std::wstring& volume)
 bool SystemStorageSource::FileExists(const std::wstring& path)
 {
     NoCriticalErrorBoxes quiet;
-    DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+    return tessmoor::FileExists(path);
 }
 
 std::wstring SystemStorageSource::FileVersion(const std::wstring& path)

@@ -35,6 +35,7 @@ const Tool kTools[] = {
     {L"check-disk", L"CheckDisk.dll"},
     {L"restart-shutdown", L"RestartShutdown.dll"},
     {L"disks", L"Disks.dll"},
+    {L"load-driver", L"LoadDriver.dll"},
 };
 
 BOOL CALLBACK CollectChild(HWND child, LPARAM param)
