@@ -31,7 +31,7 @@ enum ControlId {
 
 // Column widths in lines of text.
 const int kDiskColumnWidths[] = {4, 18, 5, 6, 7, 7};
-const int kPartitionColumnWidths[] = {4, 5, 9, 5, 5, 5, 6, 7, 5, 6, 8};
+const int kPartitionColumnWidths[] = {3, 6, 9, 5, 5, 4, 6, 6, 5, 7, 7};
 } // namespace
 
 DisksWindow::DisksWindow(const TessmoorHost* host, std::unique_ptr<StorageSource> source)

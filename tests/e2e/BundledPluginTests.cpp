@@ -10,8 +10,9 @@ using namespace e2e;
 
 namespace
 {
-const std::vector<std::wstring> kBundledButtons{L"System Information", L"Back Up Files", L"Check Disk",
-                                                L"Command Prompt", L"Restart or Shut Down"};
+const std::vector<std::wstring> kBundledButtons{
+    L"Disks",      L"Load Driver",    L"System Information",  L"Back Up Files",
+    L"Check Disk", L"Command Prompt", L"Restart or Shut Down"};
 
 struct Tool
 {
@@ -22,11 +23,13 @@ struct Tool
     const wchar_t* control; // the text of one of the tool's own controls
 };
 
-const Tool kSystemInformation{"SystemInformation", 0, L"System Information", false, L"&Refresh"};
-const Tool kBackUpFiles{"BackUpFiles", 1, L"Back Up Files", false, L"&Start Backup"};
-const Tool kCheckDisk{"CheckDisk", 2, L"Check Disk", true, L"&Check"};
-const Tool kCommandPrompt{"CommandPrompt", 3, L"Command Prompt", false, nullptr};
-const Tool kRestartOrShutDown{"RestartOrShutDown", 4, L"Restart or Shut Down", false, L"&Restart"};
+const Tool kDisks{"Disks", 0, L"Disks", false, L"&Save..."};
+const Tool kLoadDriver{"LoadDriver", 1, L"Load Driver", false, L"Choose f&older..."};
+const Tool kSystemInformation{"SystemInformation", 2, L"System Information", false, L"&Refresh"};
+const Tool kBackUpFiles{"BackUpFiles", 3, L"Back Up Files", false, L"&Start Backup"};
+const Tool kCheckDisk{"CheckDisk", 4, L"Check Disk", true, L"&Check"};
+const Tool kCommandPrompt{"CommandPrompt", 5, L"Command Prompt", false, nullptr};
+const Tool kRestartOrShutDown{"RestartOrShutDown", 6, L"Restart or Shut Down", false, L"&Restart"};
 
 void PrintTo(const Tool& tool, std::ostream* out)
 {
@@ -98,7 +101,7 @@ class EachDllTool : public BundledTool, public ::testing::WithParamInterface<Too
 {
 };
 
-const Tool kDllTools[] = {kSystemInformation, kBackUpFiles, kCheckDisk, kRestartOrShutDown};
+const Tool kDllTools[] = {kDisks, kLoadDriver, kSystemInformation, kBackUpFiles, kCheckDisk, kRestartOrShutDown};
 
 std::wstring ImageName(DWORD processId)
 {
@@ -187,7 +190,7 @@ std::wstring FindFileBelow(const std::wstring& folder, const std::wstring& name)
 }
 } // namespace
 
-TEST_F(BundledTool, TheChooserListsTheFiveTools)
+TEST_F(BundledTool, TheChooserListsTheBundledTools)
 {
     ASSERT_NO_FATAL_FAILURE(Launch());
     EXPECT_EQ(kBundledButtons, ChooserButtonTexts());

@@ -1,5 +1,5 @@
 // Starts Tessmoor.exe from a folder (an unpacked package, for example) and
-// checks that the chooser lists the five bundled tools; prints what it finds,
+// checks that the chooser lists the bundled tools; prints what it finds,
 // then closes the program. Exit code 0 when all is well.
 //
 // Usage: TessmoorFolderCheck <folder holding Tessmoor.exe>
@@ -13,8 +13,8 @@ namespace
 {
 constexpr int kFirstPluginButton = 2001;
 
-const std::vector<std::wstring> kBundled{L"System Information", L"Back Up Files", L"Check Disk", L"Command Prompt",
-                                         L"Restart or Shut Down"};
+const std::vector<std::wstring> kBundled{L"Disks",      L"Load Driver",    L"System Information",  L"Back Up Files",
+                                         L"Check Disk", L"Command Prompt", L"Restart or Shut Down"};
 } // namespace
 
 int wmain(int argc, wchar_t** argv)
@@ -49,8 +49,10 @@ int wmain(int argc, wchar_t** argv)
     shell.Close();
     if (buttons != kBundled)
     {
-        fwprintf(stderr, L"expected the five bundled tools: System Information, Back Up Files, Check Disk, "
-                         L"Command Prompt, Restart or Shut Down\n");
+        fwprintf(stderr, L"expected the bundled tools:");
+        for (const std::wstring& name : kBundled)
+            fwprintf(stderr, L" %ls", name.c_str());
+        fwprintf(stderr, L"\n");
         return 1;
     }
     return 0;

@@ -1,10 +1,14 @@
 // Walks the main screens of the shipped folder on the display and saves one
 // picture of each: the chooser, a selected plug-in, the two wizard pages, a
-// hosted plug-in and the chooser again. tools/run converts them to PNG.
+// hosted plug-in and the chooser again; then every bundled tool hosted in
+// turn, as hosted-<id>. tools/run converts them to PNG.
 //
 // Usage: TessmoorScreenTour <dist folder> <output folder>
+#include <windows.h>
+
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "tests/e2e/ShellProcess.h"
 
@@ -17,9 +21,10 @@ constexpr int kFirstRowRadio = 1500;
 constexpr int kSkipRadio = 1504;
 constexpr int kPageHeader = 1112;
 
-// The bundled order is System Information, Back Up Files, Check Disk, ...
-// Check Disk recommends Back Up Files and requires System Information.
-constexpr int kCheckDiskButton = kFirstPluginButton + 2;
+// The bundled order is Disks, Load Driver, System Information, Back Up Files,
+// Check Disk, ... Check Disk recommends Back Up Files and requires System
+// Information.
+constexpr int kCheckDiskButton = kFirstPluginButton + 4;
 
 int g_failures = 0;
 
@@ -54,14 +59,104 @@ void Picture(HWND window, const std::wstring& folder, const wchar_t* name)
     }
 }
 
-bool Step(bool ok, const wchar_t* what)
+bool Step(bool ok, const std::wstring& what)
 {
     if (!ok)
     {
-        fwprintf(stderr, L"tour step failed: %ls\n", what);
+        fwprintf(stderr, L"tour step failed: %ls\n", what.c_str());
         ++g_failures;
     }
     return ok;
+}
+
+// The ids of the "order" list of <dist>\plugins\plugins.json, which is the
+// order of the chooser's buttons (every bundled tool is named there).
+std::vector<std::wstring> BundledOrder(const std::wstring& dist)
+{
+    std::vector<std::wstring> ids;
+    HANDLE file = CreateFileW((dist + L"\\plugins\\plugins.json").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return ids;
+    std::string text(65536, '\0');
+    DWORD read = 0;
+    ReadFile(file, &text[0], static_cast<DWORD>(text.size()), &read, nullptr);
+    CloseHandle(file);
+    text.resize(read);
+    const size_t order = text.find("\"order\"");
+    const size_t open = text.find('[', order == std::string::npos ? text.size() : order);
+    const size_t close = text.find(']', open == std::string::npos ? text.size() : open);
+    if (open == std::string::npos || close == std::string::npos)
+        return ids;
+    for (size_t at = text.find('"', open); at < close; at = text.find('"', at))
+    {
+        const size_t end = text.find('"', at + 1);
+        if (end == std::string::npos || end > close)
+            break;
+        ids.emplace_back(text.begin() + static_cast<std::ptrdiff_t>(at + 1),
+                         text.begin() + static_cast<std::ptrdiff_t>(end));
+        at = end + 1;
+    }
+    return ids;
+}
+
+// Starts the tool of one chooser button, skips its prerequisites, saves a
+// picture of it hosted and returns to the chooser.
+void PictureHostedTool(e2e::ShellProcess& shell, HWND main, const std::wstring& output, int index,
+                       const std::wstring& id)
+{
+    HWND button = e2e::WaitForControl(main, kFirstPluginButton + index);
+    if (!Step(button != nullptr, L"the button of " + id))
+        return;
+    e2e::Click(button);
+    HWND start = e2e::WaitForControl(main, kStartButton);
+    if (!Step(start != nullptr, L"the Start button of " + id))
+        return;
+    e2e::Click(start);
+    // Hosted once the window text is "<name> - Tessmoor"; a wizard page may come first.
+    const std::wstring hostedTitle = e2e::TextOf(button) + L" - Tessmoor";
+    auto hosted = [&] { return e2e::TextOf(main) == hostedTitle; };
+    for (int page = 0; page < 2; ++page)
+    {
+        HWND header = nullptr;
+        e2e::WaitUntil([&] { return hosted() || (header = e2e::FindControl(main, kPageHeader)) != nullptr; });
+        if (!header)
+            break;
+        const std::wstring pageTitle = e2e::TextOf(header);
+        HWND skip = e2e::WaitForControl(main, kSkipRadio);
+        HWND next = e2e::WaitForControl(main, kWizardNext);
+        if (!Step(skip && next, L"the wizard page before " + id))
+            return;
+        e2e::Click(skip);
+        e2e::WaitUntil([&] { return SendMessageW(skip, BM_GETCHECK, 0, 0) == BST_CHECKED; });
+        e2e::Click(next);
+        // The next page or the tool replaces this page.
+        e2e::WaitUntil([&] {
+            HWND now = e2e::FindControl(main, kPageHeader);
+            return hosted() || (now && e2e::TextOf(now) != pageTitle);
+        });
+    }
+    if (!Step(e2e::WaitUntil(hosted), id + L" hosted"))
+        return;
+    const std::wstring name = L"hosted-" + id;
+    Picture(main, output, name.c_str());
+    if (HWND close = e2e::FindControlByText(main, L"Close"))
+    {
+        e2e::Click(close);
+    }
+    else
+    {
+        // A program tool ends with its program.
+        for (DWORD child : shell.ChildProcessIds())
+        {
+            if (HANDLE process = OpenProcess(PROCESS_TERMINATE, FALSE, child))
+            {
+                TerminateProcess(process, 0);
+                CloseHandle(process);
+            }
+        }
+    }
+    Step(e2e::WaitForControl(main, kFirstPluginButton) != nullptr, L"the chooser after " + id);
 }
 } // namespace
 
@@ -122,6 +217,10 @@ int wmain(int argc, wchar_t** argv)
             }
         }
     }
+    const std::vector<std::wstring> order = BundledOrder(dist);
+    Step(!order.empty(), L"the bundled order in plugins\\plugins.json");
+    for (size_t index = 0; index < order.size(); ++index)
+        PictureHostedTool(shell, main, output, static_cast<int>(index), order[index]);
     shell.Close();
     return g_failures == 0 ? 0 : 1;
 }

@@ -107,14 +107,22 @@ int wmain(int argc, wchar_t** argv)
         return 1;
     ::SetForegroundWindow(main);
 
-    // The bundled order is System Information, Back Up Files, Check Disk, ...
-    // Check Disk recommends Back Up Files and requires System Information.
+    // The bundled order is Disks, Load Driver, System Information, Back Up
+    // Files, Check Disk, ... Check Disk recommends Back Up Files and requires
+    // System Information.
     Step(FocusIdIs(main, kFirstPluginButton), L"the focus on the first button");
     Picture(main, output, L"chooser-first-button");
     bool ok = KeyStep(
-        main, VK_DOWN, [&] { return FocusTextIs(main, L"Back Up Files"); }, output, L"down");
+        main, VK_DOWN, [&] { return FocusTextIs(main, L"Load Driver"); }, output, L"down");
+    for (const wchar_t* next : {L"System Information", L"Back Up Files"})
+    {
+        if (!ok)
+            break;
+        Key(main, VK_DOWN);
+        ok = Step(FocusTextIs(main, next), next);
+    }
     ok = ok && KeyStep(
-                   main, VK_DOWN, [&] { return FocusTextIs(main, L"Check Disk"); }, output, L"down-third");
+                   main, VK_DOWN, [&] { return FocusTextIs(main, L"Check Disk"); }, output, L"down-check-disk");
     ok = ok && KeyStep(
                    main, VK_RETURN,
                    [&] {

@@ -319,6 +319,13 @@ TEST(DisksWindow, ListsTheDisksAndPartitionsAndCopiesTheReport)
     std::vector<HWND> lists = ChildrenOfClass(window, WC_LISTVIEWW);
     ASSERT_EQ(2u, lists.size());
     EXPECT_EQ(2, ListView_GetItemCount(lists[0]));
+    wchar_t title[64] = {};
+    HDITEMW headerItem = {};
+    headerItem.mask = HDI_TEXT;
+    headerItem.pszText = title;
+    headerItem.cchTextMax = 64;
+    Header_GetItem(ListView_GetHeader(lists[0]), 1, &headerItem);
+    EXPECT_EQ(std::wstring(L"Model"), title);
     EXPECT_EQ(L"Samsung SSD 970 EVO", ListText(lists[0], 0, 1));
     EXPECT_EQ(L"offline, read-only", ListText(lists[0], 1, 5));
     ASSERT_EQ(7, ListView_GetItemCount(lists[1])) << "six partitions and the RAM disk";
