@@ -94,8 +94,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
 
 CShellDoc* CMainFrame::GetShellDocument()
 {
-    CDocument* pDoc = GetActiveDocument();
-    return pDoc && pDoc->IsKindOf(RUNTIME_CLASS(CShellDoc)) ? static_cast<CShellDoc*>(pDoc) : nullptr;
+    return DynamicDowncast<CShellDoc>(GetActiveDocument());
 }
 
 LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
@@ -149,12 +148,11 @@ void CMainFrame::SwitchView(UINT nViewId)
         return;
 
     CWnd* pOldView = FindCurrentView();
-    CDocument* pOldDoc = pOldView && pOldView->IsKindOf(RUNTIME_CLASS(CView))
-                             ? static_cast<CView*>(pOldView)->GetDocument()
-                             : GetActiveDocument();
-    if (!pOldDoc || !pOldDoc->IsKindOf(RUNTIME_CLASS(CShellDoc)))
+    CView* pOldFrameworkView = DynamicDowncast<CView>(pOldView);
+    CShellDoc* pDoc =
+        DynamicDowncast<CShellDoc>(pOldFrameworkView ? pOldFrameworkView->GetDocument() : GetActiveDocument());
+    if (!pDoc)
         return;
-    CShellDoc* pDoc = static_cast<CShellDoc*>(pOldDoc);
     PluginManager* pManager = pDoc->m_pPluginManager;
 
     CRuntimeClass* pViewClass = ViewClassFor(nViewId);

@@ -34,13 +34,6 @@ void RunWpeutil(LPCWSTR command)
     program += L"\\wpeutil.exe";
     ::ShellExecuteW(nullptr, L"open", program, command, nullptr, SW_HIDE);
 }
-
-CString LoadResourceString(UINT id)
-{
-    CString text;
-    text.LoadString(id);
-    return text;
-}
 } // namespace
 
 BEGIN_MESSAGE_MAP(CShellApp, CWinApp)
@@ -92,12 +85,10 @@ BOOL CShellApp::InitInstance()
     if (!ProcessShellCommand(cmdInfo))
         return FALSE;
 
-    CFrameWnd* pFrame =
-        m_pMainWnd && m_pMainWnd->IsKindOf(RUNTIME_CLASS(CFrameWnd)) ? static_cast<CFrameWnd*>(m_pMainWnd) : nullptr;
-    CDocument* pActiveDoc = pFrame ? pFrame->GetActiveDocument() : nullptr;
-    if (!pActiveDoc || !pActiveDoc->IsKindOf(RUNTIME_CLASS(CShellDoc)))
+    CFrameWnd* pFrame = DynamicDowncast<CFrameWnd>(m_pMainWnd);
+    CShellDoc* pDoc = DynamicDowncast<CShellDoc>(pFrame ? pFrame->GetActiveDocument() : nullptr);
+    if (!pDoc)
         return FALSE;
-    CShellDoc* pDoc = static_cast<CShellDoc*>(pActiveDoc);
     PluginManager* pManager = pDoc->m_pPluginManager;
     if (!pManager)
         return FALSE;
@@ -154,8 +145,7 @@ CString CShellApp::GetAppTitle() const
 
 CMainFrame* CShellApp::GetMainFrame() const
 {
-    return m_pMainWnd && m_pMainWnd->IsKindOf(RUNTIME_CLASS(CMainFrame)) ? static_cast<CMainFrame*>(m_pMainWnd)
-                                                                         : nullptr;
+    return DynamicDowncast<CMainFrame>(m_pMainWnd);
 }
 
 void CShellApp::ShowCaption(const CString& text)

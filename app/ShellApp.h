@@ -48,5 +48,5 @@ protected:
 // The application object of this process, or null.
 inline CShellApp* GetShellApp()
 {
-    return static_cast<CShellApp*>(AfxGetApp());
+    return DynamicDowncast<CShellApp>(AfxGetApp());
 }

@@ -101,7 +101,8 @@ int wmain(int argc, wchar_t** argv)
     {
         folders.push_back(std::make_unique<e2e::ShellFolder>(dist));
         if (!AddGeneratedPlugins(*folders.back(), size, icon))
-            return Fail("could not write " + std::to_string(size) + " generated plug-ins");
+            return Fail("could not write " + std::to_string(size) +
+                        " generated plug-ins: " + folders.back()->LastFailure());
     }
 
     // The manager's window: its top-level ancestor would receive the reboot

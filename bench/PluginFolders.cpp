@@ -90,8 +90,7 @@ bool AddGeneratedPlugins(e2e::ShellFolder& folder, int count, const std::wstring
         const std::wstring relative = L"plugins\\" + GeneratedPluginId(number);
         if (!folder.WriteFile(relative + L"\\plugin.json", GeneratedManifest(number, withIcon)))
             return false;
-        const std::wstring icon = folder.Path() + L"\\" + relative + L"\\" + kGeneratedIconFile;
-        if (withIcon && !CopyFileW(iconFile.c_str(), icon.c_str(), FALSE))
+        if (withIcon && !folder.CopyAs(iconFile, relative + L"\\" + kGeneratedIconFile))
             return false;
     }
     return true;

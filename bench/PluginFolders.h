@@ -21,7 +21,8 @@ extern const wchar_t kGeneratedIconFile[];
 
 // Writes plugins\gen-0001 ... gen-<count>: program plug-ins (Notepad) with a
 // name, a short name, a two-line description, a caption, one forwarded
-// message and, when iconFile names an existing .ico, that icon.
+// message and, when iconFile names an existing .ico, that icon. On failure
+// the folder's LastFailure() says which file and why.
 bool AddGeneratedPlugins(e2e::ShellFolder& folder, int count, const std::wstring& iconFile);
 
 // Writes the three benchmark plug-ins; pluginDll is BenchPlugin.dll as built.

@@ -354,7 +354,7 @@ int wmain(int argc, wchar_t** argv)
     e2e::ShellFolder root(dist);
     root.CopyTree(dist + L"\\plugins", L"plugins");
     if (!AddBenchPlugins(root, pluginDll))
-        return Fail("could not write the benchmark plug-ins");
+        return Fail("could not write the benchmark plug-ins: " + root.LastFailure());
     PluginLibrary_SetPluginRootForTesting(root.Path().c_str());
     // Kept loaded so that each load by the library only counts a reference.
     HMODULE pinned = LoadLibraryW((root.PluginsPath() + L"\\" + kBenchPluginId + L"\\BenchPlugin.dll").c_str());

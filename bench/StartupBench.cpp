@@ -124,7 +124,7 @@ int wmain(int argc, wchar_t** argv)
     cases[0].description = std::to_string(CountPluginFolders(cases[0].folder->PluginsPath())) + " bundled plug-ins";
     cases[1].folder = std::make_unique<e2e::ShellFolder>(dist);
     if (!AddGeneratedPlugins(*cases[1].folder, kGeneratedPlugins, FindBundledIcon(dist)))
-        return Fail("could not write the generated plug-ins");
+        return Fail("could not write the generated plug-ins: " + cases[1].folder->LastFailure());
     cases[1].description = std::to_string(kGeneratedPlugins) + " generated plug-ins";
 
     std::string reason;

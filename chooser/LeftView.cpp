@@ -47,10 +47,7 @@ LeftView::~LeftView()
 
 CShellDoc* LeftView::GetShellDocument() const
 {
-    CDocument* pDocument = m_pDocument;
-    if (pDocument == nullptr || !pDocument->IsKindOf(RUNTIME_CLASS(CShellDoc)))
-        return nullptr;
-    return static_cast<CShellDoc*>(pDocument);
+    return DynamicDowncast<CShellDoc>(m_pDocument);
 }
 
 void LeftView::OnInitialUpdate()

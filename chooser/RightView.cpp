@@ -27,10 +27,7 @@ RightView::~RightView() = default;
 
 CShellDoc* RightView::GetShellDocument() const
 {
-    CDocument* pDocument = m_pDocument;
-    if (pDocument == nullptr || !pDocument->IsKindOf(RUNTIME_CLASS(CShellDoc)))
-        return nullptr;
-    return static_cast<CShellDoc*>(pDocument);
+    return DynamicDowncast<CShellDoc>(m_pDocument);
 }
 
 void RightView::DoDataExchange(CDataExchange* pDX)

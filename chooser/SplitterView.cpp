@@ -38,9 +38,8 @@ int CSplitterView::OnCreate(LPCREATESTRUCT lpCreateStruct)
     m_wndSplitter.CreateView(0, 0, RUNTIME_CLASS(LeftView), CSize(0, 0), pContext);
     m_wndSplitter.CreateView(0, 1, RUNTIME_CLASS(RightView), CSize(0, 0), pContext);
 
-    CFrameWnd* pFrame = GetParentFrame();
-    if (pFrame != nullptr && pFrame->IsKindOf(RUNTIME_CLASS(CMainFrame)))
-        static_cast<CMainFrame*>(pFrame)->m_pCurrentView = this;
+    if (CMainFrame* pFrame = DynamicDowncast<CMainFrame>(GetParentFrame()))
+        pFrame->m_pCurrentView = this;
     return 0;
 }
 
@@ -75,9 +74,8 @@ void CSplitterView::OnInitialUpdate()
         return;
     for (int nColumn = 0; nColumn < kColumnCount; ++nColumn)
     {
-        CWnd* pPane = m_wndSplitter.GetPane(0, nColumn);
-        if (pPane != nullptr && pPane->IsKindOf(RUNTIME_CLASS(CView)))
-            static_cast<CView*>(pPane)->OnInitialUpdate();
+        if (CView* pPane = DynamicDowncast<CView>(m_wndSplitter.GetPane(0, nColumn)))
+            pPane->OnInitialUpdate();
     }
 }
 
@@ -101,10 +99,9 @@ std::vector<HWND> CSplitterView::TabStops() const
     std::vector<HWND> stops;
     if (m_wndSplitter.GetSafeHwnd() == nullptr)
         return stops;
-    CWnd* pList = m_wndSplitter.GetPane(0, 0);
-    if (pList != nullptr && pList->IsKindOf(RUNTIME_CLASS(LeftView)))
+    if (LeftView* pList = DynamicDowncast<LeftView>(m_wndSplitter.GetPane(0, 0)))
     {
-        if (CPluginButton* pButton = static_cast<LeftView*>(pList)->GetFocusButton())
+        if (CPluginButton* pButton = pList->GetFocusButton())
             stops.push_back(pButton->GetSafeHwnd());
     }
     if (CWnd* pDescription = m_wndSplitter.GetPane(0, 1))

@@ -3,9 +3,7 @@ set(TESSMOOR_DIST_DIR ${CMAKE_BINARY_DIR}/dist)
 set(TESSMOOR_DIST_MODULES Tessmoor TessmoorFramework PluginLibrary ZarnGUILibrary OSSystem)
 set(dist_files)
 foreach(target ${TESSMOOR_DIST_MODULES})
-  if(TARGET ${target})
-    list(APPEND dist_files $<TARGET_FILE:${target}>)
-  endif()
+  list(APPEND dist_files $<TARGET_FILE:${target}>)
 endforeach()
 # The shipped modules carry no debug information (build/bin keeps it).
 set(strip_command)
@@ -22,8 +20,4 @@ add_custom_target(dist ALL
   ${strip_command}
   COMMENT "Assembling build/dist"
   VERBATIM)
-foreach(target ${TESSMOOR_DIST_MODULES} ${TESSMOOR_BUNDLED_PLUGINS})
-  if(TARGET ${target})
-    add_dependencies(dist ${target})
-  endif()
-endforeach()
+add_dependencies(dist ${TESSMOOR_DIST_MODULES} ${TESSMOOR_BUNDLED_PLUGINS})

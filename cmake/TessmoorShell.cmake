@@ -18,10 +18,8 @@ target_include_directories(tessmoor_resources PRIVATE ${CMAKE_SOURCE_DIR} ${CMAK
 set_source_files_properties(${CMAKE_SOURCE_DIR}/res/Tessmoor.rc PROPERTIES
   OBJECT_DEPENDS "${CMAKE_SOURCE_DIR}/res/Tessmoor.exe.manifest")
 
-if(EXISTS ${CMAKE_SOURCE_DIR}/app/TessmoorMain.cpp)
 add_executable(Tessmoor WIN32 ${CMAKE_SOURCE_DIR}/app/TessmoorMain.cpp $<TARGET_OBJECTS:tessmoor_resources>)
 target_link_libraries(Tessmoor PRIVATE tessmoor_shell PluginLibrary OSSystem TessmoorFrameworkMain)
 if(MINGW)
   target_link_options(Tessmoor PRIVATE -municode)
-endif()
 endif()

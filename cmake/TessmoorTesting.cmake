@@ -4,11 +4,11 @@ set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 
-# tessmoor_add_test(<name> SOURCES <files...> [LIBS <targets...>] [RUN_SERIAL] [TIMEOUT <s>])
+# tessmoor_add_test(<name> SOURCES <files...> [LIBS <targets...>] [RUN_SERIAL] [TIMEOUT <s>] [ENVIRONMENT_CHECK])
 # One test program, run by ctest through Wine as one test. Group many cases in
 # one program: each program costs a Wine process start.
 function(tessmoor_add_test name)
-  cmake_parse_arguments(T "RUN_SERIAL" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "RUN_SERIAL;ENVIRONMENT_CHECK" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} tessmoor_test_support gtest gtest_main)
   add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
@@ -18,6 +18,13 @@ function(tessmoor_add_test name)
   set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT})
   if(T_RUN_SERIAL)
     set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)
+  endif()
+  # The environment check runs before every other test program; when it
+  # fails they are not run, and its message says why.
+  if(T_ENVIRONMENT_CHECK)
+    set_tests_properties(${name} PROPERTIES FIXTURES_SETUP wine_environment)
+  else()
+    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine_environment)
   endif()
 endfunction()
 

@@ -19,6 +19,14 @@ public:
     static PluginManager* Instance();
     ~PluginManager();
 
+    // The BCP 47 tag of the language the shell shows its texts in, one of
+    // "en", "de", "fr", "es", "it", "pt-BR", "ru", "ja", "zh-CN", "ar": the
+    // "language" that plugins\plugins.json names, else the user's interface
+    // language of Windows, each falling back from region to language to
+    // English. Needs no manager, so that the shell can ask before it makes
+    // its first window; plug-ins' texts and the host's tag follow the same.
+    static CString GetShellLanguage();
+
     PluginManager(const PluginManager&) = delete;
     PluginManager& operator=(const PluginManager&) = delete;
 

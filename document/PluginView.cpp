@@ -2,6 +2,7 @@
 #include "document/PluginView.h"
 
 #include "app/ShellApp.h"
+#include "app/ViewSwitch.h"
 #include "contracts/MessageLibrary.h"
 #include "contracts/PluginManager.h"
 #include "document/ShellDoc.h"
@@ -26,8 +27,7 @@ CPluginView::~CPluginView()
 
 CShellDoc* CPluginView::GetShellDocument() const
 {
-    return m_pDocument && m_pDocument->IsKindOf(RUNTIME_CLASS(CShellDoc)) ? static_cast<CShellDoc*>(m_pDocument)
-                                                                          : nullptr;
+    return DynamicDowncast<CShellDoc>(m_pDocument);
 }
 
 HWND CPluginView::PluginWindow() const
@@ -86,8 +86,7 @@ void CPluginView::OnParentNotify(UINT message, LPARAM lParam)
     GetShellApp()->HideCaption();
     if (CShellDoc* pDoc = GetShellDocument())
         pDoc->m_bAlreadyLoaded = false;
-    if (CWnd* pMainWnd = AfxGetMainWnd())
-        pMainWnd->PostMessage(WM_APP_SWITCHVIEW, 0, VIEW_CHOOSER);
+    RequestViewSwitch(VIEW_CHOOSER, SwitchDelivery::Posted);
 }
 
 void CPluginView::OnSize(UINT nType, int cx, int cy)

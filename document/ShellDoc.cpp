@@ -6,6 +6,7 @@
 #include <new>
 
 #include "app/ShellApp.h"
+#include "app/ViewSwitch.h"
 #include "chooser/RightView.h"
 #include "contracts/ErrorLibrary.h"
 #include "contracts/PluginManager.h"
@@ -16,30 +17,11 @@
 
 namespace
 {
-CString LoadResourceString(UINT id)
-{
-    CString text;
-    text.LoadString(id);
-    return text;
-}
-
 CString FormatResourceString(UINT id, const CString& argument)
 {
     CString text;
     text.Format(LoadResourceString(id), argument.GetString());
     return text;
-}
-
-void SendSwitchView(UINT nViewId)
-{
-    if (CWnd* pMainWnd = AfxGetMainWnd())
-        pMainWnd->SendMessage(WM_APP_SWITCHVIEW, 0, nViewId);
-}
-
-void PostSwitchView(UINT nViewId)
-{
-    if (CWnd* pMainWnd = AfxGetMainWnd())
-        pMainWnd->PostMessage(WM_APP_SWITCHVIEW, 0, nViewId);
 }
 } // namespace
 
@@ -105,9 +87,8 @@ RightView* CShellDoc::FindRightView()
     POSITION pos = GetFirstViewPosition();
     while (pos)
     {
-        CView* pView = GetNextView(pos);
-        if (pView && pView->IsKindOf(RUNTIME_CLASS(RightView)))
-            return static_cast<RightView*>(pView);
+        if (RightView* pPane = DynamicDowncast<RightView>(GetNextView(pos)))
+            return pPane;
     }
     return nullptr;
 }
@@ -159,7 +140,7 @@ void CShellDoc::BuildPrereqSheet(const std::list<CString>& recommended, const st
     }
     m_pReqPropSheet->SetWizardMode();
 
-    SendSwitchView(VIEW_PREREQ);
+    RequestViewSwitch(VIEW_PREREQ, SwitchDelivery::Sent);
 
     // After the switch, whose own caption step this replaces.
     CString caption = FormatResourceString(IDS_BEFORE_PLUGIN, m_pPluginManager->GetPluginName(m_strPluginID));
@@ -172,9 +153,9 @@ void CShellDoc::ShowPluginView(bool bAlreadyLoaded)
 {
     m_bAlreadyLoaded = bAlreadyLoaded;
     if (bAlreadyLoaded)
-        SendSwitchView(VIEW_PLUGIN);
+        RequestViewSwitch(VIEW_PLUGIN, SwitchDelivery::Sent);
     else
-        PostSwitchView(VIEW_PLUGIN);
+        RequestViewSwitch(VIEW_PLUGIN, SwitchDelivery::Posted);
 }
 
 void CShellDoc::LoadPluginIntoView(CView* pHostView)
@@ -188,7 +169,7 @@ void CShellDoc::LoadPluginIntoView(CView* pHostView)
         if (!reason.IsEmpty())
             message += L"\n\n" + reason;
         AfxMessageBox(message, MB_OK, 0);
-        PostSwitchView(VIEW_CHOOSER);
+        RequestViewSwitch(VIEW_CHOOSER, SwitchDelivery::Posted);
         return;
     }
 

@@ -25,6 +25,7 @@ public:
     CCommandLineInfo();
     ~CCommandLineInfo() override;
 
+    // Overridable: read arguments of the program's own.
     // One argument, without its leading '/' or '-' when bFlag is set. The
     // first plain argument is the file to open; flags are not acted on.
     virtual void ParseParam(const TCHAR* pszParam, BOOL bFlag, BOOL bLast);

@@ -28,6 +28,7 @@ public:
     UINT GetButtonStyle() const;
     void SetButtonStyle(UINT nStyle, BOOL bRedraw = TRUE);
 
+    // Overridable: paint an owner-drawn button.
     // Paints an owner-drawn button (BS_OWNERDRAW); reached through the
     // parent's WM_DRAWITEM, which is reflected to the button's object.
     virtual void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct);

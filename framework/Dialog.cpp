@@ -80,8 +80,8 @@ INT_PTR CALLBACK AfxDlgProc(HWND hWnd, UINT message, WPARAM, LPARAM lParam)
         if (!pWnd->SubclassWindow(hWnd))
             return TRUE;
     }
-    if (pWnd != nullptr && pWnd->IsKindOf(RUNTIME_CLASS(CDialog)))
-        return static_cast<CDialog*>(pWnd)->OnInitDialog();
+    if (CDialog* pDialog = DynamicDowncast<CDialog>(pWnd))
+        return pDialog->OnInitDialog();
     return TRUE;
 }
 

@@ -62,11 +62,14 @@ public:
     // The template DoModal uses in place of the constructor's resource.
     BOOL InitModalIndirect(LPCDLGTEMPLATE lpDialogTemplate, CWnd* pParentWnd = nullptr);
 
+    // Overridable: fill the controls (call the base for the data exchange).
     // WM_INITDIALOG: loads the controls from the members (UpdateData(FALSE))
     // and returns TRUE, so the dialog manager focuses the first control.
     virtual BOOL OnInitDialog();
+    // Overridable: what OK does.
     // IDOK: saves the controls into the members and ends the dialog with IDOK.
     virtual void OnOK();
+    // Overridable: what Cancel does.
     // IDCANCEL: ends the dialog with IDCANCEL.
     virtual void OnCancel();
 

@@ -40,6 +40,7 @@ public:
     virtual void OnChangedViewList();
 
     // ---- Life of the document -----------------------------------------------
+    // Overridable: fill a new document (call the base first).
     // Empties the document; TRUE.
     virtual BOOL OnNewDocument();
     // Our documents read no files: tells the user, naming the file, and
@@ -48,6 +49,7 @@ public:
     // Destroys the frames of the views, empties the document and deletes it
     // when m_bAutoDelete is set.
     virtual void OnCloseDocument();
+    // Overridable: empty the document before it is reused or closed.
     virtual void DeleteContents();
 
     // ---- Title and path ---------------------------------------------------------

@@ -154,12 +154,9 @@ void CFrameWnd::InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible)
     CView* pFirstView = nullptr;
     if (!m_pViewActive)
     {
-        CWnd* pPane = GetDescendantWindow(AFX_IDW_PANE_FIRST, TRUE);
-        if (pPane && pPane->IsKindOf(RUNTIME_CLASS(CView)))
-        {
-            pFirstView = static_cast<CView*>(pPane);
+        pFirstView = DynamicDowncast<CView>(GetDescendantWindow(AFX_IDW_PANE_FIRST, TRUE));
+        if (pFirstView)
             SetActiveView(pFirstView, FALSE);
-        }
     }
 
     // Every window below the frame, parents before their children: the

@@ -41,6 +41,7 @@ public:
     // ---- Views --------------------------------------------------------------
     // Creates the context's view class as a child with the id nID.
     CWnd* CreateView(CCreateContext* pContext, UINT nID = AFX_IDW_PANE_FIRST);
+    // Overridable: place bars or bands around the view.
     // Puts the AFX_IDW_PANE_FIRST child over the whole client area.
     virtual void RecalcLayout(BOOL bNotify = TRUE);
     void SetActiveView(CView* pViewNew, BOOL bNotify = TRUE);
@@ -51,6 +52,7 @@ public:
     virtual void InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible);
     // Shows the frame (nCmdShow -1: as it is, or normally when hidden).
     virtual void ActivateFrame(int nCmdShow = -1);
+    // Overridable: build the window text another way.
     // With FWS_ADDTOTITLE, sets the window text to the active document's
     // title and the frame title.
     virtual void OnUpdateFrameTitle(BOOL bAddToTitle);
@@ -66,6 +68,7 @@ public:
     CString m_strTitle;   // the frame title (first field of the document string)
 
 protected:
+    // Overridable: create something other than one view (a splitter).
     // Creates the context's view; FALSE when a view was asked for and failed.
     virtual BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext);
     // Frames live on the heap and go with their window.

@@ -1,4 +1,10 @@
 // The framework: include this one header.
+//
+// Virtuals marked "Overridable:" in these headers are the ones a program's
+// classes are meant to override. The other virtuals are steps through which
+// the framework's own classes specialise each other (creation, the message
+// loop, the template's document and frame); override those only to extend the
+// step, calling the base.
 #pragma once
 
 #include <windows.h>
@@ -13,36 +19,17 @@
 #include "framework/String.h"
 #include "framework/CmdTarget.h"
 #include "framework/Gdi.h"
+#include "framework/Menu.h"
 #include "framework/Wnd.h"
 #include "framework/WinApp.h"
 
-#if __has_include("framework/Document.h")
 #include "framework/Document.h"
-#endif
-#if __has_include("framework/View.h")
 #include "framework/View.h"
-#endif
-#if __has_include("framework/FrameWnd.h")
 #include "framework/FrameWnd.h"
-#endif
-#if __has_include("framework/DocTemplate.h")
 #include "framework/DocTemplate.h"
-#endif
-#if __has_include("framework/CommandLineInfo.h")
 #include "framework/CommandLineInfo.h"
-#endif
-#if __has_include("framework/SplitterWnd.h")
 #include "framework/SplitterWnd.h"
-#endif
-#if __has_include("framework/Dialog.h")
 #include "framework/Dialog.h"
-#endif
-#if __has_include("framework/Controls.h")
 #include "framework/Controls.h"
-#endif
-#if __has_include("framework/FormView.h")
 #include "framework/FormView.h"
-#endif
-#if __has_include("framework/PropertySheet.h")
 #include "framework/PropertySheet.h"
-#endif

@@ -62,6 +62,19 @@ private:
 
 #define RUNTIME_CLASS(class_name) (class_name::GetThisClass())
 
+// The object as a T when its run-time class is T or derives from it, else null
+// (null stays null). The one checked downcast: an IsKindOf test and the cast
+// it guards, written once.
+template <class T> T* DynamicDowncast(CObject* pObject)
+{
+    return pObject != nullptr && pObject->IsKindOf(RUNTIME_CLASS(T)) ? static_cast<T*>(pObject) : nullptr;
+}
+
+template <class T> const T* DynamicDowncast(const CObject* pObject)
+{
+    return pObject != nullptr && pObject->IsKindOf(RUNTIME_CLASS(T)) ? static_cast<const T*>(pObject) : nullptr;
+}
+
 #define DECLARE_DYNAMIC(class_name)                                                                                    \
 public:                                                                                                                \
     static CRuntimeClass class##class_name;                                                                            \

@@ -29,6 +29,7 @@ public:
     // and lParam (this object) are set by the constructor.
     PROPSHEETPAGEW m_psp;
 
+    // Overridable: the page notifications below, each answering one PSN_ code.
     // PSN_SETACTIVE: the page is about to be shown. FALSE keeps it hidden.
     // On later activations the controls are loaded from the members again.
     virtual BOOL OnSetActive();

@@ -48,6 +48,7 @@ public:
     void SetRowInfo(int row, int cyIdeal, int cyMin);
     void GetRowInfo(int row, int& cyCur, int& cyMin) const;
 
+    // Overridable: place the panes another way.
     // Places the panes in the client area from the columns' and rows' sizes.
     virtual void RecalcLayout();
 

@@ -630,6 +630,13 @@ void CString::AppendFormatV(LPCWSTR pszFormat, va_list args)
     FormatInto(m_str, pszFormat, args);
 }
 
+CString LoadResourceString(UINT nID)
+{
+    CString text;
+    text.LoadString(nID);
+    return text;
+}
+
 BOOL CString::LoadString(UINT nID)
 {
     return LoadString(AfxGetResourceHandle(), nID);

@@ -157,6 +157,10 @@ inline bool operator<(LPCWSTR a, const CString& b)
 {
     return b.Compare(a) > 0;
 }
+// The string with this id in the resources (AfxGetResourceHandle); empty
+// when there is none.
+FRAMEWORK_API CString LoadResourceString(UINT nID);
+
 inline bool operator>(const CString& a, const CString& b)
 {
     return a.Compare(b) > 0;

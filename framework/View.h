@@ -40,11 +40,14 @@ public:
 
     CDocument* GetDocument() const;
 
+    // Overridable: one-time set-up once the view has its document (may run twice in a splitter).
     // Called once the view has its document, before it is first shown:
     // OnUpdate(nullptr, 0, nullptr).
     virtual void OnInitialUpdate();
+    // Overridable: paint the view.
     // Draws the view; called with the paint DC on WM_PAINT.
     virtual void OnDraw(CDC* pDC);
+    // Overridable: react to becoming or leaving the active view.
     // Called when the view becomes or stops being its frame's active view.
     virtual void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView);
 
@@ -58,6 +61,7 @@ public:
 protected:
     CView();
 
+    // Overridable: react to a change of the document.
     // Marks the view for repainting (Invalidate).
     virtual void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint);
     // Views live on the heap and go with their window.

@@ -32,14 +32,18 @@ public:
     ~CWinApp() override;
 
     // ---- Life of the application -------------------------------------------
+    // Overridable: start the program: templates, the first document and frame.
     virtual BOOL InitInstance();
     // Runs the message loop until WM_QUIT, then returns ExitInstance().
     virtual int Run();
+    // Overridable: free what InitInstance made (call the base for the exit code).
     // Saves the standard profile settings; returns the WM_QUIT exit code.
     virtual int ExitInstance();
+    // Overridable: idle-time work (call the base for lCount 0).
     // Idle-time work: lCount 0 deletes the temporary framework objects.
     // Returns TRUE while more idle time is wanted.
     virtual BOOL OnIdle(LONG lCount);
+    // Overridable: take messages before the main window sees them.
     // Offers the message to the target window's object and each parent's up
     // to the main window (the first that returns TRUE takes it).
     virtual BOOL PreTranslateMessage(MSG* pMsg);

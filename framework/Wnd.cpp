@@ -4,12 +4,10 @@
 
 #include "framework/ProcessState.h"
 #include "framework/WinApp.h"
-#if __has_include("framework/FrameWnd.h")
 #include "framework/FrameWnd.h"
-#endif
+#include "framework/Menu.h"
 
 IMPLEMENT_DYNCREATE(CWnd, CCmdTarget)
-IMPLEMENT_DYNAMIC(CMenu, CObject)
 
 const CWnd CWnd::wndTop(HWND_TOP);
 const CWnd CWnd::wndBottom(HWND_BOTTOM);
@@ -907,17 +905,15 @@ CWnd* CWnd::GetOwner() const
     return FromHandle(::GetWindow(m_hWnd, GW_OWNER));
 }
 
-#if __has_include("framework/FrameWnd.h")
 CFrameWnd* CWnd::GetParentFrame() const
 {
     for (CWnd* pParent = GetParent(); pParent != nullptr; pParent = pParent->GetParent())
     {
-        if (pParent->IsKindOf(RUNTIME_CLASS(CFrameWnd)))
-            return static_cast<CFrameWnd*>(pParent);
+        if (CFrameWnd* pFrame = DynamicDowncast<CFrameWnd>(pParent))
+            return pFrame;
     }
     return nullptr;
 }
-#endif
 
 namespace
 {
@@ -1244,61 +1240,4 @@ void CWnd::OnSysCommand(UINT, LPARAM)
 LRESULT CWnd::OnGetObjectMessage(WPARAM wParam, LPARAM lParam)
 {
     return OnGetObject(wParam, lParam);
-}
-
-// ---- CMenu --------------------------------------------------------------------
-
-CMenu::CMenu() : m_hMenu(nullptr)
-{
-}
-
-UINT CMenu::EnableMenuItem(UINT nIDEnableItem, UINT nEnable)
-{
-    return ::EnableMenuItem(m_hMenu, nIDEnableItem, nEnable);
-}
-
-UINT CMenu::GetMenuState(UINT nID, UINT nFlags) const
-{
-    return ::GetMenuState(m_hMenu, nID, nFlags);
-}
-
-BOOL CMenu::DeleteMenu(UINT nPosition, UINT nFlags)
-{
-    return ::DeleteMenu(m_hMenu, nPosition, nFlags);
-}
-
-BOOL CMenu::Attach(HMENU hMenu)
-{
-    if (m_hMenu != nullptr || hMenu == nullptr)
-        return FALSE;
-    m_hMenu = hMenu;
-    return TRUE;
-}
-
-HMENU CMenu::Detach()
-{
-    HMENU hMenu = m_hMenu;
-    m_hMenu = nullptr;
-    return hMenu;
-}
-
-BOOL CMenu::DestroyMenu()
-{
-    if (m_hMenu == nullptr)
-        return FALSE;
-    return ::DestroyMenu(Detach());
-}
-
-CMenu* CMenu::FromHandle(HMENU hMenu)
-{
-    if (hMenu == nullptr)
-        return nullptr;
-    auto& temporary = AfxGetProcessState().temporaryMenus;
-    auto it = temporary.find(hMenu);
-    if (it != temporary.end())
-        return it->second;
-    CMenu* pMenu = new CMenu;
-    pMenu->m_hMenu = hMenu;
-    temporary[hMenu] = pMenu;
-    return pMenu;
 }

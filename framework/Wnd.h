@@ -57,6 +57,7 @@ public:
                           const RECT& rect, CWnd* pParentWnd, UINT nID, LPVOID lpParam = nullptr);
     virtual BOOL CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, int x, int y,
                           int nWidth, int nHeight, HWND hWndParent, HMENU nIDorHMenu, LPVOID lpParam = nullptr);
+    // Overridable: change the window class, styles or size before the window exists.
     virtual BOOL PreCreateWindow(CREATESTRUCT& cs);
     virtual BOOL DestroyWindow();
 
@@ -65,10 +66,12 @@ public:
     BOOL SubclassWindow(HWND hWnd);
     BOOL SubclassDlgItem(UINT nID, CWnd* pParent);
     HWND UnsubclassWindow();
+    // Overridable: adjust a control that was bound after its creation.
     // Called after SubclassWindow has bound the window.
     virtual void PreSubclassWindow();
 
     // ---- Messages ---------------------------------------------------------
+    // Overridable: see every message before the message map (call the base for the rest).
     virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
     // The window's previous procedure (its class procedure when created by
     // the framework), or ::DefWindowProc.
@@ -76,8 +79,11 @@ public:
     // Default processing of the message being handled right now.
     LRESULT Default();
     virtual BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
+    // Overridable: take commands before the message map.
     virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
+    // Overridable: take WM_NOTIFY before the message map.
     virtual BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult);
+    // Overridable: answer a notification reflected from the parent.
     // A notification from a child control is first offered to the control's
     // own object here (WM_COMMAND, WM_NOTIFY, WM_CTLCOLOR*, WM_DRAWITEM,
     // WM_MEASUREITEM, WM_HSCROLL/WM_VSCROLL from a control, WM_PARENTNOTIFY);
@@ -90,10 +96,12 @@ public:
     BOOL ReflectChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
     // Offers the message being handled to the object of hWndChild.
     static BOOL ReflectLastMsg(HWND hWndChild, LRESULT* pResult = nullptr);
+    // Overridable: take keys before TranslateMessage / the dialog manager.
     virtual BOOL PreTranslateMessage(MSG* pMsg);
     // Offers pMsg to PreTranslateMessage of its target window's object and of
     // each parent's, up to hWndStop; TRUE at the first that takes it.
     static BOOL WalkPreTranslateTree(HWND hWndStop, MSG* pMsg);
+    // Overridable: free the object when its window is gone.
     // Called after the window's last message; views and frames delete themselves here.
     virtual void PostNcDestroy();
 
@@ -109,6 +117,7 @@ public:
 
     // ---- Data exchange (defined with the dialog classes) ------------------
     BOOL UpdateData(BOOL bSaveAndValidate = TRUE);
+    // Overridable: bind controls and members (DDX_ calls).
     virtual void DoDataExchange(CDataExchange* pDX);
 
     // ---- Window state -----------------------------------------------------
@@ -195,6 +204,7 @@ public:
     void ShowScrollBar(UINT nBar, BOOL bShow = TRUE);
 
     // ---- Active Accessibility ---------------------------------------------
+    // Overridable: the accessible tree a screen reader reads.
     // WM_GETOBJECT (OBJID_CLIENT) is answered with an IAccessible of the
     // framework that forwards to these virtuals.
     virtual HRESULT get_accChildCount(long* pcountChildren);
@@ -284,23 +294,3 @@ FRAMEWORK_API BOOL AfxUnhookWindowCreate();
 
 // The message being dispatched right now on this thread (for Default()).
 FRAMEWORK_API const MSG* AfxGetCurrentMessage();
-
-// Wraps the system menu handle for GetSystemMenu.
-class FRAMEWORK_API CMenu : public CObject
-{
-    DECLARE_DYNAMIC(CMenu)
-
-public:
-    CMenu();
-    HMENU m_hMenu;
-    operator HMENU() const { return m_hMenu; }
-    HMENU GetSafeHmenu() const { return m_hMenu; }
-    UINT EnableMenuItem(UINT nIDEnableItem, UINT nEnable);
-    UINT GetMenuState(UINT nID, UINT nFlags) const;
-    BOOL DeleteMenu(UINT nPosition, UINT nFlags);
-    BOOL Attach(HMENU hMenu);
-    HMENU Detach();
-    BOOL DestroyMenu();
-    // A temporary wrapper, deleted when the application is next idle.
-    static CMenu* FromHandle(HMENU hMenu);
-};

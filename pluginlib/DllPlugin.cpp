@@ -10,6 +10,7 @@
 #include "contracts/MessageLibrary.h"
 #include "pluginlib/DiagnosticsLog.h"
 #include "pluginlib/ModuleRelease.h"
+#include "pluginlib/ReservedMessages.h"
 #include "pluginlib/TextConversion.h"
 #include "pluginlib/WindowsText.h"
 
@@ -19,8 +20,7 @@ namespace
 {
 // Longest caption a plug-in can set; a longer text is cut.
 constexpr size_t kMaxCaptionLength = 1024;
-// Most messages a plug-in can ask to have forwarded.
-constexpr UINT kMaxForwardedMessages = 1024;
+using pluginmanifest::kMaxForwardedMessages;
 const std::wstring kExportName = L"TessmoorCreatePluginWindow";
 
 // The thread that hosts plug-in windows: the services belong to it, and a
@@ -149,7 +149,8 @@ bool SafeDllSearchAvailable()
 }
 } // namespace
 
-DllPlugin::DllPlugin(PluginRecord& record, HWND mainWindow) : HostedPlugin(record), m_mainWindow(mainWindow), m_host()
+DllPlugin::DllPlugin(PluginRecord& record, HWND mainWindow, const std::wstring& language)
+    : HostedPlugin(record), m_mainWindow(mainWindow), m_host()
 {
     g_hostThread = GetCurrentThreadId();
     m_host.cbSize = sizeof(TessmoorHost);
@@ -161,7 +162,7 @@ DllPlugin::DllPlugin(PluginRecord& record, HWND mainWindow) : HostedPlugin(recor
     m_host.SetForwardedMessages = &DllPlugin::SetForwardedMessages;
     m_host.RequestReboot = &DllPlugin::RequestReboot;
     m_host.RequestShutdown = &DllPlugin::RequestShutdown;
-    m_host.language = L"en";
+    m_host.language = language.c_str();
 }
 
 DllPlugin::~DllPlugin()
@@ -349,7 +350,21 @@ void WINAPI DllPlugin::SetForwardedMessages(void* context, const UINT* messages,
                       std::to_wstring(kMaxForwardedMessages) + L" entries; the list is unchanged.");
         return;
     }
-    plugin->m_messages = std::set<UINT>(messages, messages + count);
+    std::set<UINT> wanted(messages, messages + count);
+    std::vector<pluginmanifest::ReservedMessage> refused;
+    for (const pluginmanifest::ReservedMessage& reserved : ShellReservedMessages())
+    {
+        if (wanted.erase(reserved.value))
+            refused.push_back(reserved);
+    }
+    if (!refused.empty())
+    {
+        LogDiagnostic(L"The plug-in " + Quoted(std::wstring(plugin->Record().Id())) +
+                      L" asked for window messages that Tessmoor's window handles itself: " +
+                      WideFromUtf8(pluginmanifest::DescribeMessages(refused)) +
+                      L"; they are not passed on to it, the others are.");
+    }
+    plugin->m_messages = std::move(wanted);
 }
 
 void WINAPI DllPlugin::RequestReboot(void* context)

@@ -15,7 +15,8 @@ class DllPlugin : public HostedPlugin
 {
 public:
     // mainWindow receives the reboot and shutdown requests.
-    DllPlugin(PluginRecord& record, HWND mainWindow);
+    // language: the tag the plug-in is told, alive as long as this object.
+    DllPlugin(PluginRecord& record, HWND mainWindow, const std::wstring& language);
     ~DllPlugin() override;
 
     bool Start(HWND host, std::wstring& reason) override;

@@ -3,14 +3,18 @@
 #include <algorithm>
 #include <cstring>
 #include <set>
+#include <unordered_map>
 
 #include <nlohmann/json.hpp>
+
+#include "pluginlib/LanguageTag.h"
 
 namespace pluginmanifest
 {
 namespace
 {
-using Json = nlohmann::json;
+// Objects keep the file's order: a text by language falls back to its first entry.
+using Json = nlohmann::ordered_json;
 
 struct WindowMessageName
 {
@@ -270,6 +274,16 @@ bool IsBlank(const std::string& text)
                        [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
 }
 
+// A JSON value as the manifest wrote it, as far as the parsed value tells:
+// "-0" reads back as the integer 0, which would make the fault look like a
+// valid message number.
+std::string AsWritten(const Json& value)
+{
+    if (value.is_number_integer() && !value.is_number_unsigned() && value.get<std::int64_t>() == 0)
+        return "-0";
+    return value.dump();
+}
+
 // Reads the optional fields of one JSON object; the first fault ends the
 // reading with its reason.
 class FieldReader
@@ -292,6 +306,55 @@ public:
             return;
         }
         out = value->get<std::string>();
+    }
+
+    // A text, or an object of texts by language tag, of which the one for
+    // `language` is taken. With requireText, every text must hold more than
+    // blanks.
+    void LocalizedText(const char* key, const std::string& language, std::string& out, bool requireText = false)
+    {
+        const Json* value = Find(key);
+        if (!value)
+            return;
+        if (value->is_string())
+        {
+            out = value->get<std::string>();
+            return;
+        }
+        const std::string field = "the field " + Quoted(key) + " in " + m_fileName;
+        if (!value->is_object())
+        {
+            Fail(field + " is not a text, nor an object of texts by language");
+            return;
+        }
+        if (value->empty())
+        {
+            Fail(field + " is an empty object; give at least one text, as {\"en\": \"...\"}");
+            return;
+        }
+        languagetag::LocalizedTexts texts;
+        for (const auto& entry : value->items())
+        {
+            const std::string& tag = entry.key();
+            if (!languagetag::IsWellFormed(tag))
+            {
+                Fail(field + " names the language " + Quoted(tag) +
+                     ", which is not a language tag (BCP 47, as \"en\" or \"pt-BR\")");
+                return;
+            }
+            if (!entry.value().is_string())
+            {
+                Fail("the " + Quoted(tag) + " entry of " + field + " is not a text");
+                return;
+            }
+            if (requireText && IsBlank(entry.value().get<std::string>()))
+            {
+                Fail("the " + Quoted(tag) + " entry of " + field + " is empty");
+                return;
+            }
+            texts.emplace_back(tag, entry.value().get<std::string>());
+        }
+        out = *languagetag::ChooseText(texts, language);
     }
 
     void Flag(const char* key, bool& out)
@@ -339,6 +402,13 @@ public:
                  " is not a list of window message numbers or \"WM_...\" names");
             return;
         }
+        if (value->size() > kMaxForwardedMessages)
+        {
+            Fail("the field " + Quoted(key) + " in " + m_fileName + " lists " + std::to_string(value->size()) +
+                 " window messages; at most " + std::to_string(kMaxForwardedMessages) + " are allowed");
+            return;
+        }
+        std::set<std::uint32_t> seen;
         for (const Json& item : *value)
         {
             std::uint32_t message = 0;
@@ -357,11 +427,12 @@ public:
             }
             else
             {
-                Fail("\"" + std::string(key) + "\" in " + m_fileName + " holds " + item.dump() +
-                     ", which is not a window message number (0 to 65535) or \"WM_...\" name");
+                Fail("\"" + std::string(key) + "\" in " + m_fileName + " holds " + AsWritten(item) +
+                     ", which is not a window message number (a whole number from 0 to 65535, without a sign) "
+                     "or \"WM_...\" name");
                 return;
             }
-            if (std::find(out.begin(), out.end(), message) == out.end())
+            if (seen.insert(message).second)
                 out.push_back(message);
         }
     }
@@ -383,32 +454,65 @@ private:
 
 void LeftOut(const std::string& id, const std::string& reason, std::vector<Problem>& problems)
 {
-    problems.push_back({id, "The plug-in " + Quoted(id) + " is left out: " + reason + "."});
+    problems.push_back({id, "The plug-in " + Quoted(id) + " is left out: " + reason + ".", true});
 }
 
-// The plug-in id among the valid ones that names the same folder, or null.
-const std::string* FindValidId(const std::vector<std::string>& validIds, const std::string& id)
+// Takes the reserved messages out of messages and returns them.
+std::vector<ReservedMessage> TakeOutReserved(std::vector<std::uint32_t>& messages,
+                                             const std::vector<ReservedMessage>& reserved)
 {
-    for (const std::string& valid : validIds)
+    std::vector<ReservedMessage> refused;
+    std::vector<std::uint32_t> kept;
+    for (const std::uint32_t message : messages)
     {
-        if (SameId(valid, id))
-            return &valid;
+        const auto match = std::find_if(reserved.begin(), reserved.end(),
+                                        [&](const ReservedMessage& entry) { return entry.value == message; });
+        if (match == reserved.end())
+            kept.push_back(message);
+        else
+            refused.push_back(*match);
     }
-    return nullptr;
+    messages = std::move(kept);
+    return refused;
 }
+
+// The valid plug-ins by id, found without regard to case.
+class IdIndex
+{
+public:
+    // False when a plug-in with the same id (in any case) is there already.
+    bool Add(const std::string& id, std::size_t position) { return m_positions.emplace(Key(id), position).second; }
+    // The position given to Add, or npos.
+    std::size_t Find(const std::string& id) const
+    {
+        const auto it = m_positions.find(Key(id));
+        return it == m_positions.end() ? std::string::npos : it->second;
+    }
+
+private:
+    static std::string Key(std::string id)
+    {
+        std::transform(id.begin(), id.end(), id.begin(), AsciiLower);
+        return id;
+    }
+    std::unordered_map<std::string, std::size_t> m_positions;
+};
+
+using IdList = std::vector<std::string> PluginDefinition::*;
 
 // Keeps the references to valid plug-ins (spelled as their folders are) and
 // reports the others.
-void DropUnknownReferences(PluginDefinition& plugin, std::vector<std::string> PluginDefinition::*list, const char* what,
-                           const std::vector<std::string>& validIds, std::vector<Problem>& problems)
+void DropUnknownReferences(PluginDefinition& plugin, IdList list, const char* what,
+                           const std::vector<PluginDefinition>& valid, const IdIndex& index,
+                           std::vector<Problem>& problems)
 {
     std::vector<std::string> kept;
     for (const std::string& reference : plugin.*list)
     {
-        const std::string* valid = FindValidId(validIds, reference);
-        if (valid)
+        const std::size_t position = index.Find(reference);
+        if (position != std::string::npos)
         {
-            kept.push_back(*valid);
+            kept.push_back(valid[position].id);
         }
         else
         {
@@ -416,7 +520,55 @@ void DropUnknownReferences(PluginDefinition& plugin, std::vector<std::string> Pl
                                                what + ", which is not an available plug-in; that entry is ignored."});
         }
     }
-    plugin.*list = kept;
+    plugin.*list = std::move(kept);
+}
+
+// Drops the plug-in's own id and repeats from a list of valid references,
+// and tells which ids no prerequisites page offers. Of repeats the last
+// mention stays: a page fills its rows from the end of the list, so the rows
+// it shows keep their places.
+void TidyPrerequisites(PluginDefinition& plugin, IdList list, const char* what, std::vector<Problem>& problems)
+{
+    const std::vector<std::string>& ids = plugin.*list;
+    std::unordered_map<std::string, std::size_t> lastMention;
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        lastMention[ids[i]] = i;
+
+    const std::string plugInNames = "The plug-in " + Quoted(plugin.id) + " names ";
+    std::vector<std::string> kept;
+    std::set<std::string> told;
+    for (std::size_t i = 0; i < ids.size(); ++i)
+    {
+        if (ids[i] == plugin.id)
+        {
+            if (told.insert(ids[i]).second)
+                problems.push_back({plugin.id, plugInNames + "itself as " + what + "; that entry is ignored."});
+        }
+        else if (lastMention[ids[i]] != i)
+        {
+            if (told.insert(ids[i]).second)
+            {
+                problems.push_back(
+                    {plugin.id, plugInNames + Quoted(ids[i]) + " more than once as " + what + "; it is offered once."});
+            }
+        }
+        else
+        {
+            kept.push_back(ids[i]);
+        }
+    }
+    plugin.*list = std::move(kept);
+
+    const std::vector<std::string>& tidy = plugin.*list;
+    if (tidy.size() <= kPrerequisiteRowsPerPage)
+        return;
+    std::string unseen;
+    const std::size_t unseenCount = tidy.size() - kPrerequisiteRowsPerPage;
+    for (std::size_t i = 0; i < unseenCount; ++i)
+        unseen += (i == 0 ? "" : ", ") + Quoted(tidy[i]);
+    problems.push_back({plugin.id, plugInNames + std::to_string(tidy.size()) + " plug-ins as " + what +
+                                       "; a page offers only the last " + std::to_string(kPrerequisiteRowsPerPage) +
+                                       ", so " + unseen + (unseenCount == 1 ? " is" : " are") + " never offered."});
 }
 
 bool IdLess(const std::string& a, const std::string& b)
@@ -430,8 +582,29 @@ bool IdLess(const std::string& a, const std::string& b)
     return false;
 }
 
-// The order and the autostart of plugins.json, each ignored with a reason
-// when faulty.
+// The "language" of plugins.json: the tag, or empty when there is none or
+// (with the reason) when it is not a language tag.
+std::string ReadLanguage(const Json& index, std::string& reason)
+{
+    FieldReader reader(index, kIndexPath);
+    std::string language;
+    reader.Text("language", language);
+    if (reader.Failed())
+    {
+        reason = reader.Reason();
+        return std::string();
+    }
+    if (reader.Has("language") && !languagetag::IsWellFormed(language))
+    {
+        reason = std::string(kIndexPath) + " names the language " + Quoted(language) +
+                 ", which is not a language tag (BCP 47, as \"en\" or \"pt-BR\")";
+        return std::string();
+    }
+    return language;
+}
+
+// The order, the autostart and the language of plugins.json, each ignored
+// with a reason when faulty.
 void ReadIndex(const std::string& bytes, std::vector<std::string>& order, std::string& autostart,
                std::vector<Problem>& problems)
 {
@@ -456,8 +629,29 @@ void ReadIndex(const std::string& bytes, std::vector<std::string>& order, std::s
         autostart.clear();
         problems.push_back({"", autostartReader.Reason() + "; nothing is started at once."});
     }
+    std::string reasonForLanguage;
+    ReadLanguage(index, reasonForLanguage);
+    if (!reasonForLanguage.empty())
+        problems.push_back({"", reasonForLanguage + "; the language of Windows is used."});
 }
 } // namespace
+
+const std::vector<ReservedMessage>& FixedReservedMessages()
+{
+    static const std::vector<ReservedMessage> messages = {
+        {0x0001, "WM_CREATE"},    {0x0002, "WM_DESTROY"}, {0x000F, "WM_PAINT"},   {0x0081, "WM_NCCREATE"},
+        {0x0082, "WM_NCDESTROY"}, {0x0085, "WM_NCPAINT"}, {0x8001, "WM_APP + 1"},
+    };
+    return messages;
+}
+
+std::string DescribeMessages(const std::vector<ReservedMessage>& messages)
+{
+    std::string text;
+    for (const ReservedMessage& message : messages)
+        text += (text.empty() ? "" : ", ") + message.name + " (" + std::to_string(message.value) + ")";
+    return text;
+}
 
 bool SameId(const std::string& a, const std::string& b)
 {
@@ -516,8 +710,19 @@ std::vector<std::string> KnownWindowMessageNames()
     return names;
 }
 
+std::string ChooseLanguage(const std::string* indexBytes, const std::string& windowsLanguage)
+{
+    // Faults of plugins.json are reported when the catalog is built.
+    Json index;
+    std::string reason;
+    const std::string forced =
+        indexBytes && ParseJson(*indexBytes, kIndexPath, index, reason) ? ReadLanguage(index, reason) : std::string();
+    return languagetag::ResolveShippedLanguage(forced.empty() ? windowsLanguage : forced);
+}
+
 bool ParsePluginManifest(const std::string& id, const std::string& bytes, PluginDefinition& definition,
-                         std::vector<Problem>& problems)
+                         std::vector<Problem>& problems, const std::vector<ReservedMessage>& reserved,
+                         const std::string& language)
 {
     const std::string fileName = ManifestPath(id);
     Json manifest;
@@ -531,10 +736,10 @@ bool ParsePluginManifest(const std::string& id, const std::string& bytes, Plugin
     PluginDefinition plugin;
     plugin.id = id;
     FieldReader fields(manifest, fileName);
-    fields.Text("name", plugin.name);
-    fields.Text("shortName", plugin.shortName);
-    fields.Text("description", plugin.description);
-    fields.Text("caption", plugin.caption);
+    fields.LocalizedText("name", language, plugin.name, true);
+    fields.LocalizedText("shortName", language, plugin.shortName);
+    fields.LocalizedText("description", language, plugin.description);
+    fields.LocalizedText("caption", language, plugin.caption);
     fields.Text("icon", plugin.icon);
     fields.Text("library", plugin.library);
     fields.Text("program", plugin.program);
@@ -587,18 +792,28 @@ bool ParsePluginManifest(const std::string& id, const std::string& bytes, Plugin
     }
     if (IsBlank(plugin.shortName))
         plugin.shortName = plugin.name;
+    const std::vector<ReservedMessage> refused = TakeOutReserved(plugin.messages, reserved);
+    if (!refused.empty())
+    {
+        problems.push_back({id, "The plug-in " + Quoted(id) +
+                                    " asks for window messages that Tessmoor's window handles itself: " +
+                                    DescribeMessages(refused) + "; they are not passed on to it, the others are."});
+    }
     definition = std::move(plugin);
     return true;
 }
 
-Catalog BuildCatalog(const std::string* indexBytes, const std::vector<PluginFolder>& folders)
+Catalog BuildCatalog(const std::string* indexBytes, const std::vector<PluginFolder>& folders,
+                     const std::vector<ReservedMessage>& reserved, const std::string& windowsLanguage)
 {
     Catalog catalog;
+    catalog.language = ChooseLanguage(indexBytes, windowsLanguage);
     std::vector<PluginDefinition> valid;
     for (const PluginFolder& folder : folders)
     {
         PluginDefinition definition;
-        if (ParsePluginManifest(folder.id, folder.manifestBytes, definition, catalog.problems))
+        if (ParsePluginManifest(folder.id, folder.manifestBytes, definition, catalog.problems, reserved,
+                                catalog.language))
         {
             valid.push_back(std::move(definition));
         }
@@ -607,22 +822,25 @@ Catalog BuildCatalog(const std::string* indexBytes, const std::vector<PluginFold
               [](const PluginDefinition& a, const PluginDefinition& b) { return IdLess(a.id, b.id); });
     // Two folders can only differ in letter case where the file system lets
     // them (not on Windows); the first one counts.
-    std::vector<std::string> validIds;
+    IdIndex index;
     std::vector<PluginDefinition> unique;
     for (PluginDefinition& plugin : valid)
     {
-        if (FindValidId(validIds, plugin.id))
+        if (!index.Add(plugin.id, unique.size()))
         {
             LeftOut(plugin.id, "another plug-in folder has the same name", catalog.problems);
             continue;
         }
-        validIds.push_back(plugin.id);
         unique.push_back(std::move(plugin));
     }
     for (PluginDefinition& plugin : unique)
     {
-        DropUnknownReferences(plugin, &PluginDefinition::required, "required", validIds, catalog.problems);
-        DropUnknownReferences(plugin, &PluginDefinition::recommended, "recommended", validIds, catalog.problems);
+        for (const auto& list : {std::make_pair(&PluginDefinition::required, "required"),
+                                 std::make_pair(&PluginDefinition::recommended, "recommended")})
+        {
+            DropUnknownReferences(plugin, list.first, list.second, unique, index, catalog.problems);
+            TidyPrerequisites(plugin, list.first, list.second, catalog.problems);
+        }
     }
 
     std::vector<std::string> order;
@@ -630,40 +848,12 @@ Catalog BuildCatalog(const std::string* indexBytes, const std::vector<PluginFold
     if (indexBytes)
         ReadIndex(*indexBytes, order, autostart, catalog.problems);
 
-    std::vector<bool> placed(unique.size(), false);
-    for (const std::string& id : order)
-    {
-        const auto it = std::find_if(unique.begin(), unique.end(),
-                                     [&](const PluginDefinition& plugin) { return SameId(plugin.id, id); });
-        if (it == unique.end())
-        {
-            catalog.problems.push_back({"", std::string(kIndexPath) + " lists " + Quoted(id) +
-                                                " under \"order\", which is not an available plug-in; "
-                                                "that entry is ignored."});
-            continue;
-        }
-        const std::size_t position = std::size_t(it - unique.begin());
-        if (placed[position])
-        {
-            catalog.problems.push_back({"", std::string(kIndexPath) + " lists " + Quoted(id) +
-                                                " more than once under \"order\"; it is shown once."});
-            continue;
-        }
-        placed[position] = true;
-        catalog.plugins.push_back(*it);
-    }
-    for (std::size_t i = 0; i < unique.size(); ++i)
-    {
-        if (!placed[i])
-            catalog.plugins.push_back(std::move(unique[i]));
-    }
-
     if (!IsBlank(autostart))
     {
-        const std::string* valid = FindValidId(validIds, autostart);
-        if (valid)
+        const std::size_t position = index.Find(autostart);
+        if (position != std::string::npos)
         {
-            catalog.autostart = *valid;
+            catalog.autostart = unique[position].id;
         }
         else
         {
@@ -672,6 +862,33 @@ Catalog BuildCatalog(const std::string* indexBytes, const std::vector<PluginFold
                                                 "nothing is started at once."});
         }
     }
+
+    std::vector<bool> placed(unique.size(), false);
+    for (const std::string& id : order)
+    {
+        const std::size_t position = index.Find(id);
+        if (position == std::string::npos)
+        {
+            catalog.problems.push_back({"", std::string(kIndexPath) + " lists " + Quoted(id) +
+                                                " under \"order\", which is not an available plug-in; "
+                                                "that entry is ignored."});
+            continue;
+        }
+        if (placed[position])
+        {
+            catalog.problems.push_back({"", std::string(kIndexPath) + " lists " + Quoted(id) +
+                                                " more than once under \"order\"; it is shown once."});
+            continue;
+        }
+        placed[position] = true;
+        catalog.plugins.push_back(unique[position]);
+    }
+    for (std::size_t i = 0; i < unique.size(); ++i)
+    {
+        if (!placed[i])
+            catalog.plugins.push_back(std::move(unique[i]));
+    }
+
     return catalog;
 }
 } // namespace pluginmanifest

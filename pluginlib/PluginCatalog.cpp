@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "pluginlib/ReservedMessages.h"
 #include "pluginlib/TextConversion.h"
 #include "pluginlib/WindowsText.h"
 
@@ -18,6 +19,11 @@ bool IsFolder(const std::wstring& path)
 }
 
 enum class ReadResult { Read, Missing, TooLarge, Failed };
+
+std::wstring IndexPath(const std::wstring& pluginsFolder)
+{
+    return pluginsFolder + L"\\plugins.json";
+}
 
 ReadResult ReadSmallFile(const std::wstring& path, std::string& bytes)
 {
@@ -50,6 +56,18 @@ ReadResult ReadSmallFile(const std::wstring& path, std::string& bytes)
     }
     CloseHandle(file);
     return result;
+}
+
+// The user's interface language of Windows as a language tag ("de-CH"), or
+// empty when Windows has no name for it.
+std::string WindowsLanguageTag()
+{
+    wchar_t name[LOCALE_NAME_MAX_LENGTH] = {};
+    const LCID locale = MAKELCID(GetUserDefaultUILanguage(), SORT_DEFAULT);
+    std::string tag;
+    if (LCIDToLocaleName(locale, name, LOCALE_NAME_MAX_LENGTH, 0) == 0 || !Utf8FromWide(name, tag))
+        return std::string();
+    return tag;
 }
 
 // Reads the manifest of one subfolder; false, with the reason, when the
@@ -134,7 +152,7 @@ bool PluginCatalog::Read(const std::wstring& pluginsFolder, std::vector<std::wst
 
     std::string indexBytes;
     const std::string* index = nullptr;
-    switch (ReadSmallFile(pluginsFolder + L"\\plugins.json", indexBytes))
+    switch (ReadSmallFile(IndexPath(pluginsFolder), indexBytes))
     {
     case ReadResult::Read: index = &indexBytes; break;
     case ReadResult::Missing: break;
@@ -145,7 +163,9 @@ bool PluginCatalog::Read(const std::wstring& pluginsFolder, std::vector<std::wst
     case ReadResult::Failed: problems.push_back(L"plugins\\plugins.json could not be read; it is ignored."); break;
     }
 
-    const pluginmanifest::Catalog catalog = pluginmanifest::BuildCatalog(index, folders);
+    const pluginmanifest::Catalog catalog =
+        pluginmanifest::BuildCatalog(index, folders, ShellReservedMessages(), WindowsLanguageTag());
+    m_language = WideFromUtf8(catalog.language);
     for (const pluginmanifest::Problem& problem : catalog.problems)
         problems.push_back(WideFromUtf8(problem.text));
     for (const pluginmanifest::PluginDefinition& definition : catalog.plugins)
@@ -157,6 +177,13 @@ bool PluginCatalog::Read(const std::wstring& pluginsFolder, std::vector<std::wst
     }
     m_autostart = CString(WideFromUtf8(catalog.autostart).c_str());
     return true;
+}
+
+std::wstring PluginCatalog::ChooseLanguage(const std::wstring& pluginsFolder)
+{
+    std::string indexBytes;
+    const bool hasIndex = ReadSmallFile(IndexPath(pluginsFolder), indexBytes) == ReadResult::Read;
+    return WideFromUtf8(pluginmanifest::ChooseLanguage(hasIndex ? &indexBytes : nullptr, WindowsLanguageTag()));
 }
 
 PluginRecord* PluginCatalog::Find(const CString& id) const

@@ -18,13 +18,23 @@ public:
     // problems. False, with the reason in problems, when the folder is missing.
     bool Read(const std::wstring& pluginsFolder, std::vector<std::wstring>& problems);
 
+    // The shipped language the shell shows for the plug-in folder
+    // pluginsFolder: the "language" its plugins.json forces, else the user's
+    // interface language of Windows (the image's language in Windows PE).
+    // A BCP 47 tag, as "de" or "pt-BR".
+    static std::wstring ChooseLanguage(const std::wstring& pluginsFolder);
+
     PluginRecord* Find(const CString& id) const; // null for an unknown id
     const std::list<CString>& Order() const { return m_order; }
     const CString& Autostart() const { return m_autostart; } // empty: none
+    // The language whose texts the records hold (see ChooseLanguage); the
+    // string lives as long as the catalog.
+    const std::wstring& Language() const { return m_language; }
 
 private:
     std::vector<std::unique_ptr<PluginRecord>> m_records; // in display order
     std::list<CString> m_order;
     CString m_autostart;
+    std::wstring m_language = L"en";
 };
 } // namespace pluginlib

@@ -110,7 +110,7 @@ private:
         }
         else
         {
-            plugin = std::make_unique<DllPlugin>(*record, m_mainWindow);
+            plugin = std::make_unique<DllPlugin>(*record, m_mainWindow, m_catalog.Language());
         }
         try
         {
@@ -161,6 +161,11 @@ PluginManager* PluginManager::Instance()
     {
         return nullptr;
     }
+}
+
+CString PluginManager::GetShellLanguage()
+{
+    return CString(PluginCatalog::ChooseLanguage(PluginRootFolder() + L"\\plugins").c_str());
 }
 
 PluginManager::PluginManager() : m_pImpl(new Impl())

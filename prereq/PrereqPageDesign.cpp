@@ -1,5 +1,6 @@
 #include "prereq/PrereqPageDesign.h"
 
+#include "app/ViewSwitch.h"
 #include "contracts/PluginManager.h"
 #include "document/ShellDoc.h"
 #include "res/resource.h"
@@ -143,17 +144,13 @@ void CPrereqPageDesign::OnRowLabelClicked(UINT nLabelId)
 
 void CPrereqPageDesign::Cancel()
 {
-    CWnd* pMainWnd = AfxGetMainWnd();
-    if (pMainWnd != nullptr)
-        ::PostMessage(pMainWnd->GetSafeHwnd(), WM_APP_SWITCHVIEW, 0, VIEW_CHOOSER);
+    RequestViewSwitch(VIEW_CHOOSER, SwitchDelivery::Posted);
 }
 
 int CPrereqPageDesign::SheetPageCount() const
 {
-    CWnd* pParent = m_page.GetParent();
-    if (pParent == nullptr || !pParent->IsKindOf(RUNTIME_CLASS(CPropertySheet)))
-        return 1;
-    return static_cast<CPropertySheet*>(pParent)->GetPageCount();
+    CPropertySheet* pSheet = DynamicDowncast<CPropertySheet>(m_page.GetParent());
+    return pSheet != nullptr ? pSheet->GetPageCount() : 1;
 }
 
 void CPrereqPageDesign::PostWizardButtons(DWORD dwFlags)
@@ -173,22 +170,14 @@ void CPrereqPageDesign::ShowPluginView()
 CShellDoc* CPrereqPageDesign::DocumentOfView() const
 {
     CWnd* pSheet = m_page.GetParent();
-    CWnd* pView = pSheet != nullptr ? pSheet->GetParent() : nullptr;
-    if (pView == nullptr || !pView->IsKindOf(RUNTIME_CLASS(CView)))
-        return nullptr;
-    CDocument* pDoc = static_cast<CView*>(pView)->GetDocument();
-    if (pDoc == nullptr || !pDoc->IsKindOf(RUNTIME_CLASS(CShellDoc)))
-        return nullptr;
-    return static_cast<CShellDoc*>(pDoc);
+    CView* pView = DynamicDowncast<CView>(pSheet != nullptr ? pSheet->GetParent() : nullptr);
+    return DynamicDowncast<CShellDoc>(pView != nullptr ? pView->GetDocument() : nullptr);
 }
 
 CShellDoc* CPrereqPageDesign::ActiveDocument() const
 {
     CFrameWnd* pFrame = m_page.GetParentFrame();
-    CDocument* pDoc = pFrame != nullptr ? pFrame->GetActiveDocument() : nullptr;
-    if (pDoc == nullptr || !pDoc->IsKindOf(RUNTIME_CLASS(CShellDoc)))
-        return nullptr;
-    return static_cast<CShellDoc*>(pDoc);
+    return DynamicDowncast<CShellDoc>(pFrame != nullptr ? pFrame->GetActiveDocument() : nullptr);
 }
 
 void CPrereqPageDesign::ShowControl(int nId)

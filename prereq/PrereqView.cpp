@@ -32,9 +32,7 @@ CPrereqView::~CPrereqView()
 
 CShellDoc* CPrereqView::GetShellDocument() const
 {
-    if (m_pDocument == nullptr || !m_pDocument->IsKindOf(RUNTIME_CLASS(CShellDoc)))
-        return nullptr;
-    return static_cast<CShellDoc*>(m_pDocument);
+    return DynamicDowncast<CShellDoc>(m_pDocument);
 }
 
 void CPrereqView::OnInitialUpdate()

@@ -444,13 +444,43 @@ ShellFolder::ShellFolder(const std::wstring& distFolder)
     wsprintfW(name, L"TessmoorE2E-%lu-%lu-%ld", GetCurrentProcessId(), GetTickCount(),
               InterlockedIncrement(&s_counter));
     m_path = std::wstring(temp) + name;
-    CreateDirectoryW(m_path.c_str(), nullptr);
+    if (!CreateDirectoryW(m_path.c_str(), nullptr))
+        Failed("create", m_path);
     static const wchar_t* const kModules[] = {L"Tessmoor.exe",       L"TessmoorFramework.dll", L"PluginLibrary.dll",
                                               L"ZarnGUILibrary.dll", L"OSSystem.dll",          L"libstdc++-6.dll",
                                               L"libgcc_s_seh-1.dll", L"libwinpthread-1.dll"};
     for (const wchar_t* module : kModules)
-        CopyFileW((distFolder + L"\\" + module).c_str(), (m_path + L"\\" + module).c_str(), FALSE);
-    CreateDirectoryW(PluginsPath().c_str(), nullptr);
+        if (!CopyFileW((distFolder + L"\\" + module).c_str(), (m_path + L"\\" + module).c_str(), FALSE))
+            Failed("copy", distFolder + L"\\" + module);
+    if (!CreateDirectoryW(PluginsPath().c_str(), nullptr))
+        Failed("create", PluginsPath());
+}
+
+namespace
+{
+std::string Utf8Of(const std::wstring& text)
+{
+    const int length =
+        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string utf8(length, '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &utf8[0], length, nullptr, nullptr);
+    return utf8;
+}
+} // namespace
+
+bool ShellFolder::Failed(const char* what, const std::wstring& path)
+{
+    const DWORD error = GetLastError();
+    wchar_t* text = nullptr;
+    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                   error, 0, reinterpret_cast<LPWSTR>(&text), 0, nullptr);
+    std::wstring reason = text ? text : L"";
+    LocalFree(text);
+    while (!reason.empty() && (reason.back() == L'\n' || reason.back() == L'\r' || reason.back() == L'.'))
+        reason.pop_back();
+    m_lastFailure = "could not " + std::string(what) + " " + Utf8Of(path) + ": " + Utf8Of(reason) + " (error " +
+                    std::to_string(error) + ")";
+    return false;
 }
 
 ShellFolder::~ShellFolder()
@@ -466,11 +496,14 @@ bool ShellFolder::WriteFile(const std::wstring& relativePath, const std::string&
         SHCreateDirectoryExW(nullptr, path.substr(0, slash).c_str(), nullptr);
     HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
-        return false;
+        return Failed("write", path);
     DWORD written = 0;
     BOOL ok = ::WriteFile(file, utf8.data(), static_cast<DWORD>(utf8.size()), &written, nullptr);
+    const bool complete = ok && written == utf8.size();
+    if (!complete)
+        Failed("write", path);
     CloseHandle(file);
-    return ok && written == utf8.size();
+    return complete;
 }
 
 bool ShellFolder::CopyInto(const std::wstring& sourceFile, const std::wstring& relativeFolder)
@@ -485,7 +518,7 @@ bool ShellFolder::CopyAs(const std::wstring& sourceFile, const std::wstring& rel
     std::wstring path = m_path + L"\\" + relativePath;
     size_t slash = path.find_last_of(L'\\');
     SHCreateDirectoryExW(nullptr, path.substr(0, slash).c_str(), nullptr);
-    return CopyFileW(sourceFile.c_str(), path.c_str(), FALSE) != FALSE;
+    return CopyFileW(sourceFile.c_str(), path.c_str(), FALSE) || Failed("copy", sourceFile + L" to " + path);
 }
 
 bool ShellFolder::CopyTree(const std::wstring& sourceFolder, const std::wstring& relativeFolder)

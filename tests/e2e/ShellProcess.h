@@ -126,9 +126,15 @@ public:
     bool CopyAs(const std::wstring& sourceFile, const std::wstring& relativePath);
     // Copies a whole folder tree below the folder.
     bool CopyTree(const std::wstring& sourceFolder, const std::wstring& relativeFolder);
+    // What the last failed step could not do, with Windows' reason: "could
+    // not write <path>: <text> (error <code>)"; empty while nothing failed.
+    const std::string& LastFailure() const { return m_lastFailure; }
 
 private:
+    bool Failed(const char* what, const std::wstring& path);
+
     std::wstring m_path;
+    std::string m_lastFailure;
 };
 
 // Folder of the running program, no trailing backslash.

@@ -94,51 +94,83 @@ protected:
         input.mi.dx = ::MulDiv(x, 65535, ::GetSystemMetrics(SM_CXSCREEN) - 1);
         input.mi.dy = ::MulDiv(y, 65535, ::GetSystemMetrics(SM_CYSCREEN) - 1);
         ::SendInput(1, &input, sizeof(input));
-        testsupport::PumpMessages(100);
     }
 
     // Moves the pointer to the splitter's client point (x, 150) and waits
-    // until it rests there: under Wine the X server reports each move back
-    // later, and a late report of an earlier move would pull the pointer
-    // back. Returns where it rests, in client coordinates.
-    static POINT MoveTo(CSplitterWnd& splitter, int x)
+    // until it rests there and, when a cursor is expected, the window under
+    // it has set that cursor. Under Wine the X server reports each move back
+    // later: a late report of an earlier move pulls the pointer back, so the
+    // move is sent again until the pointer stays; and a report that arrives
+    // after the pointer is already in place brings the window no mouse
+    // message, so a pointer that rests without its window having set the
+    // cursor is moved one pixel aside and back. Returns where it rests, in
+    // client coordinates.
+    static POINT MoveTo(CSplitterWnd& splitter, int x, HCURSOR expectedCursor = nullptr)
     {
         POINT target = {x, 150};
         ::ClientToScreen(splitter.m_hWnd, &target);
-        int steady = 0;
-        for (int attempt = 0; attempt < 40 && steady < 3; ++attempt)
-        {
+        auto atTarget = [&] {
             POINT now = {};
             ::GetCursorPos(&now);
-            if (now.x == target.x && now.y == target.y)
+            return now.x == target.x && now.y == target.y;
+        };
+        int steady = 0;
+        testsupport::PumpUntil([&] {
+            if (!atTarget())
             {
-                ++steady;
-                testsupport::PumpMessages(30);
-                continue;
+                steady = 0;
+                SendMouse(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, target.x, target.y);
+                testsupport::PumpUntil(atTarget, 2000);
+                return false;
             }
-            steady = 0;
-            SendMouse(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, target.x, target.y);
-        }
+            // Resting means: still there after the queue was emptied three times.
+            if (++steady >= 3 && (!expectedCursor || ::GetCursor() == expectedCursor))
+                return true;
+            if (steady % 20 == 0)
+                SendMouse(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, target.x + 1, target.y);
+            return false;
+        });
         POINT landed = {};
         ::GetCursorPos(&landed);
         ::ScreenToClient(splitter.m_hWnd, &landed);
         return landed;
     }
 
+    // The left button's state as this thread's input has seen it.
+    static bool ButtonSeenDown() { return ::GetKeyState(VK_LBUTTON) < 0; }
+
+    // A second press at the same place within the double-click time arrives
+    // as a double-click, which starts no drag; so a press waits until the
+    // last one is longer ago than that.
+    void PressButton()
+    {
+        const DWORD doubleClickTime = ::GetDoubleClickTime();
+        testsupport::PumpUntil([&] { return ::GetTickCount() - m_lastPress > doubleClickTime; });
+        SendMouse(MOUSEEVENTF_LEFTDOWN);
+        m_bButtonDown = true;
+        ASSERT_TRUE(testsupport::PumpUntil(ButtonSeenDown)) << "the press never reached the window";
+        m_lastPress = ::GetTickCount();
+    }
+
     void ReleaseButton()
     {
-        if (m_bButtonDown)
-            SendMouse(MOUSEEVENTF_LEFTUP);
+        if (!m_bButtonDown)
+            return;
+        SendMouse(MOUSEEVENTF_LEFTUP);
         m_bButtonDown = false;
+        EXPECT_TRUE(testsupport::PumpUntil([] { return !ButtonSeenDown(); })) << "the release never reached the window";
     }
 
     // Presses on the bar, drags it by dx and lets go; returns the distance
-    // the pointer actually travelled.
-    int DragBar(CSplitterWnd& splitter, int dx)
+    // the pointer actually travelled. A splitter that tracks has the capture
+    // from the press until the release.
+    int DragBar(CSplitterWnd& splitter, int dx, bool expectTracking)
     {
         POINT start = MoveTo(splitter, kBarCentre);
-        SendMouse(MOUSEEVENTF_LEFTDOWN);
-        m_bButtonDown = true;
+        PressButton();
+        if (expectTracking)
+            EXPECT_TRUE(testsupport::PumpUntil([&] { return ::GetCapture() == splitter.m_hWnd; }))
+                << "the splitter never took the capture for the drag";
         MoveTo(splitter, kBarCentre + dx / 2);
         POINT end = MoveTo(splitter, kBarCentre + dx);
         ReleaseButton();
@@ -156,6 +188,7 @@ protected:
     wchar_t m_emptyCommandLine[1] = {0};
     CWnd m_host;
     bool m_bButtonDown = false;
+    DWORD m_lastPress = ::GetTickCount() - ::GetDoubleClickTime() - 1;
 };
 
 TEST_F(SplitterMouseTest, BarShowsTheSizingCursorAndFollowsADrag)
@@ -163,13 +196,13 @@ TEST_F(SplitterMouseTest, BarShowsTheSizingCursorAndFollowsADrag)
     CSplitterWnd splitter;
     MakeSplitter(splitter);
 
-    POINT onBar = MoveTo(splitter, kBarCentre);
+    POINT onBar = MoveTo(splitter, kBarCentre, ::LoadCursorW(nullptr, IDC_SIZEWE));
     ASSERT_EQ(kBarCentre, onBar.x) << "the pointer did not reach the bar";
-    EXPECT_EQ(::LoadCursorW(nullptr, IDC_SIZEWE), ::GetCursor());
-    MoveTo(splitter, 100);
+    EXPECT_EQ(::LoadCursorW(nullptr, IDC_SIZEWE), ::GetCursor()) << "over the bar";
+    MoveTo(splitter, 100, ::LoadCursorW(nullptr, IDC_ARROW));
     EXPECT_EQ(::LoadCursorW(nullptr, IDC_ARROW), ::GetCursor()) << "over the left pane";
 
-    int travelled = DragBar(splitter, 60);
+    int travelled = DragBar(splitter, 60, true);
     ASSERT_GT(travelled, 30);
     EXPECT_EQ(kColumnWidth + travelled, ColumnWidth(splitter, 0));
     RECT right = {};
@@ -184,17 +217,17 @@ TEST_F(SplitterMouseTest, SplitterThatAnswersNoWhereCannotBeDragged)
     FixedSplitter splitter;
     MakeSplitter(splitter);
 
-    POINT onBar = MoveTo(splitter, kBarCentre);
+    POINT onBar = MoveTo(splitter, kBarCentre, ::LoadCursorW(nullptr, IDC_ARROW));
     ASSERT_EQ(kBarCentre, onBar.x) << "the pointer did not reach the bar";
     EXPECT_EQ(::LoadCursorW(nullptr, IDC_ARROW), ::GetCursor());
 
-    ASSERT_GT(DragBar(splitter, 60), 30);
+    ASSERT_GT(DragBar(splitter, 60, false), 30);
     EXPECT_EQ(kColumnWidth, ColumnWidth(splitter, 0));
     EXPECT_EQ(nullptr, ::GetCapture());
 
     // Handing hit testing back to the default processing makes it draggable.
     splitter.m_bAllowTracking = true;
-    int travelled = DragBar(splitter, 60);
+    int travelled = DragBar(splitter, 60, true);
     ASSERT_GT(travelled, 30);
     EXPECT_EQ(kColumnWidth + travelled, ColumnWidth(splitter, 0));
 }

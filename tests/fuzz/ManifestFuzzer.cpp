@@ -2,6 +2,7 @@
 // plugins.json and up to eight plugin.json files, and the whole catalog is
 // built from them. The reader must never crash, hang or read out of bounds,
 // and what it accepts must hold what it promises.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -51,12 +52,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Require(plugin.library.empty() != plugin.program.empty());
         Require(plugin.library.empty() || pluginmanifest::IsPlainFileName(plugin.library));
         Require(plugin.icon.empty() || pluginmanifest::IsPlainFileName(plugin.icon));
+        Require(plugin.messages.size() <= pluginmanifest::kMaxForwardedMessages);
         for (const std::uint32_t message : plugin.messages)
+        {
             Require(message <= 0xFFFF);
+            for (const pluginmanifest::ReservedMessage& reserved : pluginmanifest::FixedReservedMessages())
+                Require(message != reserved.value);
+        }
         for (const auto* list : {&plugin.required, &plugin.recommended})
         {
-            for (const std::string& id : *list)
+            for (std::size_t i = 0; i < list->size(); ++i)
             {
+                const std::string& id = (*list)[i];
+                Require(id != plugin.id);
+                Require(std::find(list->begin() + i + 1, list->end(), id) == list->end());
                 bool listed = false;
                 for (const pluginmanifest::PluginDefinition& other : catalog.plugins)
                     listed |= other.id == id;

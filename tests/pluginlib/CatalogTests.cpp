@@ -2,6 +2,7 @@
 // plug-in, autostart.
 #include <vector>
 
+#include "contracts/MessageLibrary.h"
 #include "pluginlib/PluginLibraryTesting.h"
 #include "tests/pluginlib/PluginTestKit.h"
 #include "tests/support/TestSupport.h"
@@ -105,6 +106,22 @@ TEST_F(CatalogTest, EveryMetadataGetterReadsTheManifest)
     ASSERT_EQ(Load(L"full"), ErrorLibrary::SUCCESSFUL) << WideToUtf8(LastError());
     EXPECT_EQ(Manager().GetLoadedPluginMessages(), (std::set<UINT>{WM_DEVICECHANGE, 49152, WM_KEYDOWN}));
     EXPECT_EQ(Manager().GetLoadedPluginMetadata(), full);
+}
+
+TEST_F(CatalogTest, AManifestCannotAskForTheShellsOwnMessages)
+{
+    const UINT updateCaption = MessageLibrary::UWM_PLGWNDTOAPP_UPDCAPTION_MSG;
+    root.AddFixturePlugin(L"greedy", "\"name\": \"Greedy\", \"messages\": [32769, \"WM_KEYDOWN\", " +
+                                         std::to_string(updateCaption) + ", \"WM_PAINT\"]");
+    ASSERT_EQ(Initialize(), ErrorLibrary::SUCCESSFUL);
+    const std::wstring line = L"The plug-in \"greedy\" asks for window messages that Tessmoor's window handles "
+                              L"itself: WM_APP + 1 (32769), TESSMOOR_MSG_UPDATE_CAPTION (" +
+                              std::to_wstring(updateCaption) +
+                              L"), WM_PAINT (15); they are not passed on to it, the others are.";
+    EXPECT_TRUE(Contains(LastError(), line)) << WideToUtf8(LastError());
+    EXPECT_TRUE(Contains(ReadDiagnosticsLog(), line));
+    ASSERT_EQ(Load(L"greedy"), ErrorLibrary::SUCCESSFUL) << WideToUtf8(LastError());
+    EXPECT_EQ(Manager().GetLoadedPluginMessages(), std::set<UINT>{WM_KEYDOWN});
 }
 
 TEST_F(CatalogTest, MessageNamesHaveTheValuesOfTheWindowsHeaders)
@@ -235,7 +252,10 @@ TEST_F(CatalogTest, MessageNamesHaveTheValuesOfTheWindowsHeaders)
     {
         const std::wstring id = L"m" + std::to_wstring(index++);
         ASSERT_EQ(Load(id.c_str()), ErrorLibrary::SUCCESSFUL) << message.name << ": " << WideToUtf8(LastError());
-        EXPECT_EQ(Manager().GetLoadedPluginMessages(), std::set<UINT>{message.value}) << message.name;
+        // The shell's window keeps these for itself: they are never passed on.
+        const bool reserved = message.value == WM_CREATE || message.value == WM_DESTROY || message.value == WM_PAINT;
+        EXPECT_EQ(Manager().GetLoadedPluginMessages(), reserved ? std::set<UINT>{} : std::set<UINT>{message.value})
+            << message.name;
         DestroyWindow(Manager().GetLoadedPluginWindow());
     }
 }

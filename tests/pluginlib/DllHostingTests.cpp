@@ -1,6 +1,7 @@
 // Hosting a DLL plug-in: load, the end of the hosting, freeing the DLL, the
 // host services seen through the getters, the registered messages, and where
 // Windows may look for the plug-in's own DLLs.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,48 @@ TEST_F(DllHostingTest, TheHostStructureDescribesThePlugin)
               LRESULT(sizeof(TessmoorHost)));
     EXPECT_EQ(std::wstring(directory), root.PluginFolder(L"fix"));
     EXPECT_EQ(Command(fixture::GetApiVersion), LRESULT(TESSMOOR_API_VERSION));
+}
+
+TEST_F(DllHostingTest, TheHostStructureNamesTheShellsLanguage)
+{
+    // The test prefix runs in English; there is no plugins.json here.
+    wchar_t language[MAX_PATH] = {};
+    Command(fixture::CopyLanguage, 0, reinterpret_cast<LPARAM>(language));
+    EXPECT_STREQ(language, L"en");
+    EXPECT_EQ(std::wstring(PluginManager::GetShellLanguage()), L"en");
+}
+
+TEST(DllHostingLanguageTest, PluginsJsonForcesTheLanguageOfTheShellTheTextsAndTheHost)
+{
+    struct Case
+    {
+        const char* forced;
+        const wchar_t* chosen;
+        const wchar_t* name;
+    };
+    const Case cases[] = {
+        {"de-CH", L"de", L"Prüfwerkzeug"},
+        {"ja", L"ja", L"検査ツール"},
+        {"pt-PT", L"pt-BR", L"Fixture"},
+        {"nl", L"en", L"Fixture"},
+    };
+    for (const Case& c : cases)
+    {
+        PluginRoot root;
+        root.AddFixturePlugin(L"fix", R"("name": {"en": "Fixture", "de": "Prüfwerkzeug", "ja": "検査ツール"})");
+        root.WriteFile(L"plugins.json", std::string(R"({"language": ")") + c.forced + "\"}");
+        EXPECT_EQ(std::wstring(PluginManager::GetShellLanguage()), c.chosen) << c.forced;
+
+        HostWindows windows;
+        std::unique_ptr<PluginManager> manager(PluginManager::Instance());
+        ASSERT_EQ(manager->Initialize(windows.View()), ErrorLibrary::SUCCESSFUL);
+        EXPECT_EQ(std::wstring(manager->GetPluginName(L"fix")), c.name) << c.forced;
+        ASSERT_EQ(manager->LoadPlugin(L"fix", windows.View()), ErrorLibrary::SUCCESSFUL)
+            << Narrow(manager->GetLastPluginFramworkError());
+        wchar_t language[MAX_PATH] = {};
+        SendMessageW(manager->GetLoadedPluginWindow(), fixture::CopyLanguage, 0, reinterpret_cast<LPARAM>(language));
+        EXPECT_EQ(std::wstring(language), c.chosen) << c.forced;
+    }
 }
 
 TEST_F(DllHostingTest, WhenThePluginDestroysItsWindowNothingIsLoadedAndTheDllIsFreedLater)
@@ -165,6 +208,19 @@ TEST_F(DllHostingTest, ForwardedMessagesAreReplacedAtOnce)
 
     Command(fixture::SetMessages, 0, 0);
     EXPECT_TRUE(Manager().GetLoadedPluginMessages().empty());
+}
+
+TEST_F(DllHostingTest, TheShellsOwnMessagesAreNeverForwarded)
+{
+    const UINT messages[] = {WM_DEVICECHANGE, WM_PAINT, WM_APP + 1, MessageLibrary::UWM_MGRTOAPPWIN_REBOOT_MSG,
+                             WM_NCDESTROY};
+    Command(fixture::SetMessages, std::size(messages), reinterpret_cast<LPARAM>(messages));
+    EXPECT_EQ(Manager().GetLoadedPluginMessages(), std::set<UINT>{WM_DEVICECHANGE});
+    const std::wstring line = L"The plug-in \"fix\" asked for window messages that Tessmoor's window handles itself: "
+                              L"WM_PAINT (15), WM_NCDESTROY (130), WM_APP + 1 (32769), TESSMOOR_MSG_REBOOT (" +
+                              std::to_wstring(MessageLibrary::UWM_MGRTOAPPWIN_REBOOT_MSG) +
+                              L"); they are not passed on to it, the others are.";
+    EXPECT_TRUE(Contains(ReadDiagnosticsLog(), line)) << WideToUtf8(ReadDiagnosticsLog());
 }
 
 TEST_F(DllHostingTest, RebootAndShutdownRequestsArePostedToTheMainWindow)

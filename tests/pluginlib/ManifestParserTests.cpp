@@ -140,6 +140,84 @@ TEST(ManifestParserTest, ReferencesToFaultyPluginsAreDroppedAndTakeTheFolderSpel
     const PluginDefinition& main = catalog.plugins[1];
     ASSERT_EQ(main.id, "main");
     EXPECT_EQ(main.required, std::vector<std::string>{"helper"});
-    EXPECT_EQ(main.recommended, std::vector<std::string>{"main"});
-    EXPECT_EQ(catalog.problems.size(), 3u) << Problems(catalog);
+    EXPECT_TRUE(main.recommended.empty());
+    // "broken" left out, named as required, "nobody" unknown, "main" itself.
+    EXPECT_EQ(catalog.problems.size(), 4u) << Problems(catalog);
+}
+
+TEST(ManifestParserTest, PrerequisitesLoseRepeatsAndTheirOwnIdAndTellWhatNoPageOffers)
+{
+    std::vector<PluginFolder> folders = {{"main", R"({"name": "Main", "library": "m.dll",
+                     "required": ["a", "MAIN", "b", "A", "c", "d", "e", "b", "main"],
+                     "recommended": ["c", "d", "e", "a"]})"}};
+    for (const char* id : {"a", "b", "c", "d", "e"})
+        folders.push_back({id, kTool});
+    const Catalog catalog = BuildCatalog(nullptr, folders);
+    ASSERT_EQ(Ids(catalog).back(), "main");
+    const PluginDefinition& main = catalog.plugins.back();
+    // The last mention of a repeat stays, so the rows a page fills from the
+    // end of the list keep their places.
+    EXPECT_EQ(main.required, (std::vector<std::string>{"a", "c", "d", "e", "b"}));
+    EXPECT_EQ(main.recommended, (std::vector<std::string>{"c", "d", "e", "a"}));
+
+    const std::string problems = Problems(catalog);
+    EXPECT_EQ(catalog.problems.size(), 4u) << problems;
+    for (const char* line : {
+             "The plug-in \"main\" names itself as required; that entry is ignored.\n",
+             "The plug-in \"main\" names \"a\" more than once as required; it is offered once.\n",
+             "The plug-in \"main\" names \"b\" more than once as required; it is offered once.\n",
+             "The plug-in \"main\" names 5 plug-ins as required; a page offers only the last 4, so \"a\" is never "
+             "offered.\n",
+         })
+    {
+        EXPECT_NE(problems.find(line), std::string::npos) << line << "in:\n" << problems;
+    }
+    for (const Problem& problem : catalog.problems)
+    {
+        EXPECT_EQ(problem.pluginId, "main");
+        EXPECT_FALSE(problem.leftOut);
+    }
+}
+
+TEST(ManifestParserTest, ReservedMessagesAreTakenOutAndNamedTheRestIsKept)
+{
+    std::vector<ReservedMessage> reserved = FixedReservedMessages();
+    reserved.push_back({0xC123, "TESSMOOR_MSG_REBOOT"});
+    std::vector<Problem> problems;
+    PluginDefinition plugin;
+    ASSERT_TRUE(ParsePluginManifest("tool", R"({"name": "Tool", "library": "t.dll", "messages":
+        ["WM_CREATE", 256, "WM_DESTROY", "WM_PAINT", 129, 130, 133, 32769, 49443, 32768, 32770, 49444]})",
+                                    plugin, problems, reserved));
+    EXPECT_EQ(plugin.messages, (std::vector<std::uint32_t>{256, 0x8000, 0x8002, 0xC124}));
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_FALSE(problems[0].leftOut);
+    EXPECT_EQ(problems[0].text,
+              "The plug-in \"tool\" asks for window messages that Tessmoor's window handles itself: WM_CREATE (1), "
+              "WM_DESTROY (2), WM_PAINT (15), WM_NCCREATE (129), WM_NCDESTROY (130), WM_NCPAINT (133), WM_APP + 1 "
+              "(32769), TESSMOOR_MSG_REBOOT (49443); they are not passed on to it, the others are.");
+}
+
+TEST(ManifestParserTest, AMessageListHoldsAtMost1024Entries)
+{
+    for (const std::size_t count : {std::size_t(1024), std::size_t(1025), std::size_t(64000)})
+    {
+        std::string list;
+        for (std::size_t i = 0; i < count; ++i)
+            list += (i ? ", " : "") + std::to_string(0x8100 + i % 1024);
+        std::vector<Problem> problems;
+        PluginDefinition plugin;
+        const bool read = ParsePluginManifest(
+            "tool", R"({"name": "Tool", "library": "t.dll", "messages": [)" + list + "]}", plugin, problems);
+        EXPECT_EQ(read, count <= 1024) << count;
+        if (read)
+        {
+            EXPECT_EQ(plugin.messages.size(), 1024u);
+            continue;
+        }
+        ASSERT_EQ(problems.size(), 1u);
+        EXPECT_TRUE(problems[0].leftOut);
+        EXPECT_NE(problems[0].text.find("lists " + std::to_string(count) + " window messages; at most 1024"),
+                  std::string::npos)
+            << problems[0].text;
+    }
 }

@@ -42,6 +42,7 @@ struct FakeState
     bool running = false;
     std::set<UINT> messages;
     CString autostart;
+    CString shellLanguage = L"en";
 
     int instanceCalls = 0;
     int initializeCalls = 0;
@@ -107,6 +108,11 @@ PluginManager* PluginManager::Instance()
     if (State().instanceFails)
         return nullptr;
     return new PluginManager();
+}
+
+CString PluginManager::GetShellLanguage()
+{
+    return State().shellLanguage;
 }
 
 PluginManager::PluginManager() : m_pImpl(new Impl)
@@ -276,6 +282,11 @@ void SetMessages(const std::set<UINT>& messages)
 void SetAutostart(const CString& id)
 {
     State().autostart = id;
+}
+
+void SetShellLanguage(const CString& tag)
+{
+    State().shellLanguage = tag;
 }
 
 int InstanceCalls()

@@ -52,6 +52,9 @@ FAKEPLUGINS_API void SetMessages(const std::set<UINT>& messages);
 // Lets Initialize load this plug-in at once into the window it is given.
 FAKEPLUGINS_API void SetAutostart(const CString& id);
 
+// The tag GetShellLanguage gives ("en" by default).
+FAKEPLUGINS_API void SetShellLanguage(const CString& tag);
+
 // What the program did with the manager.
 FAKEPLUGINS_API int InstanceCalls();
 FAKEPLUGINS_API int InitializeCalls();

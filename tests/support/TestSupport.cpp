@@ -73,6 +73,20 @@ void PumpMessages(DWORD milliseconds)
     }
 }
 
+bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMs)
+{
+    const DWORD start = GetTickCount();
+    for (;;)
+    {
+        PumpMessages();
+        if (condition())
+            return true;
+        if (GetTickCount() - start >= timeoutMs)
+            return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+}
+
 MessageBoxCatcher::MessageBoxCatcher(int answer)
 {
     g_answer = answer;

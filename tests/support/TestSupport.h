@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,11 @@ namespace testsupport
 // involved; tests that need the program's own loop post messages and let the
 // application's Run loop take them.
 void PumpMessages(DWORD milliseconds = 0);
+
+// Dispatches this thread's messages until the condition holds or the time is
+// up; true when it held. The bound is generous: a loaded machine may need
+// seconds for what takes milliseconds on an idle one.
+bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMs = 30000);
 
 // While an object lives, every message box or other modal dialog box that this
 // thread opens is read (caption and the text of its static controls) and closed

@@ -1,0 +1,42 @@
+// Language tags (BCP 47, as "de", "pt-BR", "zh-Hans-CN"): which of the
+// languages we ship a tag comes down to, and which of a manifest's texts
+// serves a language. Plain, portable C++ (no Windows API), so that it builds
+// natively for the unit tests and the fuzzer too. Tags are compared without
+// regard to case.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace languagetag
+{
+// The languages the shell ships texts in, English first.
+const std::vector<std::string>& ShippedLanguages();
+
+// True when the tag has the form RFC 5646 gives a language tag: a language
+// subtag of two to eight letters with optional extended language, script,
+// region, variant, extension and private-use subtags, or a private-use tag
+// ("x-..."). Only the form is checked, not whether a subtag is registered.
+bool IsWellFormed(const std::string& tag);
+
+// True for the same tag in any letter case.
+bool SameTag(const std::string& a, const std::string& b);
+
+// The language subtag, in lower case: "pt" for "pt-BR". Empty for a tag that
+// is not well formed.
+std::string PrimaryLanguage(const std::string& tag);
+
+// The shipped language for a tag: the shipped tag itself; else the shipped
+// language with the same language subtag ("de-CH" gives "de", "pt-PT"
+// "pt-BR", "fr-CA" "fr"); else "en". A tag that is not well formed gives "en".
+std::string ResolveShippedLanguage(const std::string& tag);
+
+// Texts of one field by language tag, in the manifest's order.
+using LocalizedTexts = std::vector<std::pair<std::string, std::string>>;
+
+// The text to show in `language`: the entry with exactly that tag, then the
+// one with its language subtag alone, then "en", then the first entry. Null
+// when there are no entries.
+const std::string* ChooseText(const LocalizedTexts& texts, const std::string& language);
+} // namespace languagetag
