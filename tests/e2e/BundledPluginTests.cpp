@@ -6,30 +6,50 @@
 
 #include <shellapi.h>
 
+#include "BundledTools.h"
+
 using namespace e2e;
 
 namespace
 {
-const std::vector<std::wstring> kBundledButtons{
-    L"Disks",      L"Load Driver",    L"System Information",  L"Back Up Files",
-    L"Check Disk", L"Command Prompt", L"Restart or Shut Down"};
+std::vector<std::wstring> BundledButtons()
+{
+    std::vector<std::wstring> buttons;
+    for (const bundled::Tool& tool : bundled::kTools)
+        buttons.push_back(tool.buttonText);
+    return buttons;
+}
 
 struct Tool
 {
     const char* name;
-    int index;            // in the chooser
+    const wchar_t* id;    // the folder, whose place in plugins.json is the chooser's
     const wchar_t* title; // the plug-in's display name
     bool hasPrerequisites;
     const wchar_t* control; // the text of one of the tool's own controls
 };
 
-const Tool kDisks{"Disks", 0, L"Disks", false, L"&Save..."};
-const Tool kLoadDriver{"LoadDriver", 1, L"Load Driver", false, L"Choose f&older..."};
-const Tool kSystemInformation{"SystemInformation", 2, L"System Information", false, L"&Refresh"};
-const Tool kBackUpFiles{"BackUpFiles", 3, L"Back Up Files", false, L"&Start Backup"};
-const Tool kCheckDisk{"CheckDisk", 4, L"Check Disk", true, L"&Check"};
-const Tool kCommandPrompt{"CommandPrompt", 5, L"Command Prompt", false, nullptr};
-const Tool kRestartOrShutDown{"RestartOrShutDown", 6, L"Restart or Shut Down", false, L"&Restart"};
+const Tool kDisks{"Disks", L"disks", L"Disks", false, L"&Save..."};
+const Tool kLoadDriver{"LoadDriver", L"load-driver", L"Load Driver", false, L"Choose f&older..."};
+const Tool kSystemInformation{"SystemInformation", L"system-info", L"System Information", false, L"&Refresh"};
+const Tool kBackUpFiles{"BackUpFiles", L"backup-files", L"Back Up Files", false, L"&Start Backup"};
+const Tool kCheckDisk{"CheckDisk", L"check-disk", L"Check Disk", true, L"&Check"};
+const Tool kCommandPrompt{"CommandPrompt", L"command-prompt", L"Command Prompt", false, nullptr};
+const Tool kRestartOrShutDown{"RestartOrShutDown", L"restart-shutdown", L"Restart or Shut Down", false, L"&Restart"};
+
+// The tool's place in the chooser: its place in the bundled order.
+int ChooserIndex(const wchar_t* id)
+{
+    int index = 0;
+    for (const bundled::Tool& tool : bundled::kTools)
+    {
+        if (std::wstring(tool.id) == id)
+            return index;
+        ++index;
+    }
+    ADD_FAILURE() << "not a bundled tool";
+    return 0;
+}
 
 void PrintTo(const Tool& tool, std::ostream* out)
 {
@@ -45,7 +65,7 @@ protected:
     // until it is hosted.
     void Host(const Tool& tool)
     {
-        ASSERT_NO_FATAL_FAILURE(StartPlugin(tool.index));
+        ASSERT_NO_FATAL_FAILURE(StartPlugin(ChooserIndex(tool.id)));
         if (tool.hasPrerequisites)
         {
             for (int page = 0; page < 2; ++page)
@@ -190,10 +210,10 @@ std::wstring FindFileBelow(const std::wstring& folder, const std::wstring& name)
 }
 } // namespace
 
-TEST_F(BundledTool, TheChooserListsTheBundledTools)
+TEST_F(BundledTool, TheChooserListsTheBundledToolsInTheirOrder)
 {
     ASSERT_NO_FATAL_FAILURE(Launch());
-    EXPECT_EQ(kBundledButtons, ChooserButtonTexts());
+    EXPECT_EQ(BundledButtons(), ChooserButtonTexts());
 }
 
 TEST_P(EachDllTool, IsHostedAndItsCloseButtonReturnsToTheChooser)

@@ -1,16 +1,50 @@
 #!/usr/bin/env python3
-"""Writes the bundled tools' icons, plugins/<id>/<id>.ico, at 16 and 32 pixels.
+"""Writes Tessmoor's icons: res/Tessmoor.ico, the program's, at 16, 32 and 48
+pixels, and plugins/<id>/<id>.ico, each bundled tool's, at 16 and 32 pixels.
 
-Each tool has its own colour and white mark on a rounded square. Shapes are
-described on a 32 x 32 grid and sampled at each pixel's centre, so the two
-sizes show the same picture. Each image is a 32-bit DIB with alpha and its AND
-mask. Run: python3 plugins/tools/make_icons.py
+The program's icon is a light-blue rounded square with a white cross, the mark
+of a repair tool. Each tool has its own colour and white mark on a rounded
+square; its shapes are described on a 32 x 32 grid and sampled at each pixel's
+centre, so the two sizes show the same picture. Every image is a 32-bit DIB
+with an alpha channel and its AND mask.
+Run: python3 tools/make_icons.py
 """
 import math
 import os
 import struct
 
-SIZES = (16, 32)
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..')
+
+# ---- The program's icon
+PROGRAM_SIZES = (16, 32, 48)
+BLUE = (0x96, 0xB8, 0xDB)   # the program's light blue
+DARK = (0x3A, 0x6E, 0xA5)   # its border
+WHITE = (0xFF, 0xFF, 0xFF)
+
+
+def program_pixel(x, y, n):
+    """Colour and alpha of pixel (x, y) of an n x n image, top row y = 0."""
+    radius = max(2, n // 5)
+    # Outside the rounded corners: transparent.
+    cx = min(max(x, radius), n - 1 - radius)
+    cy = min(max(y, radius), n - 1 - radius)
+    if (x - cx) ** 2 + (y - cy) ** 2 > radius ** 2:
+        return (0, 0, 0), 0
+    border = max(1, n // 16)
+    inner = (border <= x < n - border and border <= y < n - border
+             and (x - cx) ** 2 + (y - cy) ** 2 <= (radius - border) ** 2)
+    if not inner:
+        return DARK, 255
+    arm = max(2, n // 6)
+    low, high = (n - arm) // 2, (n - arm) // 2 + arm
+    margin = n // 4
+    in_cross = ((low <= x < high and margin <= y < n - margin)
+                or (low <= y < high and margin <= x < n - margin))
+    return (WHITE if in_cross else BLUE), 255
+
+
+# ---- The tools' icons
+TOOL_SIZES = (16, 32)
 
 
 def info_mark(x, y):            # a lower-case "i"
@@ -49,7 +83,7 @@ def power_mark(x, y):           # the power symbol
     return ring or bar
 
 
-def disks_mark(x, y):           # two stacked disk platters, seen from the side
+def disks_mark(x, y):           # three stacked disk platters on a spindle
     def platter(top):
         rim = abs(y - top) <= 1.6 and 7 <= x <= 25
         ends = ((x - 7) ** 2 + (y - top) ** 2 <= 2.6 or (x - 25) ** 2 + (y - top) ** 2 <= 2.6)
@@ -89,7 +123,7 @@ TOOLS = {
 }
 
 
-def pixel(px, py, n, colour, mark):
+def tool_pixel(px, py, n, colour, mark):
     # Pixel centre on the 32-unit grid.
     x = (px + 0.5) * 32 / n
     y = (py + 0.5) * 32 / n
@@ -103,40 +137,44 @@ def pixel(px, py, n, colour, mark):
     return colour, 255
 
 
-def image(n, colour, mark):
+
+# ---- Icon files
+def image(n, pixel):
+    """One n x n image; pixel(x, y, n) gives the colour and alpha, top row y = 0."""
     header = struct.pack('<IiiHHIIiiII', 40, n, 2 * n, 1, 32, 0, 0, 0, 0, 0, 0)
-    pixels = bytearray()
+    colour = bytearray()
     mask_row_bytes = ((n + 31) // 32) * 4
     mask = bytearray()
-    for py in reversed(range(n)):   # DIB rows run bottom-up
+    for y in reversed(range(n)):   # DIB rows run bottom-up
         row = bytearray(mask_row_bytes)
-        for px in range(n):
-            (r, g, b), a = pixel(px, py, n, colour, mark)
-            pixels += bytes((b, g, r, a))
+        for x in range(n):
+            (r, g, b), a = pixel(x, y, n)
+            colour += bytes((b, g, r, a))
             if a == 0:
-                row[px // 8] |= 0x80 >> (px % 8)
+                row[x // 8] |= 0x80 >> (x % 8)
         mask += row
-    return header + bytes(pixels) + bytes(mask)
+    return header + bytes(colour) + bytes(mask)
 
 
-def write_icon(path, colour, mark):
-    images = [image(n, colour, mark) for n in SIZES]
+def write_icon(path, sizes, pixel):
+    images = [image(n, pixel) for n in sizes]
     data = struct.pack('<HHH', 0, 1, len(images))
     offset = 6 + 16 * len(images)
-    for n, img in zip(SIZES, images):
-        data += struct.pack('<BBBBHHII', n, n, 0, 0, 1, 32, len(img), offset)
+    for n, img in zip(sizes, images):
+        data += struct.pack('<BBBBHHII', n % 256, n % 256, 0, 0, 1, 32, len(img), offset)
         offset += len(img)
     for img in images:
         data += img
+    os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, 'wb') as f:
         f.write(data)
 
 
 def main():
-    plugins = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..')
+    write_icon(os.path.join(ROOT, 'res', 'Tessmoor.ico'), PROGRAM_SIZES, program_pixel)
     for tool, (colour, mark) in TOOLS.items():
-        os.makedirs(os.path.join(plugins, tool), exist_ok=True)
-        write_icon(os.path.join(plugins, tool, tool + '.ico'), colour, mark)
+        write_icon(os.path.join(ROOT, 'plugins', tool, tool + '.ico'), TOOL_SIZES,
+                   lambda x, y, n, colour=colour, mark=mark: tool_pixel(x, y, n, colour, mark))
 
 
 if __name__ == '__main__':
