@@ -34,6 +34,7 @@ const Tool kLoadDriver{"LoadDriver", L"load-driver", L"Load Driver", false, L"Ch
 const Tool kSystemInformation{"SystemInformation", L"system-info", L"System Information", false, L"&Refresh"};
 const Tool kBackUpFiles{"BackUpFiles", L"backup-files", L"Back Up Files", false, L"&Start Backup"};
 const Tool kCheckDisk{"CheckDisk", L"check-disk", L"Check Disk", true, L"&Check"};
+const Tool kNetwork{"Network", L"network", L"Network", false, L"C&onnect a share..."};
 const Tool kCommandPrompt{"CommandPrompt", L"command-prompt", L"Command Prompt", false, nullptr};
 const Tool kRestartOrShutDown{"RestartOrShutDown", L"restart-shutdown", L"Restart or Shut Down", false, L"&Restart"};
 
@@ -121,7 +122,8 @@ class EachDllTool : public BundledTool, public ::testing::WithParamInterface<Too
 {
 };
 
-const Tool kDllTools[] = {kDisks, kLoadDriver, kSystemInformation, kBackUpFiles, kCheckDisk, kRestartOrShutDown};
+const Tool kDllTools[] = {kDisks,     kLoadDriver, kSystemInformation, kBackUpFiles,
+                          kCheckDisk, kNetwork,    kRestartOrShutDown};
 
 std::wstring ImageName(DWORD processId)
 {

@@ -36,6 +36,7 @@ const Tool kTools[] = {
     {L"restart-shutdown", L"RestartShutdown.dll"},
     {L"disks", L"Disks.dll"},
     {L"load-driver", L"LoadDriver.dll"},
+    {L"network", L"Network.dll"},
 };
 
 BOOL CALLBACK CollectChild(HWND child, LPARAM param)
