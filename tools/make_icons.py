@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """Writes Tessmoor's icons: res/Tessmoor.ico, the program's, at 16, 32 and 48
-pixels, and plugins/<id>/<id>.ico, each bundled tool's, at 16 and 32 pixels.
+pixels, and plugins/<id>/<id>.ico, each bundled tool's, at the sizes the shell
+draws it at 96, 120, 144 and 192 dpi: 16, 20, 24 and 32 pixels in the program
+list, 32, 40, 48 and 64 in the description pane.
 
 The program's icon is a light-blue rounded square with a white cross, the mark
 of a repair tool. Each tool has its own colour and white mark on a rounded
 square; its shapes are described on a 32 x 32 grid and sampled at each pixel's
-centre, so the two sizes show the same picture. Every image is a 32-bit DIB
+centre, so every size shows the same picture. Every image is a 32-bit DIB
 with an alpha channel and its AND mask.
 Run: python3 tools/make_icons.py
 """
@@ -44,7 +46,7 @@ def program_pixel(x, y, n):
 
 
 # ---- The tools' icons
-TOOL_SIZES = (16, 32)
+TOOL_SIZES = (16, 20, 24, 32, 40, 48, 64)
 
 
 def info_mark(x, y):            # a lower-case "i"
