@@ -76,7 +76,7 @@ void NetworkWindow::OnCreate()
     AddControl(L"Edit", L"",
                WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | ES_AUTOHSCROLL,
                IdOutput, WS_EX_CLIENTEDGE);
-    SendMessageW(Control(IdOutput), WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(ANSI_FIXED_FONT)), FALSE);
+    SendMessageW(Control(IdOutput), WM_SETFONT, reinterpret_cast<WPARAM>(FixedFont()), FALSE);
     AddText(L"", IdStatus);
     AddButton(ToolText(IDS_NETWORK_CLOSE).c_str(), IdClose);
     Refresh();
