@@ -149,8 +149,10 @@ int wmain(int argc, wchar_t** argv)
     std::string reason;
     for (int round = 0; round < kWarmUpRounds + rounds; ++round)
     {
-        for (size_t i = 0; i < sizeCount; ++i)
+        // Smallest first in even rounds, largest first in odd ones.
+        for (size_t step = 0; step < sizeCount; ++step)
         {
+            const size_t i = ProductFirst(round) ? step : sizeCount - 1 - step;
             double ms = 0;
             if (!TimeInitialize(*folders[i], kSizes[i], window, ms, reason))
                 return Fail(std::to_string(kSizes[i]) + " plug-ins: " + reason);
@@ -180,20 +182,20 @@ int wmain(int argc, wchar_t** argv)
 
     for (size_t i = 0; i < sizeCount; ++i)
     {
-        ReportRow row;
+        PairedRow row;
         row.figure = "plug-in discovery";
         row.caseText = "PluginManager::Initialize, " + std::to_string(kSizes[i]) + " plug-in folders";
         row.unit = "ms";
-        row.value = samples.Of(i);
+        row.values = samples.Of(i);
         PrintRow(row);
     }
-    ReportRow growth;
+    PairedRow growth;
     growth.figure = "plug-in discovery";
     growth.caseText = "growth from 100 to 1000 plug-in folders (1000)";
     growth.unit = "ms";
-    growth.value = samples.Of(2);
-    growth.againstText = "100 plug-in folders";
-    growth.against = samples.Of(1);
+    growth.values = samples.Of(2);
+    growth.againstText = "100 plug-in folders, in the same round";
+    growth.baselines = samples.Of(1);
     growth.goalMaxRatio = 12;
     growth.goalText = "about 10 (linear); <= 12";
     PrintRow(growth);
@@ -221,7 +223,8 @@ int wmain(int argc, wchar_t** argv)
     std::snprintf(breakdown, sizeof(breakdown),
                   "Where discovery goes, per plug-in folder (%.2f ms with 100): reading its plugin.json %.2f ms, "
                   "loading its icon with LoadImageW from the file %.2f ms (medians, each timed on its own).",
-                  samples.Of(1).median / kSizes[1], samples.Of(manifestCase).median, samples.Of(iconCase).median);
+                  Summarize(samples.Of(1)).median / kSizes[1], Summarize(samples.Of(manifestCase)).median,
+                  Summarize(samples.Of(iconCase)).median);
     PrintNote(breakdown);
     PrintNote("Discovery: each generated plug-in folder holds a plugin.json (name, short name, two-line "
               "description, caption, icon, program, one forwarded message) and its icon; " +

@@ -9,6 +9,7 @@
 
 #include "contracts/MessageLibrary.h"
 #include "pluginlib/DiagnosticsLog.h"
+#include "pluginlib/HostCallReport.h"
 #include "pluginlib/GuardedCall.h"
 #include "pluginlib/ModuleRelease.h"
 #include "pluginlib/ReservedMessages.h"
@@ -321,7 +322,10 @@ DllPlugin* DllPlugin::FromContext(void* context)
 void WINAPI DllPlugin::SetRunning(void* context, BOOL running)
 {
     if (DllPlugin* plugin = FromContext(context))
+    {
         plugin->m_running = running != FALSE;
+        ReportHostCall(running ? L"SetRunning(TRUE)" : L"SetRunning(FALSE)");
+    }
 }
 
 void WINAPI DllPlugin::SetCaptionText(void* context, LPCWSTR text)
@@ -340,6 +344,8 @@ void WINAPI DllPlugin::SetCaptionText(void* context, LPCWSTR text)
             --length;
     }
     plugin->Record().SetCaptionText(CString(text ? text : L"", int(length)));
+    if (HostCallsObserved())
+        ReportHostCall(text ? L"SetCaptionText(\"" + std::wstring(text, length) + L"\")" : L"SetCaptionText(NULL)");
 }
 
 void WINAPI DllPlugin::SetForwardedMessages(void* context, const UINT* messages, UINT count)
@@ -368,6 +374,13 @@ void WINAPI DllPlugin::SetForwardedMessages(void* context, const UINT* messages,
                       WideFromUtf8(pluginmanifest::DescribeMessages(refused)) +
                       L"; they are not passed on to it, the others are.");
     }
+    if (HostCallsObserved())
+    {
+        std::wstring list;
+        for (const UINT message : wanted)
+            list += (list.empty() ? L"" : L", ") + DescribeMessage(message);
+        ReportHostCall(L"SetForwardedMessages(" + (list.empty() ? std::wstring(L"none") : list) + L")");
+    }
     plugin->m_messages = std::move(wanted);
 }
 
@@ -376,6 +389,7 @@ void WINAPI DllPlugin::RequestReboot(void* context)
     DllPlugin* plugin = FromContext(context);
     if (plugin && IsWindow(plugin->m_mainWindow))
     {
+        ReportHostCall(L"RequestReboot()");
         PostMessageW(plugin->m_mainWindow, MessageLibrary::UWM_MGRTOAPPWIN_REBOOT_MSG, 0, 0);
     }
 }
@@ -385,6 +399,7 @@ void WINAPI DllPlugin::RequestShutdown(void* context)
     DllPlugin* plugin = FromContext(context);
     if (plugin && IsWindow(plugin->m_mainWindow))
     {
+        ReportHostCall(L"RequestShutdown()");
         PostMessageW(plugin->m_mainWindow, MessageLibrary::UWM_MGRTOAPPWIN_SHUTDOWN_MSG, 0, 0);
     }
 }

@@ -99,17 +99,21 @@ ShellProcess::~ShellProcess()
 bool ShellProcess::Start(const std::wstring& folder, const std::wstring& arguments,
                          const std::wstring& workingDirectory)
 {
+    return StartProgram(folder + L"\\Tessmoor.exe", arguments, workingDirectory.empty() ? folder : workingDirectory);
+}
+
+bool ShellProcess::StartProgram(const std::wstring& program, const std::wstring& arguments,
+                                const std::wstring& workingDirectory)
+{
     Kill();
-    std::wstring exe = folder + L"\\Tessmoor.exe";
-    std::wstring commandLine = L"\"" + exe + L"\"";
+    std::wstring commandLine = L"\"" + program + L"\"";
     if (!arguments.empty())
         commandLine += L" " + arguments;
     STARTUPINFOW startup = {};
     startup.cb = sizeof(startup);
     m_mainWindow = nullptr;
-    return CreateProcessW(exe.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
-                          workingDirectory.empty() ? folder.c_str() : workingDirectory.c_str(), &startup,
-                          &m_process) != FALSE;
+    return CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
+                          workingDirectory.c_str(), &startup, &m_process) != FALSE;
 }
 
 std::vector<HWND> ShellProcess::TopLevelWindows() const

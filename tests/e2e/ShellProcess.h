@@ -28,6 +28,8 @@ public:
     // process cannot be created.
     bool Start(const std::wstring& folder, const std::wstring& arguments = L"",
                const std::wstring& workingDirectory = L"");
+    // Starts another program (full path) in the same way.
+    bool StartProgram(const std::wstring& program, const std::wstring& arguments, const std::wstring& workingDirectory);
     // Waits until the process shows a visible top-level window; null on timeout
     // or when the process ended first.
     HWND WaitForMainWindow(DWORD timeoutMs = 20000);

@@ -56,6 +56,9 @@ TEST_F(DllHostingTest, TheWindowIsAVisibleChildOfTheHostWithIdZero)
     EXPECT_FALSE(Manager().IsAPluginRunning());
     EXPECT_EQ(Manager().GetLoadedPluginMetadata(), Manager().GetPluginMetadata(L"fix"));
     EXPECT_EQ(Manager().GetLoadedPluginMessages(), (std::set<UINT>{WM_KEYDOWN, 1234}));
+    EXPECT_EQ(Manager().GetForwardTarget(WM_KEYDOWN), window);
+    EXPECT_EQ(Manager().GetForwardTarget(1234), window);
+    EXPECT_EQ(Manager().GetForwardTarget(WM_KEYUP), nullptr);
     EXPECT_EQ(Load(L"fix"), ErrorLibrary::PLUGIN_ALREADY_LOADED);
     EXPECT_EQ(Manager().GetLoadedPluginWindow(), window);
 }
@@ -120,6 +123,7 @@ TEST_F(DllHostingTest, WhenThePluginDestroysItsWindowNothingIsLoadedAndTheDllIsF
     EXPECT_FALSE(Manager().IsAPluginRunning());
     EXPECT_EQ(Manager().GetLoadedPluginMetadata(), nullptr);
     EXPECT_TRUE(Manager().GetLoadedPluginMessages().empty());
+    EXPECT_EQ(Manager().GetForwardTarget(WM_KEYDOWN), nullptr);
     // The DLL's code was on the stack when the window went: it stays mapped
     // until the next load frees it.
     EXPECT_NE(FixtureModule(), nullptr);
@@ -199,6 +203,8 @@ TEST_F(DllHostingTest, ForwardedMessagesAreReplacedAtOnce)
     const UINT messages[] = {WM_DEVICECHANGE, WM_POWERBROADCAST, WM_DEVICECHANGE};
     Command(fixture::SetMessages, 3, reinterpret_cast<LPARAM>(messages));
     EXPECT_EQ(Manager().GetLoadedPluginMessages(), (std::set<UINT>{WM_DEVICECHANGE, WM_POWERBROADCAST}));
+    EXPECT_EQ(Manager().GetForwardTarget(WM_POWERBROADCAST), window);
+    EXPECT_EQ(Manager().GetForwardTarget(WM_KEYDOWN), nullptr);
 
     // A missing list and an absurd count leave the set as it is.
     Command(fixture::SetMessages, 5, 0);
