@@ -159,8 +159,9 @@ int wmain(int argc, wchar_t** argv)
             if (round >= kWarmUpRounds)
                 samples.Add(i, ms);
         }
-        for (size_t i = 0; i < noisyCount; ++i)
+        for (size_t step = 0; step < noisyCount; ++step)
         {
+            const size_t i = ProductFirst(round) ? step : noisyCount - 1 - step;
             double ms = 0;
             if (!TimeInitialize(*folders[noisyFirst + i], kNoisyIndexPlugins, window, ms, reason))
                 return Fail(std::to_string(kNoisyIndexIds[i]) + " unknown ids: " + reason);
@@ -201,21 +202,21 @@ int wmain(int argc, wchar_t** argv)
     PrintRow(growth);
     for (size_t i = 0; i < noisyCount; ++i)
     {
-        ReportRow row;
+        PairedRow row;
         row.figure = "plug-in discovery";
         row.caseText = "PluginManager::Initialize, 10 plug-ins, plugins.json with " +
                        std::to_string(kNoisyIndexIds[i]) + " unknown ids";
         row.unit = "ms";
-        row.value = samples.Of(noisyCase + i);
+        row.values = samples.Of(noisyCase + i);
         PrintRow(row);
     }
-    ReportRow noisyGrowth;
+    PairedRow noisyGrowth;
     noisyGrowth.figure = "plug-in discovery";
     noisyGrowth.caseText = "growth from 10,000 to 100,000 unknown ids in plugins.json (100,000)";
     noisyGrowth.unit = "ms";
-    noisyGrowth.value = samples.Of(noisyCase + 1);
-    noisyGrowth.againstText = "10,000 unknown ids";
-    noisyGrowth.against = samples.Of(noisyCase);
+    noisyGrowth.values = samples.Of(noisyCase + 1);
+    noisyGrowth.againstText = "10,000 unknown ids, in the same round";
+    noisyGrowth.baselines = samples.Of(noisyCase);
     noisyGrowth.goalMaxRatio = 12;
     noisyGrowth.goalText = "about 10 (linear); <= 12";
     PrintRow(noisyGrowth);

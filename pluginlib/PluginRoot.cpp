@@ -14,6 +14,7 @@ std::wstring& TestRoot()
     static std::wstring root;
     return root;
 }
+} // namespace
 
 std::wstring& OnePluginFolder()
 {
@@ -47,7 +48,13 @@ std::wstring ExecutableFolder()
     const size_t separator = path.find_last_of(L"\\/");
     return separator == std::wstring::npos ? std::wstring() : path.substr(0, separator);
 }
-} // namespace
+
+std::wstring SystemFolder()
+{
+    wchar_t folder[MAX_PATH];
+    const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
+    return (length > 0 && length < MAX_PATH) ? std::wstring(folder, length) : std::wstring();
+}
 
 std::wstring PluginRootFolder()
 {

@@ -11,6 +11,7 @@
 #ifndef TESSMOOR_PLUGIN_H
 #define TESSMOOR_PLUGIN_H
 
+#include <stddef.h>
 #include <windows.h>
 
 #ifdef __cplusplus
@@ -57,6 +58,11 @@ extern "C"
        "zh-CN", "ar", ...), for the plug-in's own texts. */
         LPCWSTR language;
     } TessmoorHost;
+
+/* True when the TessmoorHost that the running shell gives has the member:
+   members are only ever added at the end, and cbSize is the size of the
+   structure the shell fills, smaller for an older shell. */
+#define TESSMOOR_HOST_HAS(host, member) ((host)->cbSize >= offsetof(TessmoorHost, member) + sizeof((host)->member))
 
     /* The one function a DLL plug-in exports, by this undecorated name.
    Creates the plug-in's window as a WS_CHILD of hwndHost with control id 0;
