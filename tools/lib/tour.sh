@@ -20,7 +20,6 @@ rm -f "$input"
   "$(windows_path "$BUILD_DIR/dist")" "$(windows_path "$screens")" <&4 >/dev/null \
   2> >(grep -v 'FS volume label and serial are not available' >&2)
 status=$?
-exec 4<&-
 # The same road from the keyboard alone: keyboard-*.bmp, one after each key.
 "$TESSMOOR_ROOT/tools/wine-run" "$BUILD_DIR/bin/TessmoorKeyboardTour.exe" \
   "$(windows_path "$BUILD_DIR/dist")" "$(windows_path "$screens")" >/dev/null \
@@ -31,9 +30,10 @@ keyboard_status=$?
 # desktop): 144dpi/*.
 mkdir -p "$screens/144dpi"
 TESSMOOR_DPI=144 "$TESSMOOR_ROOT/tools/wine-run" "$BUILD_DIR/bin/TessmoorScreenTour.exe" \
-  "$(windows_path "$BUILD_DIR/dist")" "$(windows_path "$screens/144dpi")" >/dev/null \
+  "$(windows_path "$BUILD_DIR/dist")" "$(windows_path "$screens/144dpi")" <&4 >/dev/null \
   2> >(grep -v 'FS volume label and serial are not available' >&2)
 dpi_status=$?
+exec 4<&-
 [ $status -eq 0 ] && status=$dpi_status
 shopt -s nullglob
 for bmp in "$screens"/*.bmp "$screens"/144dpi/*.bmp; do
