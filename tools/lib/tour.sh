@@ -9,15 +9,9 @@ screens=$1
 
 windows_path() { printf 'Z:%s' "$1" | tr '/' '\\'; }
 
-# Command Prompt's cmd.exe reads the tour's standard input. An empty pipe that
-# stays open keeps it waiting, as it waits for a user, while its picture is
-# taken; at the end of input it would end at once.
-input=$(mktemp -u)
-mkfifo "$input" && exec 4<>"$input"
-rm -f "$input"
 # Wine's note that the Z: drive has no volume label is no news to the user.
 "$TESSMOOR_ROOT/tools/wine-run" "$BUILD_DIR/bin/TessmoorScreenTour.exe" \
-  "$(windows_path "$BUILD_DIR/dist")" "$(windows_path "$screens")" <&4 >/dev/null \
+  "$(windows_path "$BUILD_DIR/dist")" "$(windows_path "$screens")" >/dev/null \
   2> >(grep -v 'FS volume label and serial are not available' >&2)
 status=$?
 # The same road from the keyboard alone: keyboard-*.bmp, one after each key.
@@ -30,10 +24,9 @@ keyboard_status=$?
 # desktop): 144dpi/*.
 mkdir -p "$screens/144dpi"
 TESSMOOR_DPI=144 "$TESSMOOR_ROOT/tools/wine-run" "$BUILD_DIR/bin/TessmoorScreenTour.exe" \
-  "$(windows_path "$BUILD_DIR/dist")" "$(windows_path "$screens/144dpi")" <&4 >/dev/null \
+  "$(windows_path "$BUILD_DIR/dist")" "$(windows_path "$screens/144dpi")" >/dev/null \
   2> >(grep -v 'FS volume label and serial are not available' >&2)
 dpi_status=$?
-exec 4<&-
 [ $status -eq 0 ] && status=$dpi_status
 shopt -s nullglob
 for bmp in "$screens"/*.bmp "$screens"/144dpi/*.bmp; do
