@@ -24,6 +24,7 @@
 #define IDS_NO_PLUGIN_MANAGER 118   // "Could not instantiate plugin manager"
 #define IDS_MANAGER_INIT_FAILED 119 // "Could not initialize plugin manager"
 #define IDS_COULD_NOT_LOAD 120      // "Could not load %s"
+#define IDS_SESSION_END_REFUSED 130 // why Windows may not end the session now
 
 // Description pane (dialog 203)
 #define IDC_START_BUTTON 1100
