@@ -29,6 +29,27 @@ void CPropertyPage::InitPage(UINT nIDTemplate, UINT nIDCaption)
         m_psp.dwFlags |= PSP_USETITLE;
 }
 
+PROPSHEETPAGEW CPropertyPage::SheetHeader()
+{
+    PROPSHEETPAGEW pageHeader = m_psp;
+    if (pageHeader.hInstance == nullptr)
+        pageHeader.hInstance = AfxGetResourceHandle();
+    if (pageHeader.dwFlags & PSP_USETITLE)
+        pageHeader.pszTitle = m_strCaption;
+    // A template named by id would be looked up by the common controls in
+    // the language Windows picks; the page hands over the one it found.
+    if (!(pageHeader.dwFlags & PSP_DLGINDIRECT) && pageHeader.pszTemplate != nullptr)
+    {
+        m_dialogTemplate = AfxLoadDialogTemplate(pageHeader.hInstance, pageHeader.pszTemplate);
+        if (!m_dialogTemplate.empty())
+        {
+            pageHeader.dwFlags |= PSP_DLGINDIRECT;
+            pageHeader.pResource = reinterpret_cast<LPCDLGTEMPLATEW>(m_dialogTemplate.data());
+        }
+    }
+    return pageHeader;
+}
+
 // The sheet makes the page's window; its WM_INITDIALOG carries the page's
 // PROPSHEETPAGE, whose lParam is the object to bind the window to.
 INT_PTR CALLBACK CPropertyPage::PageDlgProc(HWND hWnd, UINT message, WPARAM, LPARAM lParam)
@@ -188,11 +209,7 @@ void CPropertySheet::AddPage(CPropertyPage* pPage)
     m_pages.push_back(pPage);
     if (m_hWnd == nullptr)
         return;
-    PROPSHEETPAGEW pageHeader = pPage->m_psp;
-    if (pageHeader.hInstance == nullptr)
-        pageHeader.hInstance = AfxGetResourceHandle();
-    if (pageHeader.dwFlags & PSP_USETITLE)
-        pageHeader.pszTitle = pPage->m_strCaption;
+    PROPSHEETPAGEW pageHeader = pPage->SheetHeader();
     HPROPSHEETPAGE hPage = ::CreatePropertySheetPageW(&pageHeader);
     if (hPage == nullptr || !::SendMessageW(m_hWnd, PSM_ADDPAGE, 0, reinterpret_cast<LPARAM>(hPage)))
     {
@@ -303,12 +320,7 @@ void CPropertySheet::BuildHeader(CWnd* pParentWnd)
     m_pageHeaders.clear();
     for (CPropertyPage* pPage : m_pages)
     {
-        PROPSHEETPAGEW pageHeader = pPage->m_psp;
-        if (pageHeader.hInstance == nullptr)
-            pageHeader.hInstance = AfxGetResourceHandle();
-        if (pageHeader.dwFlags & PSP_USETITLE)
-            pageHeader.pszTitle = pPage->m_strCaption;
-        m_pageHeaders.push_back(pageHeader);
+        m_pageHeaders.push_back(pPage->SheetHeader());
     }
     m_psh.dwSize = sizeof(m_psh);
     m_psh.dwFlags |= PSH_PROPSHEETPAGE | PSH_USECALLBACK;

@@ -49,6 +49,7 @@ void CPrereqView::OnInitialUpdate()
     // Creating the window creates the first page, whose set-up runs now.
     if (!pSheet->Create(this, WS_CHILD | WS_VISIBLE, WS_EX_CONTROLPARENT | WS_EX_CLIENTEDGE))
         return;
+    pSheet->LabelWizardButtons();
 
     CRect rect;
     GetClientRect(&rect);

@@ -1,6 +1,7 @@
 #include "tests/e2e/ShellProcess.h"
 
 #include <shlobj.h>
+#include <cwchar>
 #include <tlhelp32.h>
 
 #include "tests/support/TestSupport.h"
@@ -96,6 +97,35 @@ ShellProcess::~ShellProcess()
     Kill();
 }
 
+namespace
+{
+// This process's environment with LC_ALL set to the locale and the other
+// locale variables left out, as an environment block.
+std::vector<wchar_t> EnvironmentWithLocale(const std::wstring& locale)
+{
+    std::vector<wchar_t> block;
+    wchar_t* strings = GetEnvironmentStringsW();
+    for (const wchar_t* entry = strings; entry && *entry; entry += wcslen(entry) + 1)
+    {
+        const std::wstring variable(entry);
+        if (_wcsnicmp(entry, L"LC_", 3) == 0 || _wcsnicmp(entry, L"LANG=", 5) == 0 ||
+            _wcsnicmp(entry, L"LANGUAGE=", 9) == 0)
+        {
+            continue;
+        }
+        block.insert(block.end(), variable.begin(), variable.end());
+        block.push_back(L'\0');
+    }
+    if (strings)
+        FreeEnvironmentStringsW(strings);
+    const std::wstring localeVariable = L"LC_ALL=" + locale;
+    block.insert(block.end(), localeVariable.begin(), localeVariable.end());
+    block.push_back(L'\0');
+    block.push_back(L'\0');
+    return block;
+}
+} // namespace
+
 bool ShellProcess::Start(const std::wstring& folder, const std::wstring& arguments,
                          const std::wstring& workingDirectory)
 {
@@ -107,7 +137,9 @@ bool ShellProcess::Start(const std::wstring& folder, const std::wstring& argumen
     STARTUPINFOW startup = {};
     startup.cb = sizeof(startup);
     m_mainWindow = nullptr;
-    return CreateProcessW(exe.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
+    std::vector<wchar_t> environment = m_locale.empty() ? std::vector<wchar_t>() : EnvironmentWithLocale(m_locale);
+    return CreateProcessW(exe.c_str(), &commandLine[0], nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT,
+                          environment.empty() ? nullptr : environment.data(),
                           workingDirectory.empty() ? folder.c_str() : workingDirectory.c_str(), &startup,
                           &m_process) != FALSE;
 }

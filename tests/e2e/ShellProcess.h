@@ -28,6 +28,10 @@ public:
     // process cannot be created.
     bool Start(const std::wstring& folder, const std::wstring& arguments = L"",
                const std::wstring& workingDirectory = L"");
+    // The Linux locale (as "de_DE.UTF-8") that the next Start gives the
+    // process as LC_ALL, in place of the suite's own; Wine takes the user's
+    // interface language from it. Empty: the suite's environment as it is.
+    void SetLocale(const std::wstring& unixLocale) { m_locale = unixLocale; }
     // Waits until the process shows a visible top-level window; null on timeout
     // or when the process ended first.
     HWND WaitForMainWindow(DWORD timeoutMs = 20000);
@@ -53,6 +57,7 @@ private:
     void EndChildProcesses();
 
     PROCESS_INFORMATION m_process = {};
+    std::wstring m_locale;
     HWND m_mainWindow = nullptr;
 };
 
