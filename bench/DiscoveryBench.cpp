@@ -24,6 +24,23 @@ namespace
 constexpr int kDefaultRounds = 15;
 constexpr int kWarmUpRounds = 2;
 const int kSizes[] = {10, 100, 1000};
+// Unknown ids in the "order" of a noisy plugins.json, beside 10 plug-ins.
+const int kNoisyIndexIds[] = {10000, 100000};
+constexpr int kNoisyIndexPlugins = 10;
+
+// {"order": ["x1", "x2", ...]}: ids that name no plug-in folder, short enough
+// for 100,000 of them to stay below the 1 MB that a manifest may have.
+std::string NoisyIndex(int unknownIds)
+{
+    std::string index = "{\"order\": [";
+    char id[32];
+    for (int number = 1; number <= unknownIds; ++number)
+    {
+        std::snprintf(id, sizeof(id), "%s\"x%d\"", number > 1 ? ", " : "", number);
+        index += id;
+    }
+    return index + "]}";
+}
 
 // One Initialize over the folder; false, with the reason, on failure.
 bool TimeInitialize(const e2e::ShellFolder& folder, int expected, CWnd& window, double& milliseconds,
@@ -105,6 +122,17 @@ int wmain(int argc, wchar_t** argv)
                         " generated plug-ins: " + folders.back()->LastFailure());
     }
 
+    const size_t noisyFirst = folders.size();
+    for (int unknownIds : kNoisyIndexIds)
+    {
+        folders.push_back(std::make_unique<e2e::ShellFolder>(dist));
+        if (!AddGeneratedPlugins(*folders.back(), kNoisyIndexPlugins, icon) ||
+            !folders.back()->WriteFile(L"plugins\\plugins.json", NoisyIndex(unknownIds)))
+        {
+            return Fail("could not write a plugins.json with " + std::to_string(unknownIds) + " unknown ids");
+        }
+    }
+
     // The manager's window: its top-level ancestor would receive the reboot
     // and shutdown messages.
     HWND hwnd = CreateWindowExW(0, L"STATIC", L"Discovery", WS_OVERLAPPED, 0, 0, 100, 100, nullptr, nullptr,
@@ -115,8 +143,9 @@ int wmain(int argc, wchar_t** argv)
 
     // Beside the sizes: the two file reads per folder, over the 100 folders.
     const size_t sizeCount = sizeof(kSizes) / sizeof(kSizes[0]);
-    const size_t manifestCase = sizeCount, iconCase = sizeCount + 1;
-    SampleSet samples(sizeCount + 2);
+    const size_t noisyCount = sizeof(kNoisyIndexIds) / sizeof(kNoisyIndexIds[0]);
+    const size_t manifestCase = sizeCount, iconCase = sizeCount + 1, noisyCase = sizeCount + 2;
+    SampleSet samples(sizeCount + 2 + noisyCount);
     std::string reason;
     for (int round = 0; round < kWarmUpRounds + rounds; ++round)
     {
@@ -127,6 +156,14 @@ int wmain(int argc, wchar_t** argv)
                 return Fail(std::to_string(kSizes[i]) + " plug-ins: " + reason);
             if (round >= kWarmUpRounds)
                 samples.Add(i, ms);
+        }
+        for (size_t i = 0; i < noisyCount; ++i)
+        {
+            double ms = 0;
+            if (!TimeInitialize(*folders[noisyFirst + i], kNoisyIndexPlugins, window, ms, reason))
+                return Fail(std::to_string(kNoisyIndexIds[i]) + " unknown ids: " + reason);
+            if (round >= kWarmUpRounds)
+                samples.Add(noisyCase + i, ms);
         }
         double manifestMs = 0, iconMs = 0;
         TimeFileReads(*folders[1], kSizes[1], manifestMs, iconMs);
@@ -160,6 +197,26 @@ int wmain(int argc, wchar_t** argv)
     growth.goalMaxRatio = 12;
     growth.goalText = "about 10 (linear); <= 12";
     PrintRow(growth);
+    for (size_t i = 0; i < noisyCount; ++i)
+    {
+        ReportRow row;
+        row.figure = "plug-in discovery";
+        row.caseText = "PluginManager::Initialize, 10 plug-ins, plugins.json with " +
+                       std::to_string(kNoisyIndexIds[i]) + " unknown ids";
+        row.unit = "ms";
+        row.value = samples.Of(noisyCase + i);
+        PrintRow(row);
+    }
+    ReportRow noisyGrowth;
+    noisyGrowth.figure = "plug-in discovery";
+    noisyGrowth.caseText = "growth from 10,000 to 100,000 unknown ids in plugins.json (100,000)";
+    noisyGrowth.unit = "ms";
+    noisyGrowth.value = samples.Of(noisyCase + 1);
+    noisyGrowth.againstText = "10,000 unknown ids";
+    noisyGrowth.against = samples.Of(noisyCase);
+    noisyGrowth.goalMaxRatio = 12;
+    noisyGrowth.goalText = "about 10 (linear); <= 12";
+    PrintRow(noisyGrowth);
     char breakdown[256];
     std::snprintf(breakdown, sizeof(breakdown),
                   "Where discovery goes, per plug-in folder (%.2f ms with 100): reading its plugin.json %.2f ms, "

@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include "bench/Measurement.h"
-#include "bench/plugin/BenchPluginMessages.h"
 
 namespace bench
 {
@@ -37,14 +36,14 @@ std::string GeneratedManifest(int number, bool withIcon)
 std::string BenchManifest()
 {
     std::string messages;
-    for (int i = 0; i < BENCH_FORWARDED_MESSAGE_COUNT; ++i)
-        messages += (i ? ", " : "") + std::to_string(BENCH_FIRST_FORWARDED_MESSAGE + i);
+    for (UINT i = 0; i < kForwardedMessageCount; ++i)
+        messages += (i ? ", " : "") + std::to_string(kFirstForwardedMessage + i);
     return "{\n"
            "  \"name\": \"Benchmark Tool\",\n"
            "  \"shortName\": \"Benchmark\",\n"
-           "  \"description\": \"The plug-in that the benchmarks load.\\nIt answers its forwarded messages.\",\n"
+           "  \"description\": \"The plug-in that the benchmarks load.\\nIt is the SDK's example.\",\n"
            "  \"caption\": \"The benchmark tool is hosted\",\n"
-           "  \"library\": \"BenchPlugin.dll\",\n"
+           "  \"library\": \"ExamplePlugin.dll\",\n"
            "  \"messages\": [" +
            messages +
            "]\n"

@@ -3,14 +3,20 @@
 // benchmark plug-in with a wizard plug-in that recommends and requires others.
 #pragma once
 
+#include <windows.h>
+
 #include <string>
 
 #include "tests/e2e/ShellProcess.h"
 
 namespace bench
 {
+// The window messages that the benchmark plug-in asks to have forwarded.
+constexpr UINT kFirstForwardedMessage = WM_APP + 0x100;
+constexpr UINT kForwardedMessageCount = 16;
+
 // Ids of the benchmark's own plug-ins.
-extern const wchar_t kBenchPluginId[];  // BenchPlugin.dll, 16 forwarded messages
+extern const wchar_t kBenchPluginId[];  // the SDK's ExamplePlugin.dll, kForwardedMessageCount forwarded messages
 extern const wchar_t kWizardPluginId[]; // recommends kBenchPluginId, requires kRequiredPluginId
 extern const wchar_t kRequiredPluginId[];
 
@@ -25,7 +31,7 @@ extern const wchar_t kGeneratedIconFile[];
 // the folder's LastFailure() says which file and why.
 bool AddGeneratedPlugins(e2e::ShellFolder& folder, int count, const std::wstring& iconFile);
 
-// Writes the three benchmark plug-ins; pluginDll is BenchPlugin.dll as built.
+// Writes the three benchmark plug-ins; pluginDll is the SDK's ExamplePlugin.dll as built.
 bool AddBenchPlugins(e2e::ShellFolder& folder, const std::wstring& pluginDll);
 
 // An icon of the bundled plug-ins in distFolder\plugins, or "" when none.

@@ -4,6 +4,7 @@
 // the same window trees made and destroyed directly with CreateWindowEx, and
 // the same SendMessage with nothing loaded and straight to the plug-in window.
 #include <windows.h>
+#include <commctrl.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -16,7 +17,6 @@
 #include "bench/PluginFolders.h"
 #include "bench/ShellScreens.h"
 #include "bench/WindowTree.h"
-#include "bench/plugin/BenchPluginMessages.h"
 #include "contracts/PluginManager.h"
 #include "pluginlib/PluginLibraryTesting.h"
 #include "tests/e2e/ShellProcess.h"
@@ -32,7 +32,40 @@ constexpr int kMessagesPerSample = 5000;
 // Not in the plug-in's set, and handled by no one: the frame's message map
 // misses it and DefWindowProc answers.
 constexpr UINT kMessageNotInSet = WM_APP + 0x200;
-constexpr UINT kMessageInSet = BENCH_FIRST_FORWARDED_MESSAGE + 5;
+constexpr UINT kMessageInSet = kFirstForwardedMessage + 5;
+
+// Answers each forwarded message that reaches the plug-in's window with the
+// number of them received so far, so that the benchmark sees that its
+// messages arrived. The example plug-in itself leaves them to DefWindowProc.
+class ForwardedMessageCounter
+{
+public:
+    explicit ForwardedMessageCounter(HWND plugin) : m_plugin(plugin)
+    {
+        SetWindowSubclass(m_plugin, Count, 0, reinterpret_cast<DWORD_PTR>(this));
+    }
+    ~ForwardedMessageCounter()
+    {
+        if (IsWindow(m_plugin))
+            RemoveWindowSubclass(m_plugin, Count, 0);
+    }
+    ForwardedMessageCounter(const ForwardedMessageCounter&) = delete;
+    ForwardedMessageCounter& operator=(const ForwardedMessageCounter&) = delete;
+
+private:
+    static LRESULT CALLBACK Count(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data)
+    {
+        auto* counter = reinterpret_cast<ForwardedMessageCounter*>(data);
+        if (message >= kFirstForwardedMessage && message < kFirstForwardedMessage + kForwardedMessageCount)
+            return ++counter->m_received;
+        if (message == WM_NCDESTROY)
+            RemoveWindowSubclass(window, Count, 0);
+        return DefSubclassProc(window, message, wParam, lParam);
+    }
+
+    HWND m_plugin;
+    LRESULT m_received = 0;
+};
 
 void PumpAll()
 {
@@ -191,7 +224,7 @@ void PrintForwardingCosts(ShellScreens& screens)
     screens.ClosePlugin(reason);
     PrintNote("Where forwarding goes: for each message while a plug-in is loaded the frame asks GetActiveDocument (" +
               Microseconds(document) + "), IsAPluginLoaded (" + Microseconds(loaded) + "), GetLoadedPluginMessages (" +
-              Microseconds(messages) + ", a new copy of the " + std::to_string(BENCH_FORWARDED_MESSAGE_COUNT) +
+              Microseconds(messages) + ", a new copy of the " + std::to_string(kForwardedMessageCount) +
               "-message set each time), GetLoadedPluginWindow (" + Microseconds(window) + ") and IsWindow (" +
               Microseconds(isWindow) + "), measured one by one.");
     PrintNote("A message the plug-in window leaves to DefWindowProc costs " + Microseconds(toPlugin) +
@@ -261,6 +294,7 @@ int Run(shelltest::ShellHarness& shell, int rounds)
         if (!screens.StartPlugin(kBenchPluginId, reason))
             return Fail(reason);
         HWND plugin = screens.PluginWindow();
+        ForwardedMessageCounter counter(plugin);
         LRESULT before = 0, after = 0, forwarded = 0;
         SendMessageW(plugin, kMessageInSet, 0, 0);
         before = SendMessageW(plugin, kMessageInSet, 0, 0);
@@ -315,7 +349,7 @@ int Run(shelltest::ShellHarness& shell, int rounds)
     row.figure = "message forwarding";
     row.unit = "us";
     row.caseText = "SendMessage to the frame, message not in the set, plug-in with " +
-                   std::to_string(BENCH_FORWARDED_MESSAGE_COUNT) + " forwarded messages loaded";
+                   std::to_string(kForwardedMessageCount) + " forwarded messages loaded";
     row.value = samples.Of(kNotInSet);
     row.againstText = "the same SendMessage with nothing loaded";
     row.against = samples.Of(kNothingLoaded);
@@ -347,7 +381,7 @@ int wmain(int argc, wchar_t** argv)
         return Fail("usage: TessmoorBenchShell <dist folder> [rounds]");
     const std::wstring dist = argv[1];
     const int rounds = argc > 2 ? std::max(1, _wtoi(argv[2])) : kDefaultRounds;
-    const std::wstring pluginDll = e2e::ProgramFolder() + L"\\bench\\BenchPlugin.dll";
+    const std::wstring pluginDll = e2e::ProgramFolder() + L"\\sdk-example\\example\\ExamplePlugin.dll";
     if (!FileExists(pluginDll))
         return Fail(Narrow(pluginDll) + " is missing");
 
@@ -357,7 +391,7 @@ int wmain(int argc, wchar_t** argv)
         return Fail("could not write the benchmark plug-ins: " + root.LastFailure());
     PluginLibrary_SetPluginRootForTesting(root.Path().c_str());
     // Kept loaded so that each load by the library only counts a reference.
-    HMODULE pinned = LoadLibraryW((root.PluginsPath() + L"\\" + kBenchPluginId + L"\\BenchPlugin.dll").c_str());
+    HMODULE pinned = LoadLibraryW((root.PluginsPath() + L"\\" + kBenchPluginId + L"\\ExamplePlugin.dll").c_str());
 
     int status = 0;
     {

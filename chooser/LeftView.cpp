@@ -32,9 +32,10 @@ BEGIN_MESSAGE_MAP(LeftView, CView)
     ON_WM_VSCROLL()
     ON_WM_MOUSEWHEEL()
     ON_WM_SETFOCUS()
+    ON_MESSAGE(WM_DPICHANGED_AFTERPARENT, &LeftView::OnDpiChangedAfterParent)
 END_MESSAGE_MAP()
 
-LeftView::LeftView() : m_bInitialized(false), m_nScrollPos(0), m_nFocusButtonId(0)
+LeftView::LeftView() : m_bInitialized(false), m_nScrollPos(0), m_nFocusButtonId(0), m_nDpi(AFX_DEFAULT_DPI)
 {
 }
 
@@ -58,6 +59,7 @@ void LeftView::OnInitialUpdate()
         return;
     m_bInitialized = true;
     CView::OnInitialUpdate();
+    m_nDpi = AfxGetWindowDpi(m_hWnd);
 
     CShellDoc* pDoc = GetShellDocument();
     if (pDoc == nullptr || pDoc->m_pPluginManager == nullptr)
@@ -72,7 +74,7 @@ void LeftView::OnInitialUpdate()
         if (nID == kLastPluginButtonId)
             break;
         ++nID;
-        y += kInitialButtonPitch;
+        y += AfxScaleByDpi(kInitialButtonPitch, m_nDpi);
 
         const CString strCaption = pManager->GetPluginName(strPluginID);
         CPluginButton* pButton = new CPluginButton(strPluginID);
@@ -80,16 +82,14 @@ void LeftView::OnInitialUpdate()
 
         CRect rcClient;
         GetClientRect(&rcClient);
-        const int left = (rcClient.Width() - kInitialButtonWidth) / 2;
-        const CRect rcButton(left, y - kInitialButtonHeight, left + kInitialButtonWidth, y);
+        const int nWidth = AfxScaleByDpi(kInitialButtonWidth, m_nDpi);
+        const int left = (rcClient.Width() - nWidth) / 2;
+        const CRect rcButton(left, y - AfxScaleByDpi(kInitialButtonHeight, m_nDpi), left + nWidth, y);
         // BS_NOTIFY: the pane hears when a button takes the focus, to scroll it into view.
         pButton->Create(strCaption, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW | BS_NOTIFY, rcButton, this, nID);
 
         // A plug-in without metadata gets a button without an icon.
-        if (const PluginMetadata* pMetadata = pManager->GetPluginMetadata(pButton->GetPluginID()))
-            pButton->m_hIcon = pMetadata->GetIcon();
-        pButton->m_nIconWidth = 16;
-        pButton->m_nIconHeight = 16;
+        pButton->SetDpi(m_nDpi, pManager->GetPluginMetadata(pButton->GetPluginID()));
     }
 
     // Lay the rows out now rather than wait for the next WM_SIZE, so that the
@@ -141,14 +141,14 @@ void LeftView::OnPluginButtonFocus(UINT nID)
     {
         if (pButton->GetSafeHwnd() != nullptr && UINT(pButton->GetDlgCtrlID()) == nID)
         {
-            const int nRowBottom = nRowTop + kRowHeight;
+            const int nRowBottom = nRowTop + RowHeight();
             if (nRowTop < m_nScrollPos)
                 ScrollTo(nRowTop);
             else if (nRowBottom > m_nScrollPos + PageHeight())
                 ScrollTo(nRowBottom - PageHeight());
             return;
         }
-        nRowTop += kRowHeight;
+        nRowTop += RowHeight();
     }
 }
 
@@ -165,9 +165,14 @@ void LeftView::OnSize(UINT nType, int cx, int cy)
     LayoutButtons();
 }
 
+int LeftView::RowHeight() const
+{
+    return AfxScaleByDpi(kRowHeight, m_nDpi);
+}
+
 int LeftView::ContentHeight() const
 {
-    return kRowHeight * int(m_buttonList.size());
+    return RowHeight() * int(m_buttonList.size());
 }
 
 int LeftView::PageHeight() const
@@ -203,8 +208,8 @@ void LeftView::LayoutButtons()
     for (CPluginButton* pButton : m_buttonList)
     {
         if (pButton->GetSafeHwnd() != nullptr)
-            pButton->MoveWindow(rcClient.left, nRowTop, rcClient.Width(), kRowHeight, TRUE);
-        nRowTop += kRowHeight;
+            pButton->MoveWindow(rcClient.left, nRowTop, rcClient.Width(), RowHeight(), TRUE);
+        nRowTop += RowHeight();
     }
 }
 
@@ -226,8 +231,8 @@ void LeftView::OnVScroll(UINT nSBCode, UINT, CScrollBar*)
 {
     switch (nSBCode)
     {
-    case SB_LINEUP: ScrollTo(m_nScrollPos - kRowHeight); break;
-    case SB_LINEDOWN: ScrollTo(m_nScrollPos + kRowHeight); break;
+    case SB_LINEUP: ScrollTo(m_nScrollPos - RowHeight()); break;
+    case SB_LINEDOWN: ScrollTo(m_nScrollPos + RowHeight()); break;
     case SB_PAGEUP: ScrollTo(m_nScrollPos - PageHeight()); break;
     case SB_PAGEDOWN: ScrollTo(m_nScrollPos + PageHeight()); break;
     case SB_TOP: ScrollTo(0); break;
@@ -253,8 +258,26 @@ BOOL LeftView::OnMouseWheel(UINT, short zDelta, CPoint)
     if (nLinesPerNotch == WHEEL_PAGESCROLL)
         ScrollTo(m_nScrollPos - ::MulDiv(zDelta, PageHeight(), WHEEL_DELTA));
     else
-        ScrollTo(m_nScrollPos - ::MulDiv(zDelta, int(nLinesPerNotch) * kRowHeight, WHEEL_DELTA));
+        ScrollTo(m_nScrollPos - ::MulDiv(zDelta, int(nLinesPerNotch) * RowHeight(), WHEEL_DELTA));
     return TRUE;
+}
+
+LRESULT LeftView::OnDpiChangedAfterParent(WPARAM, LPARAM)
+{
+    const UINT nDpi = AfxGetWindowDpi(m_hWnd);
+    if (!m_bInitialized || nDpi == m_nDpi)
+        return 0;
+    // The same rows stay in view.
+    m_nScrollPos = ::MulDiv(m_nScrollPos, int(nDpi), int(m_nDpi));
+    m_nDpi = nDpi;
+    CShellDoc* pDoc = GetShellDocument();
+    PluginManager* pManager = pDoc != nullptr ? pDoc->m_pPluginManager : nullptr;
+    for (CPluginButton* pButton : m_buttonList)
+        pButton->SetDpi(m_nDpi, pManager != nullptr ? pManager->GetPluginMetadata(pButton->GetPluginID()) : nullptr);
+    UpdateScrollRange();
+    LayoutButtons();
+    Invalidate();
+    return 0;
 }
 
 CPluginButton* LeftView::GetFocusButton() const

@@ -32,6 +32,8 @@ public:
     // The button that holds the list's place in the chooser's tab ring: the
     // one that had the focus last, at first the first button; null without buttons.
     CPluginButton* GetFocusButton() const;
+    // Pixels from one row's top to the next's: 28 at 96 dpi, scaled.
+    int RowHeight() const;
 
     std::list<CPluginButton*> m_buttonList; // in plug-in order; owned
     bool m_bInitialized;                    // the buttons have been made
@@ -47,6 +49,8 @@ protected:
     afx_msg void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
     afx_msg BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
     afx_msg void OnSetFocus(CWnd* pOldWnd);
+    // At a new DPI the rows, their fonts and their icons are laid out again.
+    afx_msg LRESULT OnDpiChangedAfterParent(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -67,4 +71,5 @@ private:
 
     int m_nScrollPos;      // pixels of the rows scrolled above the pane's top
     UINT m_nFocusButtonId; // command id of the button that had the focus last; 0 for none yet
+    UINT m_nDpi;           // the DPI the rows are laid out at
 };

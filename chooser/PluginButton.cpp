@@ -5,10 +5,19 @@ IMPLEMENT_DYNAMIC(CPluginButton, CIconButton)
 BEGIN_MESSAGE_MAP(CPluginButton, CIconButton)
 END_MESSAGE_MAP()
 
+namespace
+{
+// At 96 dpi.
+constexpr int kFontHeight = 14;
+constexpr int kFontWidth = 7;
+constexpr int kIconSize = 16;
+} // namespace
+
 CPluginButton::CPluginButton(const CString& strPluginID) : m_strPluginID(strPluginID)
 {
 }
 
+// m_icon destroys the icon after the window, which only borrows it, is gone.
 CPluginButton::~CPluginButton() = default;
 
 CString CPluginButton::GetPluginID() const
@@ -18,8 +27,26 @@ CString CPluginButton::GetPluginID() const
 
 BOOL CPluginButton::Create(LPCTSTR lpszCaption, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
 {
-    SetFontSizeAndRebuild(14);
-    SetFontWidthAndRebuild(7);
+    SetFontForDpi(AfxGetWindowDpi(pParentWnd != nullptr ? pParentWnd->GetSafeHwnd() : nullptr));
     SetFontWeightAndRebuild(FW_NORMAL);
     return CIconButton::Create(lpszCaption, dwStyle, rect, pParentWnd, nID);
+}
+
+void CPluginButton::SetFontForDpi(UINT nDpi)
+{
+    SetFontSizeAndRebuild(AfxScaleByDpi(kFontHeight, nDpi));
+    SetFontWidthAndRebuild(AfxScaleByDpi(kFontWidth, nDpi));
+}
+
+void CPluginButton::SetDpi(UINT nDpi, const PluginMetadata* pMetadata)
+{
+    SetFontForDpi(nDpi);
+    const int nIconSize = AfxScaleByDpi(kIconSize, nDpi);
+    if (pMetadata != nullptr)
+        m_icon.Load(pMetadata->GetIconFile(), pMetadata->GetIcon(), nIconSize);
+    m_hIcon = m_icon.Handle();
+    m_nIconWidth = nIconSize;
+    m_nIconHeight = nIconSize;
+    if (GetSafeHwnd() != nullptr)
+        Invalidate();
 }

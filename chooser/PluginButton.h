@@ -1,7 +1,9 @@
 // One button of the program list: an icon button that stands for one plug-in.
 #pragma once
 
+#include "chooser/ScaledIcon.h"
 #include "contracts/IconButton.h"
+#include "contracts/PluginMetadata.h"
 #include "framework/Framework.h"
 
 class CPluginButton : public CIconButton
@@ -14,12 +16,22 @@ public:
 
     CString GetPluginID() const;
 
-    // Gives the button its font (14 pixels high, 7 wide, normal weight), then
-    // creates the window.
+    // Gives the button its font (14 pixels high, 7 wide at 96 dpi, normal
+    // weight) at the DPI of pParentWnd, then creates the window.
     BOOL Create(LPCTSTR lpszCaption, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) override;
+
+    // The font and the plug-in's 16-pixel icon at nDpi: the icon is read at
+    // the scaled size from the plug-in's icon file. Without metadata the
+    // button shows no icon.
+    void SetDpi(UINT nDpi, const PluginMetadata* pMetadata);
 
 protected:
     CString m_strPluginID;
 
     DECLARE_MESSAGE_MAP()
+
+private:
+    void SetFontForDpi(UINT nDpi);
+
+    CScaledIcon m_icon;
 };

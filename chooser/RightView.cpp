@@ -17,9 +17,11 @@ namespace
 // The light blue of the caption band's text.
 const COLORREF kNameColor = PALETTERGB(150, 184, 219);
 const COLORREF kBackgroundColor = PALETTERGB(255, 255, 255);
+// The plug-in's icon, at 96 dpi.
+constexpr int kIconSize = 32;
 } // namespace
 
-RightView::RightView() : ZarnFormView(IDD_RIGHTVIEW)
+RightView::RightView() : ZarnFormView(IDD_RIGHTVIEW), m_hSourceIcon(nullptr)
 {
 }
 
@@ -57,6 +59,26 @@ void RightView::OnInitialUpdate()
 
     // The placeholder text goes; the static shows the icon that the document sets.
     m_wndIcon.ModifyStyle(0, SS_ICON | SS_CENTERIMAGE);
+    KeepNameBeforeStart();
+}
+
+void RightView::KeepNameBeforeStart()
+{
+    // The template ends the name where Start begins; at 120 dpi (1.75 pixels
+    // a dialog unit) the rounded name reaches one pixel under Start.
+    CWnd* pName = GetDlgItem(IDC_PLUGIN_NAME);
+    CWnd* pStart = GetDlgItem(IDC_START_BUTTON);
+    if (pName == nullptr || pStart == nullptr)
+        return;
+    CRect rcName;
+    CRect rcStart;
+    pName->GetWindowRect(&rcName);
+    pStart->GetWindowRect(&rcStart);
+    ScreenToClient(&rcName);
+    ScreenToClient(&rcStart);
+    if (rcName.left < rcStart.left && rcName.right > rcStart.left)
+        pName->SetWindowPos(nullptr, 0, 0, rcStart.left - rcName.left, rcName.Height(),
+                            SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 BOOL RightView::PreTranslateMessage(MSG* pMsg)
@@ -71,6 +93,27 @@ BOOL RightView::PreTranslateMessage(MSG* pMsg)
 
 void RightView::OnUpdate(CView*, LPARAM, CObject*)
 {
+}
+
+void RightView::ShowPluginIcon(const CString& strIconFile, HICON hIcon)
+{
+    m_strIconFile = strIconFile;
+    m_hSourceIcon = hIcon;
+    LoadPluginIcon();
+}
+
+void RightView::LoadPluginIcon()
+{
+    m_icon.Load(m_strIconFile, m_hSourceIcon, AfxScaleByDpi(kIconSize, GetLayoutDpi()));
+    if (CWnd* pIcon = GetDlgItem(IDC_PLUGIN_ICON))
+        pIcon->SendMessage(STM_SETICON, reinterpret_cast<WPARAM>(m_icon.Handle()), 0);
+}
+
+void RightView::OnDpiChanged(UINT, UINT)
+{
+    KeepNameBeforeStart();
+    if (m_hSourceIcon != nullptr)
+        LoadPluginIcon();
 }
 
 BOOL RightView::OnEraseBkgnd(CDC* pDC)

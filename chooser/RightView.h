@@ -4,6 +4,7 @@
 // hands the selected plug-in to the document.
 #pragma once
 
+#include "chooser/ScaledIcon.h"
 #include "chooser/ZarnFormView.h"
 #include "contracts/ZarnLabel.h"
 #include "framework/Framework.h"
@@ -24,6 +25,10 @@ public:
     // of the chooser: it is one part of the chooser's tab ring, which the
     // chooser view around it moves.
     BOOL PreTranslateMessage(MSG* pMsg) override;
+    // Shows hIcon in the icon control at 32 pixels at 96 dpi, scaled: the
+    // image of that size in strIconFile, the file hIcon came from (empty when
+    // there is none), and after a DPI change the image of the new size.
+    void ShowPluginIcon(const CString& strIconFile, HICON hIcon);
 
     CZarnLabel m_lblName;        // IDC_PLUGIN_NAME
     CZarnLabel m_lblDescription; // IDC_DESCRIPTION
@@ -35,6 +40,7 @@ protected:
     // Does nothing: the document fills the pane's controls itself, and the
     // pane must not be repainted by the framework's update notification.
     void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
+    void OnDpiChanged(UINT nOldDpi, UINT nNewDpi) override;
 
     afx_msg void OnStart();
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
@@ -42,4 +48,11 @@ protected:
 
 private:
     CShellDoc* GetShellDocument() const;
+    void LoadPluginIcon();
+    // The name label ends where the Start button begins.
+    void KeepNameBeforeStart();
+
+    CString m_strIconFile;
+    HICON m_hSourceIcon; // the library's; not owned
+    CScaledIcon m_icon;  // what the icon control shows
 };

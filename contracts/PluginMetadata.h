@@ -16,6 +16,7 @@ struct PluginMetadataFields
     CString description; // lines separated by line feeds; the first is a summary
     CString captionText;
     HICON icon = nullptr; // owned by the library, never destroyed by the program
+    CString iconFile;     // full path of the .ico file icon was read from; empty for the generic icon
     std::list<CString> requiredPlugins;
     std::list<CString> recommendedPlugins;
     bool showCaptionTextOnlyFirstPage = false;
@@ -31,6 +32,9 @@ public:
     CString GetDescription() const { return m_fields.description; }
     CString GetCaptionText() const { return m_fields.captionText; }
     HICON GetIcon() const { return m_fields.icon; }
+    // The .ico file of GetIcon, which holds its images of other sizes; empty
+    // when the icon came from elsewhere.
+    CString GetIconFile() const { return m_fields.iconFile; }
     std::list<CString> GetRequiredPlugins() const { return m_fields.requiredPlugins; }
     std::list<CString> GetRecommendedPlugins() const { return m_fields.recommendedPlugins; }
     // True: a switch to any screen but the chooser hides the caption band.

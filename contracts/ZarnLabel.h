@@ -19,8 +19,10 @@ public:
     // Replaces the window text.
     virtual void SetText(const CString& strText);
     virtual void SetFontBold(BOOL bBold);
-    // Size in points.
+    // Size in points, shown at the DPI of the window the label stands in.
     virtual void SetFontSize(int nPointSize);
+    // The font the label paints with (null until a font value is set).
+    HFONT GetTextFont() const { return static_cast<HFONT>(m_font.GetSafeHandle()); }
 
 protected:
     // The label notifies its parent of clicks (STN_CLICKED), so that a dialog
@@ -33,6 +35,8 @@ protected:
     afx_msg LRESULT OnEnable(WPARAM wParam, LPARAM lParam);
     // Printing (PrintWindow, AnimateWindow) shows the label's own look too.
     afx_msg LRESULT OnPrintClient(WPARAM wParam, LPARAM lParam);
+    // The DPI changed: the font is made again at the new one.
+    afx_msg LRESULT OnDpiChangedAfterParent(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -44,4 +48,5 @@ private:
     COLORREF m_crText;
     int m_nPointSize;
     BOOL m_bBold;
+    UINT m_nFontDpi; // the DPI m_font was made for
 };

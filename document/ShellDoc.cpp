@@ -108,11 +108,12 @@ void CShellDoc::ShowPluginDescription(const CString& name, const CString& descri
     showText(IDC_PLUGIN_NAME, name);
     showText(IDC_DESCRIPTION, description);
     showText(IDC_SUPPORT_NOTICE, LoadResourceString(IDS_SUPPORT_NOTICE));
+    // The icon's file, when it is the selected plug-in's, holds its images
+    // of every size: the pane shows the one of its DPI.
+    const PluginMetadata* pMetadata = m_pPluginManager ? m_pPluginManager->GetPluginMetadata(m_strPluginID) : nullptr;
+    pPane->ShowPluginIcon(pMetadata && pMetadata->GetIcon() == icon ? pMetadata->GetIconFile() : CString(), icon);
     if (CWnd* pIcon = pPane->GetDlgItem(IDC_PLUGIN_ICON))
-    {
-        pIcon->SendMessage(STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
         pIcon->ShowWindow(SW_SHOW);
-    }
 
     UpdateCaption(false);
 }

@@ -9,6 +9,7 @@ BEGIN_MESSAGE_MAP(CFormView, CView)
     ON_WM_SIZE()
     ON_WM_HSCROLL()
     ON_WM_VSCROLL()
+    ON_MESSAGE(WM_DPICHANGED_AFTERPARENT, &CFormView::OnDpiChangedAfterParent)
 END_MESSAGE_MAP()
 
 CFormView::CFormView(UINT nIDTemplate) : CFormView(MAKEINTRESOURCEW(nIDTemplate))
@@ -16,7 +17,7 @@ CFormView::CFormView(UINT nIDTemplate) : CFormView(MAKEINTRESOURCEW(nIDTemplate)
 }
 
 CFormView::CFormView(LPCTSTR lpszTemplateName)
-    : m_lpszTemplateName(lpszTemplateName), m_pCreateContext(nullptr), m_bUpdatingBars(false)
+    : m_lpszTemplateName(lpszTemplateName), m_pCreateContext(nullptr), m_bUpdatingBars(false), m_nDpi(AFX_DEFAULT_DPI)
 {
 }
 
@@ -62,11 +63,14 @@ BOOL CFormView::Create(LPCTSTR, LPCTSTR, DWORD dwStyle, const RECT& rect, CWnd* 
         return FALSE;
     }
     m_pCreateContext = nullptr;
-
     SetDlgCtrlID(int(nID));
     CRect rcForm;
     GetClientRect(&rcForm);
     m_totalSize = rcForm.Size();
+    // The dialog manager has made the template's font at the screen's DPI; a
+    // window laid out at another (shrunk to fit the screen) scales the form.
+    m_nDpi = AfxGetMonitorDpi(m_hWnd);
+    ScaleToDpi(AfxGetWindowDpi(m_hWnd));
     ::SetWindowPos(m_hWnd, nullptr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
                    SWP_NOZORDER | SWP_NOACTIVATE);
     UpdateScrollBars();
@@ -107,6 +111,33 @@ BOOL CFormView::PreTranslateMessage(MSG* pMsg)
             return TRUE;
     }
     return ::IsDialogMessageW(m_hWnd, pMsg);
+}
+
+void CFormView::OnDpiChanged(UINT, UINT)
+{
+}
+
+LRESULT CFormView::OnDpiChangedAfterParent(WPARAM, LPARAM)
+{
+    ScaleToDpi(AfxGetWindowDpi(m_hWnd));
+    return 0;
+}
+
+void CFormView::ScaleToDpi(UINT nNewDpi)
+{
+    const UINT nOldDpi = m_nDpi;
+    if (nNewDpi == nOldDpi)
+        return;
+    // Scrolled back to the origin first, so that the controls scale from the
+    // form's own coordinates.
+    ScrollToPosition(CPoint(0, 0));
+    m_dpiRescaler.Rescale(m_hWnd, nOldDpi, nNewDpi);
+    m_totalSize.cx = ::MulDiv(m_totalSize.cx, int(nNewDpi), int(nOldDpi));
+    m_totalSize.cy = ::MulDiv(m_totalSize.cy, int(nNewDpi), int(nOldDpi));
+    m_nDpi = nNewDpi;
+    UpdateScrollBars();
+    OnDpiChanged(nOldDpi, nNewDpi);
+    Invalidate();
 }
 
 // ---- Scrolling ------------------------------------------------------------------

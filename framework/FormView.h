@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include "framework/Dpi.h"
 #include "framework/Export.h"
 #include "framework/Gdi.h"
 #include "framework/View.h"
@@ -33,11 +34,16 @@ public:
     // How far the form is scrolled.
     CPoint GetScrollPosition() const { return m_ptScroll; }
 
+    // The DPI the form's controls are laid out at.
+    UINT GetLayoutDpi() const { return m_nDpi; }
+
 protected:
     explicit CFormView(UINT nIDTemplate);
     explicit CFormView(LPCTSTR lpszTemplateName);
 
     void OnDraw(CDC* pDC) override;
+    // Called after the form's controls have been laid out at nNewDpi.
+    virtual void OnDpiChanged(UINT nOldDpi, UINT nNewDpi);
 
     // Becomes a view of the create context's document (the dialog manager
     // gives WM_CREATE no context of ours).
@@ -45,6 +51,9 @@ protected:
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
     afx_msg void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+    // At a new DPI the controls' places, sizes and fonts scale with it, as
+    // the template's dialog units would have them at that DPI.
+    afx_msg LRESULT OnDpiChangedAfterParent(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
     LPCTSTR m_lpszTemplateName;
@@ -56,8 +65,13 @@ private:
     // Moves the children so that the form's point ptNew is at the client's origin.
     void ScrollToPosition(CPoint ptNew);
     int NewScrollPosition(int nBar, UINT nSBCode) const;
+    // Lays the controls out at nNewDpi (AfxGetWindowDpi) when it is not the
+    // DPI they are laid out at.
+    void ScaleToDpi(UINT nNewDpi);
 
     CSize m_totalSize;
     CPoint m_ptScroll;
     bool m_bUpdatingBars;
+    UINT m_nDpi;
+    CDpiRescaler m_dpiRescaler;
 };

@@ -22,6 +22,7 @@
 #include "framework/Gdi.h"
 #include "framework/Menu.h"
 #include "framework/Wnd.h"
+#include "framework/Dpi.h"
 #include "framework/WinApp.h"
 
 #include "framework/Document.h"

@@ -9,6 +9,7 @@
 
 #include "contracts/MessageLibrary.h"
 #include "pluginlib/DiagnosticsLog.h"
+#include "pluginlib/GuardedCall.h"
 #include "pluginlib/ModuleRelease.h"
 #include "pluginlib/ReservedMessages.h"
 #include "pluginlib/TextConversion.h"
@@ -250,11 +251,12 @@ bool DllPlugin::CreateWindowFromModule(HWND host, std::wstring& reason)
 
     const WindowSnapshot before(host);
     HWND window = nullptr;
+    DWORD structuredException = 0;
     std::wstring fault;
     try
     {
         const WindowClassRecorder recorder(m_module, m_windowClasses);
-        window = create(host, &m_host);
+        window = CallCreatePluginWindow(create, host, &m_host, &structuredException);
     }
     catch (const std::exception& error)
     {
@@ -264,6 +266,8 @@ bool DllPlugin::CreateWindowFromModule(HWND host, std::wstring& reason)
     {
         fault = L"threw an exception";
     }
+    if (structuredException == PLUGINLIB_VISUAL_CPP_EXCEPTION)
+        fault = L"threw a C++ exception (Visual C++)";
     if (fault.empty())
     {
         if (!window)

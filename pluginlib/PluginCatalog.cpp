@@ -73,7 +73,7 @@ std::string WindowsLanguageTag()
 // Reads the manifest of one subfolder; false, with the reason, when the
 // plug-in has to be left out before its manifest is even looked at.
 bool ReadManifest(const std::wstring& pluginsFolder, const std::wstring& id, std::string& bytes,
-                  std::vector<std::wstring>& problems)
+                  std::vector<DiagnosticLine>& problems)
 {
     const std::wstring shownPath = L"plugins\\" + id + L"\\plugin.json";
     std::wstring reason;
@@ -86,14 +86,14 @@ bool ReadManifest(const std::wstring& pluginsFolder, const std::wstring& id, std
         break;
     case ReadResult::Failed: reason = shownPath + L" could not be read"; break;
     }
-    problems.push_back(L"The plug-in " + Quoted(id) + L" is left out: " + reason + L".");
+    problems.push_back({L"The plug-in " + Quoted(id) + L" is left out: " + reason + L".", true});
     return false;
 }
 
 // The plug-in's own icon, or null (with the reason in problems) for the
 // generic icon.
 HICON LoadPluginIcon(const pluginmanifest::PluginDefinition& definition, const std::wstring& folder,
-                     std::vector<std::wstring>& problems)
+                     std::vector<DiagnosticLine>& problems)
 {
     if (definition.icon.empty())
         return nullptr;
@@ -103,26 +103,26 @@ HICON LoadPluginIcon(const pluginmanifest::PluginDefinition& definition, const s
     const DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
     {
-        problems.push_back(L"The icon " + Quoted(name) + L" of the plug-in " + Quoted(id) +
-                           L" was not found in its folder; a generic icon is shown.");
+        problems.push_back({L"The icon " + Quoted(name) + L" of the plug-in " + Quoted(id) +
+                            L" was not found in its folder; a generic icon is shown."});
         return nullptr;
     }
     HICON icon =
         static_cast<HICON>(LoadImageW(nullptr, path.c_str(), IMAGE_ICON, 0, 0, LR_LOADFROMFILE | LR_DEFAULTSIZE));
     if (!icon)
     {
-        problems.push_back(L"The icon " + Quoted(name) + L" of the plug-in " + Quoted(id) +
-                           L" is not a readable .ico file; a generic icon is shown.");
+        problems.push_back({L"The icon " + Quoted(name) + L" of the plug-in " + Quoted(id) +
+                            L" is not a readable .ico file; a generic icon is shown."});
     }
     return icon;
 }
 } // namespace
 
-bool PluginCatalog::Read(const std::wstring& pluginsFolder, std::vector<std::wstring>& problems)
+bool PluginCatalog::Read(const std::wstring& pluginsFolder, std::vector<DiagnosticLine>& problems)
 {
     if (!IsFolder(pluginsFolder))
     {
-        problems.push_back(L"The plug-in folder " + pluginsFolder + L" was not found.");
+        problems.push_back({L"The plug-in folder " + pluginsFolder + L" was not found.", true});
         return false;
     }
 
@@ -140,8 +140,8 @@ bool PluginCatalog::Read(const std::wstring& pluginsFolder, std::vector<std::wst
             pluginmanifest::PluginFolder folder;
             if (!Utf8FromWide(id, folder.id))
             {
-                problems.push_back(L"The plug-in folder " + Quoted(id) +
-                                   L" is left out: its name is not valid Unicode.");
+                problems.push_back(
+                    {L"The plug-in folder " + Quoted(id) + L" is left out: its name is not valid Unicode.", true});
                 continue;
             }
             if (ReadManifest(pluginsFolder, id, folder.manifestBytes, problems))
@@ -157,23 +157,24 @@ bool PluginCatalog::Read(const std::wstring& pluginsFolder, std::vector<std::wst
     case ReadResult::Read: index = &indexBytes; break;
     case ReadResult::Missing: break;
     case ReadResult::TooLarge:
-        problems.push_back(L"plugins\\plugins.json is larger than " + std::to_wstring(kMaxManifestBytes / 1024) +
-                           L" KB; it is ignored.");
+        problems.push_back({L"plugins\\plugins.json is larger than " + std::to_wstring(kMaxManifestBytes / 1024) +
+                            L" KB; it is ignored."});
         break;
-    case ReadResult::Failed: problems.push_back(L"plugins\\plugins.json could not be read; it is ignored."); break;
+    case ReadResult::Failed: problems.push_back({L"plugins\\plugins.json could not be read; it is ignored."}); break;
     }
 
     const pluginmanifest::Catalog catalog =
         pluginmanifest::BuildCatalog(index, folders, ShellReservedMessages(), WindowsLanguageTag());
     m_language = WideFromUtf8(catalog.language);
     for (const pluginmanifest::Problem& problem : catalog.problems)
-        problems.push_back(WideFromUtf8(problem.text));
+        problems.push_back({WideFromUtf8(problem.text), problem.leftOut});
     for (const pluginmanifest::PluginDefinition& definition : catalog.plugins)
     {
         const std::wstring folder = pluginsFolder + L"\\" + WideFromUtf8(definition.id);
         HICON icon = LoadPluginIcon(definition, folder, problems);
         m_records.push_back(std::make_unique<PluginRecord>(definition, folder, icon));
         m_order.push_back(m_records.back()->Id());
+        m_byId.emplace(std::wstring(m_order.back()), m_records.back().get());
     }
     m_autostart = CString(WideFromUtf8(catalog.autostart).c_str());
     return true;
@@ -188,11 +189,7 @@ std::wstring PluginCatalog::ChooseLanguage(const std::wstring& pluginsFolder)
 
 PluginRecord* PluginCatalog::Find(const CString& id) const
 {
-    for (const auto& record : m_records)
-    {
-        if (record->Id() == id)
-            return record.get();
-    }
-    return nullptr;
+    const auto found = m_byId.find(std::wstring(id));
+    return found == m_byId.end() ? nullptr : found->second;
 }
 } // namespace pluginlib

@@ -4,8 +4,10 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "pluginlib/DiagnosticsLog.h"
 #include "pluginlib/PluginRecord.h"
 
 namespace pluginlib
@@ -13,10 +15,11 @@ namespace pluginlib
 class PluginCatalog
 {
 public:
-    // Reads pluginsFolder (full path). Each plug-in left out, each ignored
-    // entry and each icon replaced by the generic one adds a sentence to
-    // problems. False, with the reason in problems, when the folder is missing.
-    bool Read(const std::wstring& pluginsFolder, std::vector<std::wstring>& problems);
+    // Reads pluginsFolder (full path). Each plug-in left out (an essential
+    // line), each ignored entry and each icon replaced by the generic one adds
+    // a sentence to problems. False, with the reason in problems, when the
+    // folder is missing.
+    bool Read(const std::wstring& pluginsFolder, std::vector<DiagnosticLine>& problems);
 
     // The shipped language the shell shows for the plug-in folder
     // pluginsFolder: the "language" its plugins.json forces, else the user's
@@ -33,6 +36,7 @@ public:
 
 private:
     std::vector<std::unique_ptr<PluginRecord>> m_records; // in display order
+    std::unordered_map<std::wstring, PluginRecord*> m_byId;
     std::list<CString> m_order;
     CString m_autostart;
     std::wstring m_language = L"en";

@@ -36,15 +36,18 @@ public:
         m_mainWindow = GetAncestor(window, GA_ROOT);
 
         const std::wstring pluginsFolder = PluginRootFolder() + L"\\plugins";
-        std::vector<std::wstring> problems;
+        std::vector<DiagnosticLine> problems;
         const bool read = m_catalog.Read(pluginsFolder, problems);
-        for (const std::wstring& problem : problems)
-            LogDiagnostic(problem);
         if (!read)
-            return Fail(ErrorLibrary::PLUGIN_FOLDER_MISSING, problems.front(), false);
+        {
+            LogStart(problems);
+            return Fail(ErrorLibrary::PLUGIN_FOLDER_MISSING, problems.front().text, false);
+        }
         m_initialized = true;
-        LogDiagnostic(L"Read " + std::to_wstring(m_catalog.Order().size()) + L" plug-in(s) from " + pluginsFolder +
-                      L".");
+        std::vector<DiagnosticLine> story = problems;
+        story.push_back(
+            {L"Read " + std::to_wstring(m_catalog.Order().size()) + L" plug-in(s) from " + pluginsFolder + L".", true});
+        LogStart(story);
 
         if (!m_catalog.Autostart().IsEmpty())
         {
@@ -52,7 +55,7 @@ public:
             if (Load(m_catalog.Autostart(), window, reason) != ErrorLibrary::SUCCESSFUL)
             {
                 LogDiagnostic(reason);
-                problems.push_back(reason);
+                problems.push_back({reason, true});
                 m_autostartError = reason;
             }
         }
@@ -135,11 +138,11 @@ private:
         return result;
     }
 
-    static std::wstring Joined(const std::vector<std::wstring>& lines)
+    static std::wstring Joined(const std::vector<DiagnosticLine>& lines)
     {
         std::wstring text;
-        for (const std::wstring& line : lines)
-            text += (text.empty() ? L"" : L"\n") + line;
+        for (const DiagnosticLine& line : lines)
+            text += (text.empty() ? L"" : L"\n") + line.text;
         return text;
     }
 

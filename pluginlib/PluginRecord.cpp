@@ -19,7 +19,8 @@ std::list<CString> ToCStringList(const std::vector<std::string>& items)
     return list;
 }
 
-PluginMetadataFields MetadataFields(const pluginmanifest::PluginDefinition& definition, HICON icon)
+PluginMetadataFields MetadataFields(const pluginmanifest::PluginDefinition& definition, const std::wstring& folder,
+                                    HICON icon)
 {
     PluginMetadataFields fields;
     fields.id = ToCString(definition.id);
@@ -28,6 +29,9 @@ PluginMetadataFields MetadataFields(const pluginmanifest::PluginDefinition& defi
     fields.captionText = ToCString(definition.caption);
     // The generic icon is shared by the system and is never destroyed.
     fields.icon = icon ? icon : LoadIconW(nullptr, IDI_APPLICATION);
+    // The file the icon came from, so that other sizes can be read from it.
+    if (icon)
+        fields.iconFile = CString((folder + L"\\" + WideFromUtf8(definition.icon)).c_str());
     fields.requiredPlugins = ToCStringList(definition.required);
     fields.recommendedPlugins = ToCStringList(definition.recommended);
     fields.showCaptionTextOnlyFirstPage = definition.captionOnlyOnFirstPage;
@@ -40,7 +44,7 @@ PluginRecord::PluginRecord(const pluginmanifest::PluginDefinition& definition, c
       m_folder(folder),
       m_ownIcon(icon),
       m_displayName(ToCString(definition.shortName)),
-      m_metadata(MetadataFields(definition, icon))
+      m_metadata(MetadataFields(definition, folder, icon))
 {
 }
 

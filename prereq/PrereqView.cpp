@@ -8,9 +8,10 @@ IMPLEMENT_DYNCREATE(CPrereqView, CView)
 BEGIN_MESSAGE_MAP(CPrereqView, CView)
     ON_WM_SIZE()
     ON_WM_SETFOCUS()
+    ON_MESSAGE(WM_DPICHANGED_AFTERPARENT, &CPrereqView::OnDpiChangedAfterParent)
 END_MESSAGE_MAP()
 
-CPrereqView::CPrereqView()
+CPrereqView::CPrereqView() : m_nDpi(AFX_DEFAULT_DPI)
 {
 }
 
@@ -47,9 +48,13 @@ void CPrereqView::OnInitialUpdate()
         return;
 
     // Creating the window creates the first page, whose set-up runs now.
+    // The pages' and the sheet's fonts are made at the screen's DPI; a window
+    // laid out at another (shrunk to fit the screen) scales them at once.
+    m_nDpi = AfxGetMonitorDpi(m_hWnd);
     if (!pSheet->Create(this, WS_CHILD | WS_VISIBLE, WS_EX_CONTROLPARENT | WS_EX_CLIENTEDGE))
         return;
     pSheet->LabelWizardButtons();
+    OnDpiChangedAfterParent(0, 0);
 
     CRect rect;
     GetClientRect(&rect);
@@ -88,4 +93,20 @@ void CPrereqView::OnSetFocus(CWnd* pOldWnd)
         ::SendMessageW(hSheet, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(hFirst), TRUE);
     else
         ::SetFocus(hSheet);
+}
+
+LRESULT CPrereqView::OnDpiChangedAfterParent(WPARAM, LPARAM)
+{
+    const UINT nDpi = AfxGetWindowDpi(m_hWnd);
+    CShellDoc* pDoc = GetShellDocument();
+    CPropertySheet* pSheet = pDoc != nullptr ? pDoc->m_pReqPropSheet : nullptr;
+    if (nDpi == m_nDpi || pSheet == nullptr || pSheet->GetSafeHwnd() == nullptr)
+        return 0;
+    m_dpiRescaler.Rescale(pSheet->GetSafeHwnd(), m_nDpi, nDpi);
+    m_nDpi = nDpi;
+    CRect rect;
+    GetClientRect(&rect);
+    pSheet->MoveWindow(rect.left, rect.top, rect.Width(), rect.Height(), TRUE);
+    pSheet->Invalidate();
+    return 0;
 }

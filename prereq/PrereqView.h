@@ -26,5 +26,11 @@ protected:
     afx_msg void OnSize(UINT nType, int cx, int cy);
     // Passes the focus on to the first tab stop of the sheet's current page.
     afx_msg void OnSetFocus(CWnd* pOldWnd);
+    // At a new DPI the sheet's pages, controls, buttons and fonts scale with it.
+    afx_msg LRESULT OnDpiChangedAfterParent(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
+
+private:
+    UINT m_nDpi; // the DPI the sheet is laid out at
+    CDpiRescaler m_dpiRescaler;
 };

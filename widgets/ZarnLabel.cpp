@@ -8,6 +8,7 @@ BEGIN_MESSAGE_MAP(CZarnLabel, CStatic)
     ON_MESSAGE(WM_SETTEXT, &CZarnLabel::OnSetText)
     ON_MESSAGE(WM_ENABLE, &CZarnLabel::OnEnable)
     ON_MESSAGE(WM_PRINTCLIENT, &CZarnLabel::OnPrintClient)
+    ON_MESSAGE(WM_DPICHANGED_AFTERPARENT, &CZarnLabel::OnDpiChangedAfterParent)
 END_MESSAGE_MAP()
 
 namespace
@@ -15,7 +16,7 @@ namespace
 const int kDefaultPointSize = 8;
 }
 
-CZarnLabel::CZarnLabel() : m_crText(CLR_INVALID), m_nPointSize(kDefaultPointSize), m_bBold(FALSE)
+CZarnLabel::CZarnLabel() : m_crText(CLR_INVALID), m_nPointSize(kDefaultPointSize), m_bBold(FALSE), m_nFontDpi(0)
 {
 }
 
@@ -65,9 +66,9 @@ void CZarnLabel::RebuildFont()
         hBaseFont = ::GetStockObject(DEFAULT_GUI_FONT);
     ::GetObjectW(hBaseFont, sizeof(lf), &lf);
 
-    HDC hScreenDC = ::GetDC(nullptr);
-    lf.lfHeight = -::MulDiv(m_nPointSize, ::GetDeviceCaps(hScreenDC, LOGPIXELSY), 72);
-    ::ReleaseDC(nullptr, hScreenDC);
+    // Points at the DPI of the window the label stands in.
+    m_nFontDpi = GetSafeHwnd() != nullptr ? AfxGetWindowDpi(m_hWnd) : AfxGetSystemDpi();
+    lf.lfHeight = AfxFontHeightForDpi(m_nPointSize, m_nFontDpi);
     lf.lfWidth = 0;
     lf.lfWeight = m_bBold ? FW_BOLD : FW_NORMAL;
 
@@ -145,6 +146,13 @@ LRESULT CZarnLabel::OnPrintClient(WPARAM wParam, LPARAM)
     Paint(dc);
     dc.RestoreDC(nSavedDC);
     dc.Detach();
+    return 0;
+}
+
+LRESULT CZarnLabel::OnDpiChangedAfterParent(WPARAM, LPARAM)
+{
+    if (m_font.GetSafeHandle() != nullptr && AfxGetWindowDpi(m_hWnd) != m_nFontDpi)
+        RebuildFont();
     return 0;
 }
 

@@ -42,7 +42,7 @@ void CheckDiskWindow::OnCreate()
                WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | ES_AUTOHSCROLL,
                IdOutput, WS_EX_CLIENTEDGE);
     // Console output lines up in columns only in a fixed-pitch font.
-    SendMessageW(Control(IdOutput), WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(ANSI_FIXED_FONT)), FALSE);
+    SendMessageW(Control(IdOutput), WM_SETFONT, reinterpret_cast<WPARAM>(FixedFont()), FALSE);
     AddText(L"", IdStatus);
     AddButton(L"Close", IdClose);
     FillVolumes();

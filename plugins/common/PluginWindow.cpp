@@ -16,6 +16,67 @@ HINSTANCE ThisModule()
     return module;
 }
 
+// The window's DPI: GetDpiForWindow on Windows 10 (1607 on), looked up at
+// run time since Windows 7 and 8 lack it; there the screen's.
+UINT WindowDpi(HWND hwnd)
+{
+    using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
+    static const auto getDpiForWindow =
+        reinterpret_cast<GetDpiForWindowFn>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow"));
+    UINT dpi = getDpiForWindow ? getDpiForWindow(hwnd) : 0;
+    if (dpi == 0)
+    {
+        HDC dc = GetDC(nullptr);
+        dpi = static_cast<UINT>(GetDeviceCaps(dc, LOGPIXELSX));
+        ReleaseDC(nullptr, dc);
+    }
+    return dpi ? dpi : 96;
+}
+
+// The system's message font at dpi: SystemParametersInfoForDpi where the
+// system has it, else the system DPI's font scaled.
+bool MessageFontForDpi(UINT dpi, LOGFONTW& font)
+{
+    using ParametersForDpiFn = BOOL(WINAPI*)(UINT, UINT, PVOID, UINT, UINT);
+    static const auto parametersForDpi = reinterpret_cast<ParametersForDpiFn>(
+        GetProcAddress(GetModuleHandleW(L"user32.dll"), "SystemParametersInfoForDpi"));
+    NONCLIENTMETRICSW metrics = {};
+    metrics.cbSize = sizeof(metrics);
+    if (parametersForDpi && parametersForDpi(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0, dpi))
+    {
+        font = metrics.lfMessageFont;
+        return true;
+    }
+    if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0))
+        return false;
+    HDC dc = GetDC(nullptr);
+    const int systemDpi = GetDeviceCaps(dc, LOGPIXELSY);
+    ReleaseDC(nullptr, dc);
+    font = metrics.lfMessageFont;
+    if (systemDpi > 0)
+        font.lfHeight = MulDiv(font.lfHeight, static_cast<int>(dpi), systemDpi);
+    return true;
+}
+
+struct FontSwap
+{
+    HFONT from[2];
+    HFONT to[2];
+};
+
+// EnumChildWindows callback: a control with one of the old fonts gets the new one.
+BOOL CALLBACK SwapControlFont(HWND control, LPARAM lParam)
+{
+    const FontSwap& swap = *reinterpret_cast<const FontSwap*>(lParam);
+    HFONT font = reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
+    for (int i = 0; i < 2; ++i)
+    {
+        if (font != nullptr && font == swap.from[i])
+            SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(swap.to[i]), TRUE);
+    }
+    return TRUE;
+}
+
 // An empty dialog template: the controls are made in code.
 struct EmptyDialogTemplate
 {
@@ -35,6 +96,8 @@ PluginWindow::~PluginWindow()
 {
     if (m_font)
         DeleteObject(m_font);
+    if (m_fixedFont)
+        DeleteObject(m_fixedFont);
 }
 
 HWND PluginWindow::Create(std::unique_ptr<PluginWindow> window, HWND hwndHost)
@@ -67,6 +130,7 @@ INT_PTR CALLBACK PluginWindow::DialogProc(HWND hwnd, UINT message, WPARAM wParam
         auto* self = reinterpret_cast<PluginWindow*>(lParam);
         SetWindowLongPtrW(hwnd, DWLP_USER, lParam);
         self->m_hwnd = hwnd;
+        self->m_dpi = WindowDpi(hwnd);
         self->MeasureFont();
         self->OnCreate();
         return FALSE; // the host gives the focus when it wants to
@@ -88,6 +152,7 @@ INT_PTR PluginWindow::Dispatch(UINT message, WPARAM wParam, LPARAM lParam)
     switch (message)
     {
     case WM_SIZE: OnLayout(LOWORD(lParam), HIWORD(lParam)); return TRUE;
+    case WM_DPICHANGED: ChangeDpi(LOWORD(wParam)); return TRUE;
     case WM_COMMAND:
         // Enter and Esc reach a dialog as IDOK and IDCANCEL; the tools act
         // only on their own buttons.
@@ -113,13 +178,11 @@ INT_PTR PluginWindow::Dispatch(UINT message, WPARAM wParam, LPARAM lParam)
 
 void PluginWindow::MeasureFont()
 {
-    NONCLIENTMETRICSW metrics = {};
-    metrics.cbSize = sizeof(metrics);
-    if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0))
-        m_font = CreateFontIndirectW(&metrics.lfMessageFont);
-    HFONT font = m_font ? m_font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    LOGFONTW font = {};
+    m_font = MessageFontForDpi(m_dpi, font) ? CreateFontIndirectW(&font) : nullptr;
+    HFONT current = m_font ? m_font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
     HDC dc = GetDC(m_hwnd);
-    HGDIOBJ previous = SelectObject(dc, font);
+    HGDIOBJ previous = SelectObject(dc, current);
     TEXTMETRICW text = {};
     GetTextMetricsW(dc, &text);
     SelectObject(dc, previous);
@@ -131,6 +194,34 @@ void PluginWindow::MeasureFont()
     m_metrics.labelHeight = height + 2;
     m_metrics.buttonHeight = height + 12;
     m_metrics.editHeight = height + 10;
+
+    LOGFONTW fixed = {};
+    fixed.lfHeight = -(text.tmHeight - text.tmInternalLeading);
+    fixed.lfCharSet = DEFAULT_CHARSET;
+    fixed.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
+    lstrcpynW(fixed.lfFaceName, L"Courier New", LF_FACESIZE);
+    m_fixedFont = CreateFontIndirectW(&fixed);
+}
+
+void PluginWindow::ChangeDpi(UINT dpi)
+{
+    if (dpi == 0 || dpi == m_dpi)
+        return;
+    m_dpi = dpi;
+    FontSwap swap = {{m_font, m_fixedFont}, {}};
+    MeasureFont();
+    swap.to[0] = m_font ? m_font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    swap.to[1] = m_fixedFont;
+    EnumChildWindows(m_hwnd, SwapControlFont, reinterpret_cast<LPARAM>(&swap));
+    for (HFONT old : swap.from)
+    {
+        if (old)
+            DeleteObject(old);
+    }
+    RECT client = {};
+    GetClientRect(m_hwnd, &client);
+    OnLayout(client.right, client.bottom);
+    InvalidateRect(m_hwnd, nullptr, TRUE);
 }
 
 HWND PluginWindow::AddControl(const wchar_t* className, const wchar_t* text, DWORD style, int id, DWORD exStyle)

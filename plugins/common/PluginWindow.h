@@ -12,8 +12,8 @@
 
 namespace tessmoor
 {
-// Sizes derived from the window's font, so that layouts follow the user's
-// font and DPI settings.
+// Sizes derived from the window's font, which is made at the window's DPI,
+// so that layouts follow the user's font and DPI settings.
 struct LayoutMetrics
 {
     int margin = 10;
@@ -43,6 +43,11 @@ protected:
     PluginHost& Host() { return m_host; }
     const std::wstring& ToolName() const { return m_toolName; }
     const LayoutMetrics& Metrics() const { return m_metrics; }
+    // The DPI the window is laid out at: its monitor's when it was made, then
+    // the one each WM_DPICHANGED from the host names.
+    UINT Dpi() const { return m_dpi; }
+    // A fixed-pitch font as high as the window's font, for console text.
+    HFONT FixedFont() const { return m_fixedFont; }
 
     // A visible child control with the window's font. Ids must not be 0: the
     // host takes the destruction of a window with id 0 for the end of the tool.
@@ -75,12 +80,18 @@ protected:
 private:
     static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     INT_PTR Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
+    // Makes the window's fonts at m_dpi and derives the metrics from them.
     void MeasureFont();
+    // WM_DPICHANGED: the fonts at the new DPI go to every control, and the
+    // window is laid out again.
+    void ChangeDpi(UINT dpi);
 
     PluginHost m_host;
     std::wstring m_toolName;
     HWND m_hwnd = nullptr;
     HFONT m_font = nullptr;
+    HFONT m_fixedFont = nullptr;
+    UINT m_dpi = 96;
     LayoutMetrics m_metrics;
 };
 } // namespace tessmoor

@@ -6,12 +6,19 @@
 
 #include <shellapi.h>
 
+#include "BundledTools.h"
+
 using namespace e2e;
 
 namespace
 {
-const std::vector<std::wstring> kBundledButtons{L"System Information", L"Back Up Files", L"Check Disk",
-                                                L"Command Prompt", L"Restart or Shut Down"};
+std::vector<std::wstring> BundledButtons()
+{
+    std::vector<std::wstring> buttons;
+    for (const bundled::Tool& tool : bundled::kTools)
+        buttons.push_back(tool.buttonText);
+    return buttons;
+}
 
 struct Tool
 {
@@ -187,10 +194,10 @@ std::wstring FindFileBelow(const std::wstring& folder, const std::wstring& name)
 }
 } // namespace
 
-TEST_F(BundledTool, TheChooserListsTheFiveTools)
+TEST_F(BundledTool, TheChooserListsTheBundledToolsInTheirOrder)
 {
     ASSERT_NO_FATAL_FAILURE(Launch());
-    EXPECT_EQ(kBundledButtons, ChooserButtonTexts());
+    EXPECT_EQ(BundledButtons(), ChooserButtonTexts());
 }
 
 TEST_P(EachDllTool, IsHostedAndItsCloseButtonReturnsToTheChooser)

@@ -1,5 +1,6 @@
 // Starts Tessmoor.exe from a folder (an unpacked package, for example) and
-// checks that the chooser lists the five bundled tools; prints what it finds,
+// checks that the chooser lists the bundled tools (plugins/plugins.json) in
+// their order; prints what it finds,
 // then closes the program. Exit code 0 when all is well.
 //
 // Usage: TessmoorFolderCheck <folder holding Tessmoor.exe>
@@ -7,14 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "BundledTools.h"
+#include "res/resource.h"
 #include "tests/e2e/ShellProcess.h"
 
 namespace
 {
-constexpr int kFirstPluginButton = 2001;
-
-const std::vector<std::wstring> kBundled{L"System Information", L"Back Up Files", L"Check Disk", L"Command Prompt",
-                                         L"Restart or Shut Down"};
+constexpr int kFirstPluginButton = IDC_PLUGIN_BUTTON_BASE + 1;
 } // namespace
 
 int wmain(int argc, wchar_t** argv)
@@ -47,10 +47,14 @@ int wmain(int argc, wchar_t** argv)
     for (const std::wstring& button : buttons)
         wprintf(L"  %ls\n", button.c_str());
     shell.Close();
-    if (buttons != kBundled)
+    std::vector<std::wstring> expected;
+    for (const bundled::Tool& tool : bundled::kTools)
+        expected.push_back(tool.buttonText);
+    if (buttons != expected)
     {
-        fwprintf(stderr, L"expected the five bundled tools: System Information, Back Up Files, Check Disk, "
-                         L"Command Prompt, Restart or Shut Down\n");
+        fwprintf(stderr, L"expected the bundled tools in this order:\n");
+        for (const std::wstring& button : expected)
+            fwprintf(stderr, L"  %ls\n", button.c_str());
         return 1;
     }
     return 0;

@@ -11,15 +11,14 @@
 #include <functional>
 #include <string>
 
+#include "res/resource.h"
 #include "tests/e2e/ShellProcess.h"
+#include "tests/e2e/Tour.h"
 
 namespace
 {
-constexpr int kFirstPluginButton = 2001;
-constexpr int kPluginName = 1107;
-constexpr int kSkipRadio = 1504;
+constexpr int kFirstPluginButton = IDC_PLUGIN_BUTTON_BASE + 1;
 
-int g_failures = 0;
 int g_pictures = 0;
 
 HWND FocusOf(HWND mainWindow)
@@ -41,26 +40,12 @@ void Key(HWND mainWindow, UINT virtualKey)
     ::PostMessageW(target, WM_KEYUP, virtualKey, 1 | scan | (1u << 30) | (1u << 31));
 }
 
-bool Step(bool ok, const wchar_t* what)
+// keyboard-NN-name.bmp, numbered in the order taken.
+void Picture(e2e::Tour& tour, HWND mainWindow, const wchar_t* name)
 {
-    if (!ok)
-    {
-        fwprintf(stderr, L"keyboard tour step failed: %ls\n", what);
-        ++g_failures;
-    }
-    return ok;
-}
-
-void Picture(HWND mainWindow, const std::wstring& folder, const wchar_t* name)
-{
-    Sleep(500); // let the screen settle and paint
     wchar_t number[8];
     swprintf(number, 8, L"%02d", ++g_pictures);
-    const std::wstring path = folder + L"\\keyboard-" + number + L"-" + name + L".bmp";
-    if (e2e::SaveWindowPicture(mainWindow, path))
-        wprintf(L"%ls\n", path.c_str());
-    else
-        Step(false, L"saving a picture");
+    tour.Picture(mainWindow, std::wstring(L"keyboard-") + number + L"-" + name);
 }
 
 bool FocusTextIs(HWND mainWindow, const std::wstring& text)
@@ -79,12 +64,12 @@ bool Shows(HWND mainWindow, const std::wstring& text)
 }
 
 // One key, a wait for what it should lead to, one picture.
-bool KeyStep(HWND mainWindow, UINT virtualKey, const std::function<bool()>& reached, const std::wstring& folder,
+bool KeyStep(e2e::Tour& tour, HWND mainWindow, UINT virtualKey, const std::function<bool()>& reached,
              const wchar_t* name)
 {
     Key(mainWindow, virtualKey);
-    const bool ok = Step(reached(), name);
-    Picture(mainWindow, folder, name);
+    const bool ok = tour.Step(reached(), name);
+    Picture(tour, mainWindow, name);
     return ok;
 }
 } // namespace
@@ -99,40 +84,41 @@ int wmain(int argc, wchar_t** argv)
     const std::wstring dist = argv[1];
     const std::wstring output = argv[2];
 
+    e2e::Tour tour(output, L"keyboard tour");
     e2e::ShellProcess shell;
-    if (!Step(shell.Start(dist), L"start Tessmoor.exe"))
+    if (!tour.Step(shell.Start(dist), L"start Tessmoor.exe"))
         return 1;
     HWND main = shell.WaitForMainWindow();
-    if (!Step(main != nullptr, L"main window"))
+    if (!tour.Step(main != nullptr, L"main window"))
         return 1;
     ::SetForegroundWindow(main);
 
     // The bundled order is System Information, Back Up Files, Check Disk, ...
     // Check Disk recommends Back Up Files and requires System Information.
-    Step(FocusIdIs(main, kFirstPluginButton), L"the focus on the first button");
-    Picture(main, output, L"chooser-first-button");
+    tour.Step(FocusIdIs(main, kFirstPluginButton), L"the focus on the first button");
+    Picture(tour, main, L"chooser-first-button");
     bool ok = KeyStep(
-        main, VK_DOWN, [&] { return FocusTextIs(main, L"Back Up Files"); }, output, L"down");
+        tour, main, VK_DOWN, [&] { return FocusTextIs(main, L"Back Up Files"); }, L"down");
     ok = ok && KeyStep(
-                   main, VK_DOWN, [&] { return FocusTextIs(main, L"Check Disk"); }, output, L"down-third");
+                   tour, main, VK_DOWN, [&] { return FocusTextIs(main, L"Check Disk"); }, L"down-third");
     ok = ok && KeyStep(
-                   main, VK_RETURN,
+                   tour, main, VK_RETURN,
                    [&] {
                        return e2e::WaitUntil(
-                           [&] { return e2e::TextOf(e2e::FindControl(main, kPluginName)) == L"Check Disk"; });
+                           [&] { return e2e::TextOf(e2e::FindControl(main, IDC_PLUGIN_NAME)) == L"Check Disk"; });
                    },
-                   output, L"enter-description");
+                   L"enter-description");
     ok = ok && KeyStep(
-                   main, VK_TAB, [&] { return FocusTextIs(main, L"Start"); }, output, L"tab-start");
+                   tour, main, VK_TAB, [&] { return FocusTextIs(main, L"Start"); }, L"tab-start");
     ok = ok && KeyStep(
-                   main, VK_RETURN, [&] { return Shows(main, L"Try the following first:"); }, output, L"enter-wizard");
+                   tour, main, VK_RETURN, [&] { return Shows(main, L"Try the following first:"); }, L"enter-wizard");
     ok = ok && KeyStep(
-                   main, VK_DOWN, [&] { return FocusIdIs(main, kSkipRadio); }, output, L"down-skip");
+                   tour, main, VK_DOWN, [&] { return FocusIdIs(main, IDC_REQ_RADIO_SKIP); }, L"down-skip");
     ok = ok && KeyStep(
-                   main, VK_RETURN, [&] { return Shows(main, L"You must do the following:"); }, output,
+                   tour, main, VK_RETURN, [&] { return Shows(main, L"You must do the following:"); },
                    L"enter-next-requirements");
     ok = ok && KeyStep(
-                   main, VK_RETURN, [&] { return Shows(main, L"Close"); }, output, L"enter-next-plugin");
+                   tour, main, VK_RETURN, [&] { return Shows(main, L"Close"); }, L"enter-next-plugin");
     // Tab round the plug-in's controls to its Close button.
     for (int presses = 0; ok && presses < 12 && e2e::TextOf(FocusOf(main)) != L"Close"; ++presses)
     {
@@ -140,13 +126,12 @@ int wmain(int argc, wchar_t** argv)
         Key(main, VK_TAB);
         e2e::WaitUntil([&] { return FocusOf(main) != before; }, 3000);
     }
-    ok = ok && Step(e2e::TextOf(FocusOf(main)) == L"Close", L"tab to the plug-in's Close button");
+    ok = ok && tour.Step(e2e::TextOf(FocusOf(main)) == L"Close", L"tab to the plug-in's Close button");
     if (ok)
-        Picture(main, output, L"tab-close");
-    ok = ok &&
-         KeyStep(
-             main, VK_SPACE, [&] { return FocusIdIs(main, kFirstPluginButton); }, output, L"space-back-in-chooser");
+        Picture(tour, main, L"tab-close");
+    ok = ok && KeyStep(
+                   tour, main, VK_SPACE, [&] { return FocusIdIs(main, kFirstPluginButton); }, L"space-back-in-chooser");
 
     shell.Close();
-    return g_failures == 0 ? 0 : 1;
+    return tour.ExitCode();
 }

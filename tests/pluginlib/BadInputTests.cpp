@@ -234,6 +234,10 @@ const BadInput kBadInputs[] = {
      [](const PluginRoot& r) { FixtureInMode(r, "throw"); },
      Outcome::LoadFails,
      {L"threw an exception", L"fixture failure"}},
+    {"ThrowsVisualCppException",
+     [](const PluginRoot& r) { FixtureInMode(r, "visualcpp"); },
+     Outcome::LoadFails,
+     {L"threw a C++ exception (Visual C++)"}},
     {"DestroysItsWindowDuringCreation",
      [](const PluginRoot& r) { FixtureInMode(r, "selfdestroy"); },
      Outcome::LoadFails,
@@ -429,4 +433,61 @@ TEST(DiagnosticsLogTest, AnUnwritableTempFolderOnlySkipsTheLog)
     EXPECT_EQ(load, ErrorLibrary::SUCCESSFUL);
     EXPECT_TRUE(Contains(std::wstring(manager->GetLastPluginFramworkError()), L"\"bad\""));
     EXPECT_EQ(GetFileAttributesW(missing.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+// A noisy plugins.json (thousands of unknown ids) writes more notes than the
+// log keeps for one start: the notes are cut, never the plug-ins left out.
+TEST(DiagnosticsLogTest, ALongStoryKeepsEveryPluginLeftOutAndCountsTheNotesItCuts)
+{
+    const std::wstring logPath = TempFolder() + L"\\Tessmoor-plugins.log";
+    DeleteFileW(logPath.c_str());
+    PluginRoot root;
+    HostWindows windows;
+    root.AddFixturePlugin(L"good");
+    root.WriteManifest(L"broken", "{");
+    std::string order;
+    for (int i = 0; i < 20000; ++i)
+        order += (i ? ", \"" : "\"") + std::string("no-such-plug-in-") + std::to_string(i) + "\"";
+    root.WriteFile(L"plugins.json", "{\"order\": [" + order + "]}");
+    root.WriteManifest(L"zz-broken", "[]");
+    std::unique_ptr<PluginManager> manager(PluginManager::Instance());
+    ASSERT_EQ(manager->Initialize(windows.View()), ErrorLibrary::SUCCESSFUL);
+
+    const std::wstring log = ReadDiagnosticsLog();
+    EXPECT_TRUE(Contains(log, L"The plug-in \"broken\" is left out: "));
+    EXPECT_TRUE(Contains(log, L"The plug-in \"zz-broken\" is left out: "));
+    EXPECT_TRUE(Contains(log, L"Read 1 plug-in(s) from "));
+    EXPECT_TRUE(Contains(log, L"\"no-such-plug-in-0\""));
+    EXPECT_FALSE(Contains(log, L"\"no-such-plug-in-19999\""));
+    EXPECT_TRUE(Contains(log, L" further lines about entries that were ignored are not written: the log keeps 512 KB"));
+    EXPECT_LT(log.size(), 600u * 1024);
+    // Every entry is still in the reason the manager gives.
+    EXPECT_TRUE(Contains(std::wstring(manager->GetLastPluginFramworkError()), L"\"no-such-plug-in-19999\""));
+}
+
+// A log that has grown large is begun afresh when a start writes its lines,
+// and only then: the lines of one start stay together.
+TEST(DiagnosticsLogTest, ALargeLogIsBegunAfreshAtAStart)
+{
+    const std::wstring logPath = TempFolder() + L"\\Tessmoor-plugins.log";
+    for (const size_t earlier : {size_t(1100 * 1024), size_t(1000)})
+    {
+        DeleteFileW(logPath.c_str());
+        HANDLE file = CreateFileW(logPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        const std::string lines(earlier, 'x');
+        DWORD written = 0;
+        WriteFile(file, lines.data(), DWORD(lines.size()), &written, nullptr);
+        CloseHandle(file);
+
+        PluginRoot root;
+        HostWindows windows;
+        root.AddFixturePlugin(L"good");
+        root.WriteManifest(L"broken", "{");
+        std::unique_ptr<PluginManager> manager(PluginManager::Instance());
+        ASSERT_EQ(manager->Initialize(windows.View()), ErrorLibrary::SUCCESSFUL);
+        const std::wstring log = ReadDiagnosticsLog();
+        EXPECT_TRUE(Contains(log, L"The plug-in \"broken\" is left out: ")) << earlier;
+        EXPECT_EQ(log.front() == L'x', earlier < 1024 * 1024) << earlier;
+    }
 }

@@ -8,6 +8,7 @@
 #include "contracts/MessageLibrary.h"
 #include "document/PluginView.h"
 #include "res/resource.h"
+#include "tests/support/MessageRecorder.h"
 
 using namespace shelltest;
 
@@ -150,6 +151,54 @@ TEST_F(FrameTest, LoadedPluginWindowMovesToTheNewViewAndSurvivesTheOld)
     ASSERT_TRUE(::IsWindow(plugin));
     EXPECT_EQ(shell.CurrentViewHwnd(), ::GetParent(plugin));
     EXPECT_EQ(0, CountOf(PluginMessages(), WM_DESTROY));
+}
+
+// The steps of a switch, in order, from the messages they cause: the new view
+// is created, the plug-in's window moves into it, the old view is destroyed,
+// the new view's initial update runs (the chooser sets the window text), the
+// frame lays the view out, and the caption step moves it down under a new
+// band. Optional entries are what Wine sends and Windows need not.
+TEST_F(FrameTest, SwitchRunsItsStepsInOrder)
+{
+    using testsupport::Sent;
+    ShellHarness shell;
+    ASSERT_NO_FATAL_FAILURE(ShowLoadedPlugin(shell));
+    HWND frame = shell.FrameHwnd();
+    RECT client = {};
+    ::GetClientRect(frame, &client);
+    testsupport::MessageRecorder recorder;
+    recorder.Watch(frame, L"frame");
+    recorder.Watch(LoadedPluginWindow(shell), L"plug-in");
+    recorder.Watch(shell.CurrentViewHwnd(), L"old view");
+    recorder.WatchAll([](HWND window) -> std::wstring {
+        CWnd* object = CWnd::FromHandlePermanent(window);
+        if (DynamicDowncast<CSplitterView>(object))
+            return L"new view";
+        if (object && lstrcmpA(object->GetRuntimeClass()->m_lpszClassName, "CCaptionWnd") == 0)
+            return L"band";
+        return L"";
+    });
+    recorder.Only({WM_CREATE, WM_DESTROY, WM_SETTEXT, WM_SHOWWINDOW, WM_SIZE});
+
+    shell.SendSwitchView(VIEW_CHOOSER);
+
+    const std::vector<testsupport::MessageEntry> steps = {
+        Sent(L"new view", WM_CREATE),
+        Sent(L"new view", WM_SIZE).Optional(),
+        Sent(L"new view", WM_SHOWWINDOW).Optional(),
+        Sent(L"plug-in", WM_SHOWWINDOW).WithWParam(FALSE).Optional(),
+        Sent(L"plug-in", WM_SHOWWINDOW).WithWParam(TRUE).Optional(),
+        Sent(L"old view", WM_SHOWWINDOW).WithWParam(FALSE).Optional(),
+        Sent(L"old view", WM_DESTROY),
+        Sent(L"frame", WM_SETTEXT),
+        Sent(L"new view", WM_SIZE).WithLParam(MAKELPARAM(client.right, client.bottom)),
+        Sent(L"new view", WM_SIZE).WithLParam(MAKELPARAM(client.right, client.bottom - CAPTION_BAND_HEIGHT)),
+        Sent(L"band", WM_CREATE),
+        Sent(L"band", WM_SIZE).Optional(),
+        Sent(L"band", WM_SHOWWINDOW).Optional(),
+    };
+    EXPECT_TRUE(recorder.Matches(steps));
+    EXPECT_EQ(shell.CurrentViewHwnd(), ::GetParent(LoadedPluginWindow(shell)));
 }
 
 TEST_F(FrameTest, DocumentSurvivesSwitchesAndGoesWithTheClosedFrame)

@@ -1,6 +1,6 @@
 // FakePluginLibrary.dll: a plug-in manager whose plug-ins, results and loaded
-// state the test scripts through the fakeplugins:: functions. It registers the
-// same window messages as the real library.
+// state the test scripts through the fakeplugins:: functions. Its registered
+// window messages are the real library's: MessageLibrary.cpp is built in.
 #include "tests/standins/FakePluginLibrary.h"
 
 #include <map>
@@ -8,14 +8,6 @@
 #include <string>
 
 #include "contracts/ErrorLibrary.h"
-#include "contracts/MessageLibrary.h"
-#include "sdk/TessmoorPlugin.h"
-
-const UINT MessageLibrary::UWM_PLGWNDTOAPP_UPDCAPTION_MSG = ::RegisterWindowMessageW(TESSMOOR_MSG_UPDATE_CAPTION);
-const UINT MessageLibrary::UWM_PLGWNDTOAPP_ENABLECLOSE_MSG = ::RegisterWindowMessageW(TESSMOOR_MSG_ENABLE_CLOSE);
-const UINT MessageLibrary::UWM_PLGWNDTOAPP_DISABLECLOSE_MSG = ::RegisterWindowMessageW(TESSMOOR_MSG_DISABLE_CLOSE);
-const UINT MessageLibrary::UWM_MGRTOAPPWIN_REBOOT_MSG = ::RegisterWindowMessageW(TESSMOOR_MSG_REBOOT);
-const UINT MessageLibrary::UWM_MGRTOAPPWIN_SHUTDOWN_MSG = ::RegisterWindowMessageW(TESSMOOR_MSG_SHUTDOWN);
 
 namespace
 {

@@ -8,7 +8,7 @@ case "$BUILD_DIR" in /*) ;; *) BUILD_DIR="$TESSMOOR_ROOT/$BUILD_DIR" ;; esac
 export BUILD_DIR
 
 TESSMOOR_PACKAGES=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-tools
-  wine wine64 fonts-wine xvfb xauth googletest nlohmann-json3-dev cmake make clang-format)
+  wine wine64 fonts-wine fonts-freefont-ttf fonts-dejavu-extra xvfb xauth googletest nlohmann-json3-dev cmake make clang-format)
 
 # The same environment whatever the caller's: Wine maps file names to the
 # Linux file system through the locale, so without a UTF-8 one a file with a
@@ -94,10 +94,89 @@ tessmoor_check_format() {
   return 1
 }
 
+# The DPI of the project's main prefix, and the desktop size of each prefix.
+TESSMOOR_BASE_DPI=96
+TESSMOOR_BASE_DESKTOP=1280x1024
+TESSMOOR_DPI_DESKTOP=1920x1080
+
+# The prefix of one DPI: the main one at 96, wineprefix-<dpi> beside it for the
+# others (tools/wine-run picks it by TESSMOOR_DPI).
+tessmoor_prefix_for() {
+  if [ "$1" = "$TESSMOOR_BASE_DPI" ]; then
+    printf '%s\n' "$BUILD_DIR/wineprefix"
+  else
+    printf '%s\n' "$BUILD_DIR/wineprefix-$1"
+  fi
+}
+
+# Creates the prefix of one DPI once (a marker file names the settings it was
+# made with):
+# - Top-level windows live in a Wine virtual desktop: without a window manager,
+#   Wine waits up to two seconds for the X server each time a top-level window
+#   is shown or hidden; inside a virtual desktop that costs nothing.
+# - "MS Shell Dlg" and "MS Shell Dlg 2" stand for a Debian font whose metrics
+#   at 8 points give the dialog base units of Windows' dialog font (Tahoma) at
+#   the prefix's DPI, so that dialog templates have their Windows size (see
+#   tessmoor_dialog_font_for).
+# - A program that crashes ends at once: no crash dialog waits for an answer.
+
+# The dialog font's stand-in at one DPI. Base units (x by y pixels) at 8
+# points: Tahoma on Windows 6 x 13 at 96 dpi and, by its proportions, 7 x 16
+# at 120 and 9 x 19 at 144;
+# GNU FreeSans 6 x 13, 8 x 16, 9 x 19; DejaVu Sans Condensed 6 x 13, 7 x 15,
+# 9 x 19. Wine's own stand-in, its Tahoma clone, is 7 x 13 at 96: a seventh
+# wider. FreeSans, whose strokes also have Tahoma's weight, everywhere but at
+# 120 dpi, where it would make templates a seventh too wide.
+tessmoor_dialog_font_for() {
+  if [ "$1" = 120 ]; then
+    printf '%s\n' 'DejaVu Sans Condensed'
+  else
+    printf '%s\n' FreeSans
+  fi
+}
+
+tessmoor_make_prefix() {
+  local dpi=$1 desktop=$2 prefix marker
+  prefix=$(tessmoor_prefix_for "$dpi")
+  marker="$prefix/.tessmoor-prefix-7-$dpi-$desktop"
+  [ -f "$marker" ] && return 0
+  log "creating the Wine prefix $prefix ($dpi dpi)"
+  rm -rf "$prefix"
+  mkdir -p "$prefix"
+  (
+    export WINEPREFIX="$prefix" TESSMOOR_WINEPREFIX="$prefix"
+    local fonts='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' font
+    font=$(tessmoor_dialog_font_for "$dpi")
+    setsid "$TESSMOOR_ROOT/tools/wine-run" wineboot -i </dev/null >/dev/null 2>&1 || true
+    "$TESSMOOR_ROOT/tools/wine-run" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f </dev/null >/dev/null 2>&1
+    "$TESSMOOR_ROOT/tools/wine-run" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d "$desktop" /f </dev/null >/dev/null 2>&1
+    "$TESSMOOR_ROOT/tools/wine-run" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f </dev/null >/dev/null 2>&1
+    "$TESSMOOR_ROOT/tools/wine-run" reg add "$fonts" /v 'MS Shell Dlg' /d "$font" /f </dev/null >/dev/null 2>&1
+    "$TESSMOOR_ROOT/tools/wine-run" reg add "$fonts" /v 'MS Shell Dlg 2' /d "$font" /f </dev/null >/dev/null 2>&1
+    "$TESSMOOR_ROOT/tools/wine-run" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f </dev/null >/dev/null 2>&1
+    wineserver -w 2>/dev/null || true
+  )
+  touch "$marker"
+}
+
+# Starts the persistent wineserver, the desktop and Wine's services of one
+# prefix: started by a test's first window, they would inherit that test's
+# output pipes and keep ctest waiting.
+tessmoor_start_prefix() {
+  local prefix
+  prefix=$(tessmoor_prefix_for "$1")
+  WINEPREFIX="$prefix" setsid wineserver -p </dev/null >/dev/null 2>&1 &
+  sleep 0.5
+  TESSMOOR_WINEPREFIX="$prefix" setsid "$TESSMOOR_ROOT/tools/wine-run" explorer.exe "/desktop=Default,$2" </dev/null >/dev/null 2>&1 &
+  TESSMOOR_WINEPREFIX="$prefix" "$TESSMOOR_ROOT/tools/wine-run" cmd.exe /c exit </dev/null >/dev/null 2>&1
+}
+
 # Starts a virtual X display (unless keep_display is given and $DISPLAY is set)
-# and a persistent wineserver for the project's prefix under the build folder.
-# A wineserver started by a test would inherit the test's output pipes and keep
-# ctest waiting, so it is started here, before the tests.
+# and the project's Wine prefix under the build folder, at 96 dpi. The DPIs in
+# TESSMOOR_EXTRA_DPIS (for example "120 144 192") get prefixes of their own
+# beside it, on a 1920 x 1080 desktop; a test runs in one of them when
+# TESSMOOR_DPI names it. A wineserver started by a test would inherit the
+# test's output pipes and keep ctest waiting, so each is started here.
 tessmoor_start_wine() {
   export TESSMOOR_WINEPREFIX="$BUILD_DIR/wineprefix"
   export WINEPREFIX="$TESSMOOR_WINEPREFIX"
@@ -108,7 +187,7 @@ tessmoor_start_wine() {
   if [ "${1:-}" != keep_display ] || [ -z "${DISPLAY:-}" ]; then
     local fdfile
     fdfile=$(mktemp)
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fdfile" >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$fdfile" >/dev/null 2>&1 &
     TESSMOOR_XVFB_PID=$!
     local i
     for i in $(seq 1 100); do
@@ -118,36 +197,37 @@ tessmoor_start_wine() {
     export DISPLAY=":$(head -n1 "$fdfile")"
     rm -f "$fdfile"
   fi
-  # Top-level windows live in a Wine virtual desktop: without a window manager,
-  # Wine waits up to two seconds for the X server each time a top-level window
-  # is shown or hidden; inside a virtual desktop that costs nothing.
-  # Wine's stand-in for the dialog font is wider than Windows' own; at 88 dots
-  # per inch a dialog unit takes the pixels it takes on Windows at 96, so forms
-  # and property pages have the width they have there.
-  # A program that crashes ends at once: no crash dialog waits for an answer.
-  if [ ! -f "$WINEPREFIX/.tessmoor-prefix-4" ]; then
-    log "creating the Wine prefix $WINEPREFIX"
-    rm -rf "$WINEPREFIX"
-    mkdir -p "$WINEPREFIX"
-    setsid "$TESSMOOR_ROOT/tools/wine-run" wineboot -i </dev/null >/dev/null 2>&1 || true
-    "$TESSMOOR_ROOT/tools/wine-run" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f </dev/null >/dev/null 2>&1
-    "$TESSMOOR_ROOT/tools/wine-run" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1280x1024 /f </dev/null >/dev/null 2>&1
-    "$TESSMOOR_ROOT/tools/wine-run" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 88 /f </dev/null >/dev/null 2>&1
-    "$TESSMOOR_ROOT/tools/wine-run" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f </dev/null >/dev/null 2>&1
-    wineserver -w 2>/dev/null || true
-    touch "$WINEPREFIX/.tessmoor-prefix-4"
+  TESSMOOR_STARTED_DPIS=("$TESSMOOR_BASE_DPI")
+  local dpi
+  for dpi in ${TESSMOOR_EXTRA_DPIS:-}; do
+    [ "$dpi" = "$TESSMOOR_BASE_DPI" ] || TESSMOOR_STARTED_DPIS+=("$dpi")
+  done
+  # The prefixes are made side by side: each has a wineserver of its own.
+  local makers=()
+  for dpi in "${TESSMOOR_STARTED_DPIS[@]}"; do
+    tessmoor_make_prefix "$dpi" "$(tessmoor_desktop_for "$dpi")" &
+    makers+=($!)
+  done
+  wait "${makers[@]}"
+  for dpi in "${TESSMOOR_STARTED_DPIS[@]}"; do
+    tessmoor_start_prefix "$dpi" "$(tessmoor_desktop_for "$dpi")"
+  done
+}
+
+tessmoor_desktop_for() {
+  if [ "$1" = "$TESSMOOR_BASE_DPI" ]; then
+    printf '%s\n' "$TESSMOOR_BASE_DESKTOP"
+  else
+    printf '%s\n' "$TESSMOOR_DPI_DESKTOP"
   fi
-  setsid wineserver -p </dev/null >/dev/null 2>&1 &
-  sleep 0.5
-  # The desktop process and Wine's services too: started by a test's first
-  # window, they would inherit that test's output pipes and keep ctest waiting.
-  setsid "$TESSMOOR_ROOT/tools/wine-run" explorer.exe /desktop=Default,1280x1024 </dev/null >/dev/null 2>&1 &
-  "$TESSMOOR_ROOT/tools/wine-run" cmd.exe /c exit </dev/null >/dev/null 2>&1
 }
 
 tessmoor_stop_wine() {
   tessmoor_release_build_dir
-  WINEPREFIX="$TESSMOOR_WINEPREFIX" wineserver -k >/dev/null 2>&1 || true
+  local dpi
+  for dpi in "${TESSMOOR_STARTED_DPIS[@]:-$TESSMOOR_BASE_DPI}"; do
+    WINEPREFIX="$(tessmoor_prefix_for "$dpi")" wineserver -k >/dev/null 2>&1 || true
+  done
   if [ -n "${TESSMOOR_XVFB_PID:-}" ]; then
     kill "$TESSMOOR_XVFB_PID" >/dev/null 2>&1 || true
     wait "$TESSMOOR_XVFB_PID" 2>/dev/null || true

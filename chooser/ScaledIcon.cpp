@@ -1,0 +1,51 @@
+#include "chooser/ScaledIcon.h"
+
+namespace
+{
+// The width of the icon's image in pixels, or 0.
+int IconWidth(HICON hIcon)
+{
+    ICONINFO info = {};
+    if (!::GetIconInfo(hIcon, &info))
+        return 0;
+    BITMAP bitmap = {};
+    ::GetObjectW(info.hbmColor != nullptr ? info.hbmColor : info.hbmMask, sizeof(bitmap), &bitmap);
+    if (info.hbmColor != nullptr)
+        ::DeleteObject(info.hbmColor);
+    if (info.hbmMask != nullptr)
+        ::DeleteObject(info.hbmMask);
+    return bitmap.bmWidth;
+}
+} // namespace
+
+CScaledIcon::~CScaledIcon()
+{
+    Destroy();
+}
+
+void CScaledIcon::Destroy()
+{
+    if (m_hIcon != nullptr && m_bOwned)
+        ::DestroyIcon(m_hIcon);
+    m_hIcon = nullptr;
+    m_bOwned = false;
+}
+
+void CScaledIcon::Load(const CString& strIconFile, HICON hSource, int nPixels)
+{
+    Destroy();
+    if (hSource == nullptr || nPixels <= 0)
+        return;
+    if (IconWidth(hSource) == nPixels)
+    {
+        m_hIcon = hSource;
+        return;
+    }
+    m_bOwned = true;
+    if (!strIconFile.IsEmpty())
+        m_hIcon = static_cast<HICON>(::LoadImageW(nullptr, strIconFile, IMAGE_ICON, nPixels, nPixels, LR_LOADFROMFILE));
+    if (m_hIcon == nullptr)
+        m_hIcon = static_cast<HICON>(::CopyImage(hSource, IMAGE_ICON, nPixels, nPixels, LR_COPYFROMRESOURCE));
+    if (m_hIcon == nullptr)
+        m_hIcon = static_cast<HICON>(::CopyImage(hSource, IMAGE_ICON, nPixels, nPixels, 0));
+}

@@ -1,0 +1,301 @@
+// Every pixel figure of the shell at 96, 120, 144 and 192 dpi: the program
+// runs in a Wine prefix of each DPI and checks the row of the table below
+// for the DPI it finds; and a DPI change lays every screen out again.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <iterator>
+#include <list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "chooser/LeftView.h"
+#include "chooser/RightView.h"
+#include "chooser/SplitterView.h"
+#include "res/resource.h"
+#include "tests/shell/ShellTestSupport.h"
+
+namespace
+{
+using shelltest::RectInParent;
+using shelltest::ShellHarness;
+
+// What each DPI gives, on the desktops of the test prefixes (1280 x 1024 at
+// 96 dpi, 1920 x 1080 at the others). At 192 dpi the 1600 x 1200 frame does
+// not fit 1920 x 1080 and shrinks to the largest 4:3 size that does, 1440 x
+// 1080; what it holds is laid out at the DPI that fills it, 172.
+struct DpiCase
+{
+    UINT dpi;
+    UINT layoutDpi;
+    SIZE desktop;
+    SIZE frame;
+    int bandHeight;
+    int bandFontHeight;
+    int bandIndent;
+    int rowPitch;
+    int buttonFontHeight;
+    int buttonFontWidth;
+    int listIconSize;
+    int paneIconSize;
+};
+
+const DpiCase kCases[] = {
+    {96, 96, {1280, 1024}, {800, 600}, 52, 21, 10, 28, 14, 7, 16, 32},
+    {120, 120, {1920, 1080}, {1000, 750}, 65, 26, 13, 35, 18, 9, 20, 40},
+    {144, 144, {1920, 1080}, {1200, 900}, 78, 32, 15, 42, 21, 11, 24, 48},
+    {192, 172, {1920, 1080}, {1440, 1080}, 93, 38, 18, 50, 25, 13, 29, 57},
+};
+
+const DpiCase* CaseFor(UINT dpi)
+{
+    for (const DpiCase& c : kCases)
+    {
+        if (c.dpi == dpi)
+            return &c;
+    }
+    return nullptr;
+}
+
+// The colour of each image of the fixture icon, by its size.
+COLORREF ImageColour(int size)
+{
+    return RGB(size * 3, 200 - size, 255 - size * 2);
+}
+
+// An .ico file with one solid, opaque 32-bit image per size, each its own colour.
+void WriteIconFile(const std::wstring& path, const std::vector<int>& sizes)
+{
+    std::vector<BYTE> data;
+    auto put = [&data](const void* bytes, size_t count) {
+        data.insert(data.end(), static_cast<const BYTE*>(bytes), static_cast<const BYTE*>(bytes) + count);
+    };
+    const WORD header[3] = {0, 1, WORD(sizes.size())};
+    put(header, sizeof(header));
+    DWORD offset = DWORD(6 + 16 * sizes.size());
+    std::vector<std::vector<BYTE>> images;
+    for (int size : sizes)
+    {
+        std::vector<BYTE> image;
+        BITMAPINFOHEADER info = {};
+        info.biSize = sizeof(info);
+        info.biWidth = size;
+        info.biHeight = size * 2;
+        info.biPlanes = 1;
+        info.biBitCount = 32;
+        image.insert(image.end(), reinterpret_cast<BYTE*>(&info), reinterpret_cast<BYTE*>(&info) + sizeof(info));
+        const COLORREF colour = ImageColour(size);
+        for (int i = 0; i < size * size; ++i)
+        {
+            const BYTE pixel[4] = {GetBValue(colour), GetGValue(colour), GetRValue(colour), 0xFF};
+            image.insert(image.end(), pixel, pixel + 4);
+        }
+        image.insert(image.end(), size_t(((size + 31) / 32) * 4 * size), BYTE(0)); // AND mask: opaque
+        const BYTE entry[8] = {BYTE(size), BYTE(size), 0, 0, 1, 0, 32, 0};
+        put(entry, sizeof(entry));
+        const DWORD length = DWORD(image.size());
+        put(&length, 4);
+        put(&offset, 4);
+        offset += length;
+        images.push_back(std::move(image));
+    }
+    for (const auto& image : images)
+        put(image.data(), image.size());
+    HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD written = 0;
+    ::WriteFile(file, data.data(), DWORD(data.size()), &written, nullptr);
+    ::CloseHandle(file);
+}
+
+// An icon's image: its width and the colour at its centre.
+struct IconImage
+{
+    int width = 0;
+    COLORREF centre = CLR_INVALID;
+};
+
+IconImage ReadIcon(HICON icon)
+{
+    IconImage result;
+    ICONINFO info = {};
+    if (icon == nullptr || !::GetIconInfo(icon, &info))
+        return result;
+    BITMAP bitmap = {};
+    ::GetObjectW(info.hbmColor, sizeof(bitmap), &bitmap);
+    result.width = bitmap.bmWidth;
+    std::vector<DWORD> pixels(size_t(bitmap.bmWidth) * size_t(bitmap.bmHeight));
+    BITMAPINFO request = {};
+    request.bmiHeader.biSize = sizeof(request.bmiHeader);
+    request.bmiHeader.biWidth = bitmap.bmWidth;
+    request.bmiHeader.biHeight = -bitmap.bmHeight;
+    request.bmiHeader.biPlanes = 1;
+    request.bmiHeader.biBitCount = 32;
+    HDC screen = ::GetDC(nullptr);
+    if (!pixels.empty() &&
+        ::GetDIBits(screen, info.hbmColor, 0, UINT(bitmap.bmHeight), pixels.data(), &request, DIB_RGB_COLORS))
+    {
+        const DWORD bgra = pixels[size_t(bitmap.bmHeight / 2) * size_t(bitmap.bmWidth) + size_t(bitmap.bmWidth / 2)];
+        result.centre = RGB((bgra >> 16) & 0xFF, (bgra >> 8) & 0xFF, bgra & 0xFF);
+    }
+    ::ReleaseDC(nullptr, screen);
+    ::DeleteObject(info.hbmColor);
+    ::DeleteObject(info.hbmMask);
+    return result;
+}
+
+int FontHeight(HFONT font)
+{
+    LOGFONTW logFont = {};
+    ::GetObjectW(font, sizeof(logFont), &logFont);
+    return logFont.lfHeight;
+}
+
+RECT ScreenRect(HWND hwnd)
+{
+    RECT rect = {};
+    ::GetWindowRect(hwnd, &rect);
+    return rect;
+}
+
+class DpiTest : public shelltest::ShellTest
+{
+protected:
+    void SetUp() override
+    {
+        shelltest::ShellTest::SetUp();
+        // The prefix must be the one ctest asked for: a prefix at another DPI
+        // would check the wrong row.
+        const UINT dpi = AfxGetSystemDpi();
+        if (const char* requested = std::getenv("TESSMOOR_DPI"))
+        {
+            ASSERT_EQ(UINT(std::atoi(requested)), dpi) << "the Wine prefix runs at another DPI";
+        }
+        m_case = CaseFor(dpi);
+        ASSERT_NE(nullptr, m_case) << "no row for " << dpi << " dpi";
+
+        wchar_t temp[MAX_PATH] = {};
+        ::GetTempPathW(MAX_PATH, temp);
+        m_iconFile = std::wstring(temp) + L"tessmoor-dpi-test-" + std::to_wstring(::GetCurrentProcessId()) + L".ico";
+        WriteIconFile(m_iconFile, {16, 20, 24, 29, 32, 40, 48, 57, 64});
+        // As the plug-in library loads it: the file's image at the default size.
+        m_libraryIcon = static_cast<HICON>(
+            ::LoadImageW(nullptr, m_iconFile.c_str(), IMAGE_ICON, 0, 0, LR_LOADFROMFILE | LR_DEFAULTSIZE));
+        ASSERT_NE(nullptr, m_libraryIcon);
+
+        AddPlugin(L"disk", L"Disk Check", L"Checks the disk.\nSecond line", {L"mem"}, {});
+        AddPlugin(L"mem", L"Memory Test", L"Tests memory.", {}, {});
+        shelltest::UseRecordingPluginWindows();
+    }
+
+    void TearDown() override
+    {
+        m_shell.reset();
+        if (m_libraryIcon)
+            ::DestroyIcon(m_libraryIcon);
+        ::DeleteFileW(m_iconFile.c_str());
+    }
+
+    void AddPlugin(const wchar_t* id, const wchar_t* name, const wchar_t* description,
+                   const std::list<CString>& recommended, const std::list<CString>& required)
+    {
+        PluginMetadataFields fields = shelltest::Plugin(id, name, L"Caption of " + CString(name));
+        fields.description = description;
+        fields.icon = m_libraryIcon;
+        fields.iconFile = m_iconFile.c_str();
+        fields.recommendedPlugins = recommended;
+        fields.requiredPlugins = required;
+        fakeplugins::AddPlugin(fields, name);
+    }
+
+    void StartShell()
+    {
+        m_shell = std::make_unique<ShellHarness>();
+        ASSERT_TRUE(m_shell->Start());
+        m_shell->Pump();
+    }
+
+    HWND Frame() { return m_shell->FrameHwnd(); }
+    CSplitterView* Chooser() { return dynamic_cast<CSplitterView*>(m_shell->CurrentView()); }
+    LeftView* List() { return static_cast<LeftView*>(Chooser()->m_wndSplitter.GetPane(0, 0)); }
+    RightView* Pane() { return static_cast<RightView*>(Chooser()->m_wndSplitter.GetPane(0, 1)); }
+    CPluginButton* Button(int index)
+    {
+        auto it = List()->m_buttonList.begin();
+        std::advance(it, index);
+        return *it;
+    }
+    void SelectDisk()
+    {
+        ::SendMessageW(Button(0)->GetSafeHwnd(), BM_CLICK, 0, 0);
+        m_shell->Pump();
+    }
+
+    // The rows and the list's fonts and icons at the DPI of c.
+    void ExpectListAt(const DpiCase& c)
+    {
+        ASSERT_NE(nullptr, Chooser());
+
+        const RECT first = RectInParent(Button(0)->GetSafeHwnd());
+        const RECT second = RectInParent(Button(1)->GetSafeHwnd());
+        EXPECT_EQ(c.rowPitch, second.top - first.top);
+        EXPECT_EQ(c.rowPitch, first.bottom - first.top);
+        for (int i = 0; i < 2; ++i)
+        {
+            EXPECT_EQ(c.buttonFontHeight, Button(i)->m_nFontSize);
+            EXPECT_EQ(c.buttonFontWidth, Button(i)->m_nFontWidth);
+            EXPECT_EQ(c.listIconSize, Button(i)->m_nIconWidth);
+            EXPECT_EQ(c.listIconSize, Button(i)->m_nIconHeight);
+            // The icon file's own image of that size, not another one stretched.
+            const IconImage image = ReadIcon(Button(i)->m_hIcon);
+            EXPECT_EQ(c.listIconSize, image.width);
+            EXPECT_EQ(ImageColour(c.listIconSize), image.centre);
+        }
+
+        // The splitter keeps the list at 5/16 of the chooser's width.
+        RECT chooser = {};
+        ::GetClientRect(m_shell->CurrentViewHwnd(), &chooser);
+        const RECT list = ScreenRect(List()->GetSafeHwnd());
+        EXPECT_NEAR(chooser.right * 5.0 / 16.0, double(list.right - list.left), 3.0);
+    }
+
+    void ExpectPaneIconAt(const DpiCase& c)
+    {
+        HICON shown = reinterpret_cast<HICON>(
+            ::SendMessageW(Pane()->GetDlgItem(IDC_PLUGIN_ICON)->GetSafeHwnd(), STM_GETICON, 0, 0));
+        const IconImage image = ReadIcon(shown);
+        EXPECT_EQ(c.paneIconSize, image.width);
+        EXPECT_EQ(ImageColour(c.paneIconSize), image.centre);
+    }
+
+    const DpiCase* m_case = nullptr;
+    std::wstring m_iconFile;
+    HICON m_libraryIcon = nullptr;
+    std::unique_ptr<ShellHarness> m_shell;
+};
+
+TEST_F(DpiTest, ManifestDeclaresPerMonitorAwarenessWithFallbacks)
+{
+    HMODULE module = ::GetModuleHandleW(nullptr);
+    HRSRC resource = ::FindResourceW(module, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));
+    ASSERT_NE(nullptr, resource);
+    const char* text = static_cast<const char*>(::LockResource(::LoadResource(module, resource)));
+    const std::string manifest(text, ::SizeofResource(module, resource));
+    EXPECT_NE(std::string::npos, manifest.find(">PerMonitorV2, PerMonitor</dpiAwareness>"));
+    EXPECT_NE(std::string::npos, manifest.find(">true/pm</dpiAware>"));
+}
+
+TEST_F(DpiTest, ListRowsFontsAndIconsScaleWithTheDpi)
+{
+    const DpiCase& c = *m_case;
+    ASSERT_NO_FATAL_FAILURE(StartShell());
+    ExpectListAt(c);
+    SelectDisk();
+    ExpectPaneIconAt(c);
+    // The name's and the description's fonts: 14 and 10 points at this DPI.
+    EXPECT_EQ(-::MulDiv(14, int(c.layoutDpi), 72), FontHeight(Pane()->m_lblName.GetTextFont()));
+    EXPECT_EQ(-::MulDiv(10, int(c.layoutDpi), 72), FontHeight(Pane()->m_lblDescription.GetTextFont()));
+}
+} // namespace
