@@ -2,6 +2,7 @@
 
 #include <shlobj.h>
 #include <cwchar>
+#include <set>
 #include <tlhelp32.h>
 
 #include "tests/support/TestSupport.h"
@@ -99,6 +100,23 @@ ShellProcess::~ShellProcess()
 
 namespace
 {
+std::set<DWORD> ProcessIdsNamed(const wchar_t* name)
+{
+    std::set<DWORD> ids;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return ids;
+    PROCESSENTRY32W entry = {};
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
+    {
+        if (_wcsicmp(entry.szExeFile, name) == 0)
+            ids.insert(entry.th32ProcessID);
+    }
+    CloseHandle(snapshot);
+    return ids;
+}
+
 // This process's environment with LC_ALL set to the locale and the other
 // locale variables left out, as an environment block.
 std::vector<wchar_t> EnvironmentWithLocale(const std::wstring& locale)
@@ -137,11 +155,46 @@ bool ShellProcess::Start(const std::wstring& folder, const std::wstring& argumen
     STARTUPINFOW startup = {};
     startup.cb = sizeof(startup);
     m_mainWindow = nullptr;
-    std::vector<wchar_t> environment = m_locale.empty() ? std::vector<wchar_t>() : EnvironmentWithLocale(m_locale);
-    return CreateProcessW(exe.c_str(), &commandLine[0], nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT,
-                          environment.empty() ? nullptr : environment.data(),
-                          workingDirectory.empty() ? folder.c_str() : workingDirectory.c_str(), &startup,
-                          &m_process) != FALSE;
+    const wchar_t* directory = workingDirectory.empty() ? folder.c_str() : workingDirectory.c_str();
+    if (m_locale.empty())
+    {
+        return CreateProcessW(exe.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, directory, &startup,
+                              &m_process) != FALSE;
+    }
+    // Wine starts a Windows program with the Linux environment of the
+    // process that starts it, whatever environment block it is given, and
+    // takes the locale from there once. A Linux program is given the block:
+    // a shell, with LC_ALL in the block, starts Wine with the program.
+    const std::set<DWORD> before = ProcessIdsNamed(L"Tessmoor.exe");
+    std::vector<wchar_t> environment = EnvironmentWithLocale(m_locale);
+    std::wstring shellCommand =
+        L"/bin/sh -c \"if command -v wine64 >/dev/null; then exec wine64 \\\"$@\\\"; fi; exec wine \\\"$@\\\"\" sh \"" +
+        exe + L"\"";
+    if (!arguments.empty())
+        shellCommand += L" " + arguments;
+    PROCESS_INFORMATION launcher = {};
+    if (!CreateProcessW(L"Z:\\bin\\sh", &shellCommand[0], nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT,
+                        environment.data(), directory, &startup, &launcher))
+    {
+        return false;
+    }
+    CloseHandle(launcher.hThread);
+    CloseHandle(launcher.hProcess);
+    // The shell's own process, once it is there.
+    DWORD processId = 0;
+    WaitUntil(
+        [&] {
+            for (DWORD id : ProcessIdsNamed(L"Tessmoor.exe"))
+            {
+                if (!before.count(id))
+                    processId = id;
+            }
+            return processId != 0;
+        },
+        20000);
+    m_process.hProcess = processId ? OpenProcess(PROCESS_ALL_ACCESS, FALSE, processId) : nullptr;
+    m_process.dwProcessId = m_process.hProcess ? processId : 0;
+    return m_process.hProcess != nullptr;
 }
 
 std::vector<HWND> ShellProcess::TopLevelWindows() const
