@@ -137,8 +137,8 @@ BOOL CPropertyPage::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
     case PSN_APPLY: lResult = OnApply() ? PSNRET_NOERROR : PSNRET_INVALID_NOCHANGEPAGE; break;
     case PSN_RESET: OnReset(); break;
     case PSN_QUERYCANCEL: lResult = OnQueryCancel() ? FALSE : TRUE; break;
-    case PSN_WIZBACK: lResult = OnWizardBack(); break;
-    case PSN_WIZNEXT: lResult = OnWizardNext(); break;
+    case PSN_WIZBACK: lResult = GoToTemplatePage(OnWizardBack()); break;
+    case PSN_WIZNEXT: lResult = GoToTemplatePage(OnWizardNext()); break;
     case PSN_WIZFINISH: lResult = OnWizardFinish() ? FALSE : TRUE; break;
     default: return CDialog::OnNotify(wParam, lParam, pResult);
     }
@@ -147,6 +147,27 @@ BOOL CPropertyPage::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
     if (pResult != nullptr)
         *pResult = lResult;
     return TRUE;
+}
+
+LRESULT CPropertyPage::GoToTemplatePage(LRESULT lResult)
+{
+    // The sheet holds the pages' templates themselves (SheetHeader), so it
+    // cannot find a page by a template id: the page goes there itself.
+    if (lResult == 0 || lResult == -1 || !IS_INTRESOURCE(lResult))
+        return lResult;
+    CPropertySheet* pSheet = DynamicDowncast<CPropertySheet>(CWnd::FromHandlePermanent(::GetParent(m_hWnd)));
+    if (pSheet == nullptr)
+        return lResult;
+    for (int i = 0; i < pSheet->GetPageCount(); ++i)
+    {
+        const CPropertyPage* pPage = pSheet->GetPage(i);
+        if (!(pPage->m_psp.dwFlags & PSP_DLGINDIRECT) && pPage->m_psp.pszTemplate == MAKEINTRESOURCEW(lResult))
+        {
+            ::SendMessageW(pSheet->m_hWnd, PSM_SETCURSEL, WPARAM(i), 0);
+            return -1;
+        }
+    }
+    return lResult;
 }
 
 void CPropertyPage::SetModified(BOOL bChanged)

@@ -63,6 +63,8 @@ private:
     // m_psp as the sheet is given it: the resource module, the caption, and
     // the template in the resource language (a copy the page keeps).
     PROPSHEETPAGEW SheetHeader();
+    // The answer of OnWizardBack or OnWizardNext as the sheet is given it.
+    LRESULT GoToTemplatePage(LRESULT lResult);
 
     CString m_strCaption;
     std::vector<BYTE> m_dialogTemplate;
