@@ -2,7 +2,7 @@
 // plug-in, the Close guard, reboot and shutdown.
 #include "app/MainFrame.h"
 
-#include <set>
+#include <algorithm>
 
 #include "app/ShellApp.h"
 #include "chooser/RightView.h"
@@ -105,20 +105,38 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
     CShellDoc* pDoc = GetShellDocument();
     PluginManager* pManager = pDoc ? pDoc->m_pPluginManager : nullptr;
-    if (pManager && pManager->IsAPluginLoaded())
+    if (pManager)
     {
-        if (message == WM_CLOSE && pManager->IsAPluginRunning())
+        if (message == WM_CLOSE && pManager->IsAPluginLoaded() && pManager->IsAPluginRunning())
             return 0;
-        // Asked afresh for every message: the plug-in may change its set at any time.
-        std::set<UINT> messages = pManager->GetLoadedPluginMessages();
-        if (!messages.empty())
-        {
-            HWND hPluginWnd = pManager->GetLoadedPluginWindow();
-            if (::IsWindow(hPluginWnd) && messages.count(message) != 0)
-                return ::SendMessageW(hPluginWnd, message, wParam, lParam);
-        }
+        // Asked afresh for every message: the plug-in may change its set at any
+        // time. The one question copies nothing.
+        if (HWND hPluginWnd = pManager->GetForwardTarget(message))
+            return ::SendMessageW(hPluginWnd, message, wParam, lParam);
     }
     return CFrameWnd::WindowProc(message, wParam, lParam);
+}
+
+CRect CMainFrame::GetPaneRect()
+{
+    CRect rcPane = CFrameWnd::GetPaneRect();
+    CShellApp* pApp = GetShellApp();
+    if (pApp && pApp->GetCaptionBand())
+        rcPane.top = std::min(rcPane.bottom, rcPane.top + CAPTION_BAND_HEIGHT);
+    return rcPane;
+}
+
+void CMainFrame::RecalcLayout(BOOL bNotify)
+{
+    CShellApp* pApp = GetShellApp();
+    if (HWND hBand = pApp ? pApp->GetCaptionBand() : nullptr)
+    {
+        CRect rcClient;
+        GetClientRect(&rcClient);
+        ::SetWindowPos(hBand, nullptr, rcClient.left, rcClient.top, rcClient.Width(), CAPTION_BAND_HEIGHT,
+                       SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    CFrameWnd::RecalcLayout(bNotify);
 }
 
 CWnd* CMainFrame::FindCurrentView()

@@ -17,6 +17,10 @@ public:
 
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // Every layout (a switch, a restore, a resize) keeps the caption band
+    // across the top of the client area and the view below it.
+    void RecalcLayout(BOOL bNotify = TRUE) override;
+    CRect GetPaneRect() override;
 
     // The frame's direct child that holds the current view (a view, or the
     // view that holds a splitter), or null.

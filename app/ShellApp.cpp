@@ -196,6 +196,28 @@ void CShellApp::HideCaption()
     pView->MoveWindow(client.left, client.top, client.Width(), client.Height(), TRUE);
 }
 
+void CShellApp::ReplaceCaption(const CString& text)
+{
+    CMainFrame* pFrame = GetMainFrame();
+    if (!pFrame || !GetCaptionBand())
+    {
+        ShowCaption(text);
+        return;
+    }
+    if (m_pCaptionWnd->GetText() != text)
+    {
+        m_pCaptionWnd->SetText(text);
+        m_pCaptionWnd->Invalidate(TRUE);
+    }
+    pFrame->RecalcLayout();
+}
+
+HWND CShellApp::GetCaptionBand() const
+{
+    HWND hBand = m_pCaptionWnd ? m_pCaptionWnd->GetSafeHwnd() : nullptr;
+    return ::IsWindow(hBand) ? hBand : nullptr;
+}
+
 void CShellApp::ShowDefaultCaption()
 {
     if (!m_strDefaultCaption.IsEmpty())

@@ -28,6 +28,13 @@ public:
     void ShowCaption(const CString& text);
     void HideCaption();
     void ShowDefaultCaption();
+    // The caption step of a switch, a selection or a plug-in's refresh: leaves
+    // the band as HideCaption followed by ShowCaption(text) would, in one
+    // change on screen. A band that exists keeps its window and place and
+    // repaints only when its text changes.
+    void ReplaceCaption(const CString& text);
+    // The band window while it exists, else null.
+    HWND GetCaptionBand() const;
     // Under Windows PE through wpeutil, elsewhere through OSSystem.
     void RebootSystem();
     void ShutdownSystem();

@@ -149,16 +149,19 @@ int wmain(int argc, wchar_t** argv)
     std::string reason;
     for (int round = 0; round < kWarmUpRounds + rounds; ++round)
     {
-        for (size_t i = 0; i < sizeCount; ++i)
+        // Smallest first in even rounds, largest first in odd ones.
+        for (size_t step = 0; step < sizeCount; ++step)
         {
+            const size_t i = ProductFirst(round) ? step : sizeCount - 1 - step;
             double ms = 0;
             if (!TimeInitialize(*folders[i], kSizes[i], window, ms, reason))
                 return Fail(std::to_string(kSizes[i]) + " plug-ins: " + reason);
             if (round >= kWarmUpRounds)
                 samples.Add(i, ms);
         }
-        for (size_t i = 0; i < noisyCount; ++i)
+        for (size_t step = 0; step < noisyCount; ++step)
         {
+            const size_t i = ProductFirst(round) ? step : noisyCount - 1 - step;
             double ms = 0;
             if (!TimeInitialize(*folders[noisyFirst + i], kNoisyIndexPlugins, window, ms, reason))
                 return Fail(std::to_string(kNoisyIndexIds[i]) + " unknown ids: " + reason);
@@ -180,40 +183,40 @@ int wmain(int argc, wchar_t** argv)
 
     for (size_t i = 0; i < sizeCount; ++i)
     {
-        ReportRow row;
+        PairedRow row;
         row.figure = "plug-in discovery";
         row.caseText = "PluginManager::Initialize, " + std::to_string(kSizes[i]) + " plug-in folders";
         row.unit = "ms";
-        row.value = samples.Of(i);
+        row.values = samples.Of(i);
         PrintRow(row);
     }
-    ReportRow growth;
+    PairedRow growth;
     growth.figure = "plug-in discovery";
     growth.caseText = "growth from 100 to 1000 plug-in folders (1000)";
     growth.unit = "ms";
-    growth.value = samples.Of(2);
-    growth.againstText = "100 plug-in folders";
-    growth.against = samples.Of(1);
+    growth.values = samples.Of(2);
+    growth.againstText = "100 plug-in folders, in the same round";
+    growth.baselines = samples.Of(1);
     growth.goalMaxRatio = 12;
     growth.goalText = "about 10 (linear); <= 12";
     PrintRow(growth);
     for (size_t i = 0; i < noisyCount; ++i)
     {
-        ReportRow row;
+        PairedRow row;
         row.figure = "plug-in discovery";
         row.caseText = "PluginManager::Initialize, 10 plug-ins, plugins.json with " +
                        std::to_string(kNoisyIndexIds[i]) + " unknown ids";
         row.unit = "ms";
-        row.value = samples.Of(noisyCase + i);
+        row.values = samples.Of(noisyCase + i);
         PrintRow(row);
     }
-    ReportRow noisyGrowth;
+    PairedRow noisyGrowth;
     noisyGrowth.figure = "plug-in discovery";
     noisyGrowth.caseText = "growth from 10,000 to 100,000 unknown ids in plugins.json (100,000)";
     noisyGrowth.unit = "ms";
-    noisyGrowth.value = samples.Of(noisyCase + 1);
-    noisyGrowth.againstText = "10,000 unknown ids";
-    noisyGrowth.against = samples.Of(noisyCase);
+    noisyGrowth.values = samples.Of(noisyCase + 1);
+    noisyGrowth.againstText = "10,000 unknown ids, in the same round";
+    noisyGrowth.baselines = samples.Of(noisyCase);
     noisyGrowth.goalMaxRatio = 12;
     noisyGrowth.goalText = "about 10 (linear); <= 12";
     PrintRow(noisyGrowth);
@@ -221,7 +224,8 @@ int wmain(int argc, wchar_t** argv)
     std::snprintf(breakdown, sizeof(breakdown),
                   "Where discovery goes, per plug-in folder (%.2f ms with 100): reading its plugin.json %.2f ms, "
                   "loading its icon with LoadImageW from the file %.2f ms (medians, each timed on its own).",
-                  samples.Of(1).median / kSizes[1], samples.Of(manifestCase).median, samples.Of(iconCase).median);
+                  Summarize(samples.Of(1)).median / kSizes[1], Summarize(samples.Of(manifestCase)).median,
+                  Summarize(samples.Of(iconCase)).median);
     PrintNote(breakdown);
     PrintNote("Discovery: each generated plug-in folder holds a plugin.json (name, short name, two-line "
               "description, caption, icon, program, one forwarded message) and its icon; " +

@@ -10,7 +10,7 @@ namespace
 std::string Number(double value)
 {
     char text[64];
-    std::snprintf(text, sizeof(text), "%.4g", value);
+    std::snprintf(text, sizeof(text), "%.6g", value);
     return text;
 }
 
@@ -21,6 +21,13 @@ std::string Field(const std::string& text)
     std::replace(field.begin(), field.end(), '\t', ' ');
     std::replace(field.begin(), field.end(), '\n', ' ');
     return field;
+}
+std::string Samples(const std::vector<double>& samples)
+{
+    std::string list;
+    for (double sample : samples)
+        list += (list.empty() ? "" : ",") + Number(sample);
+    return list;
 }
 } // namespace
 
@@ -50,28 +57,11 @@ Summary Summarize(std::vector<double> samples)
     return summary;
 }
 
-void PrintRow(const ReportRow& row)
+void PrintRow(const PairedRow& row)
 {
-    const bool hasBaseline = !row.againstText.empty();
-    // A baseline of 0 (private bytes under Wine) gives no ratio.
-    const bool hasRatio = hasBaseline && row.against.median > 0;
-    const double ratio = hasRatio ? row.value.median / row.against.median : 0;
-    std::string verdict;
-    if (hasRatio && row.goalMaxRatio > 0)
-        verdict = ratio <= row.goalMaxRatio ? "met" : "missed";
-    std::string line = "ROW\t" + Field(row.figure) + "\t" + Field(row.caseText) + "\t" + row.unit + "\t" +
-                       std::to_string(row.value.count) + "\t" + Number(row.value.median) + "\t" +
-                       Number(row.value.min) + "\t" + Number(row.value.max) + "\t" + Field(row.againstText) + "\t";
-    if (hasBaseline)
-    {
-        line += Number(row.against.median) + "\t" + Number(row.against.min) + "\t" + Number(row.against.max) + "\t" +
-                (hasRatio ? Number(ratio) : "");
-    }
-    else
-    {
-        line += "\t\t\t";
-    }
-    line += "\t" + Field(row.goalText) + "\t" + verdict;
+    const std::string line = "ROW\t" + Field(row.figure) + "\t" + Field(row.caseText) + "\t" + row.unit + "\t" +
+                             Field(row.againstText) + "\t" + (row.goalMaxRatio > 0 ? Number(row.goalMaxRatio) : "") +
+                             "\t" + Field(row.goalText) + "\t" + Samples(row.values) + "\t" + Samples(row.baselines);
     std::printf("%s\n", line.c_str());
     std::fflush(stdout);
 }

@@ -1,6 +1,9 @@
 // Timing and reporting for the benchmark programs. Each program prints its
-// results as tab-separated rows on standard output ("ROW\t..."), which
-// tools/bench collects into one table and build/bench/results.json.
+// samples as tab-separated rows on standard output ("ROW\t..."): a figure
+// measured round after round, each round beside its baseline. tools/bench runs
+// every program several times and pools the rows of all runs in the report
+// (TessmoorBenchReport), which gives the median of the per-round ratios with
+// its bootstrap interval and the verdict.
 #pragma once
 
 #include <windows.h>
@@ -24,22 +27,23 @@ struct Summary
 // Median, minimum and maximum of the samples (none: all zero).
 Summary Summarize(std::vector<double> samples);
 
-// One line of the table: a figure measured for one case, optionally against
-// a baseline measured side by side, with the goal for their ratio.
-struct ReportRow
+// One line of the table: a figure measured for one case, round after round,
+// and optionally a baseline measured in the same rounds (values[i] and
+// baselines[i] come from round i), with the goal for their ratio.
+struct PairedRow
 {
     std::string figure;   // "start-up", "view switch", ...
     std::string caseText; // what was measured
     std::string unit;     // "ms", "us", "MB", "bytes"
-    Summary value;
+    std::vector<double> values;
     std::string againstText; // empty: no baseline
-    Summary against;
+    std::vector<double> baselines;
     double goalMaxRatio = 0; // 0: no goal for the ratio (reported only)
     std::string goalText;    // how the goal reads in the table
 };
 
-// Prints the row for tools/bench (ratio and verdict included).
-void PrintRow(const ReportRow& row);
+// Prints the row's samples for tools/bench.
+void PrintRow(const PairedRow& row);
 // A line of explanation that tools/bench shows below the table.
 void PrintNote(const std::string& text);
 // Says what went wrong on standard error; the program then ends with 1.
@@ -47,14 +51,21 @@ int Fail(const std::string& text);
 
 std::string Narrow(const std::wstring& text);
 
-// Collects samples for several cases measured in turn, round after round, so
-// that a drift of the machine's speed affects every case alike.
+// The product first in even rounds and the baseline first in odd ones
+// (A B, B A, A B, ...), so that a drift of the machine's speed within a
+// round favours neither.
+inline bool ProductFirst(int round)
+{
+    return round % 2 == 0;
+}
+
+// Collects the samples of several cases measured in the same rounds.
 class SampleSet
 {
 public:
     explicit SampleSet(size_t cases) : m_samples(cases) {}
     void Add(size_t caseIndex, double sample) { m_samples[caseIndex].push_back(sample); }
-    Summary Of(size_t caseIndex) const { return Summarize(m_samples[caseIndex]); }
+    const std::vector<double>& Of(size_t caseIndex) const { return m_samples[caseIndex]; }
 
 private:
     std::vector<std::vector<double>> m_samples;

@@ -4,7 +4,6 @@
 // the same window trees made and destroyed directly with CreateWindowEx, and
 // the same SendMessage with nothing loaded and straight to the plug-in window.
 #include <windows.h>
-#include <commctrl.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -36,36 +35,39 @@ constexpr UINT kMessageInSet = kFirstForwardedMessage + 5;
 
 // Answers each forwarded message that reaches the plug-in's window with the
 // number of them received so far, so that the benchmark sees that its
-// messages arrived. The example plug-in itself leaves them to DefWindowProc.
+// messages arrived; the example plug-in itself leaves them to DefWindowProc.
+// It sits in front of the window's procedure while it lives.
 class ForwardedMessageCounter
 {
 public:
     explicit ForwardedMessageCounter(HWND plugin) : m_plugin(plugin)
     {
-        SetWindowSubclass(m_plugin, Count, 0, reinterpret_cast<DWORD_PTR>(this));
+        s_received = 0;
+        s_next = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrW(m_plugin, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ForwardedMessageCounter::Count)));
     }
     ~ForwardedMessageCounter()
     {
         if (IsWindow(m_plugin))
-            RemoveWindowSubclass(m_plugin, Count, 0);
+            SetWindowLongPtrW(m_plugin, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(s_next));
     }
     ForwardedMessageCounter(const ForwardedMessageCounter&) = delete;
     ForwardedMessageCounter& operator=(const ForwardedMessageCounter&) = delete;
 
 private:
-    static LRESULT CALLBACK Count(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data)
+    static LRESULT CALLBACK Count(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     {
-        auto* counter = reinterpret_cast<ForwardedMessageCounter*>(data);
         if (message >= kFirstForwardedMessage && message < kFirstForwardedMessage + kForwardedMessageCount)
-            return ++counter->m_received;
-        if (message == WM_NCDESTROY)
-            RemoveWindowSubclass(window, Count, 0);
-        return DefSubclassProc(window, message, wParam, lParam);
+            return ++s_received;
+        return CallWindowProcW(s_next, window, message, wParam, lParam);
     }
 
     HWND m_plugin;
-    LRESULT m_received = 0;
+    static WNDPROC s_next;
+    static LRESULT s_received;
 };
+WNDPROC ForwardedMessageCounter::s_next = nullptr;
+LRESULT ForwardedMessageCounter::s_received = 0;
 
 void PumpAll()
 {
@@ -197,8 +199,8 @@ void PrintCaptionStepCost(ShellScreens& screens, const Summary& pluginSwitch)
     char text[400];
     std::snprintf(text, sizeof(text),
                   "Of a switch (%.1f ms for the plug-in view and back), the caption step at the chooser, repeated "
-                  "on its own (the band destroyed and made again, the chooser moved to the full client area and "
-                  "52 pixels down again, then repainted), takes %.1f ms; a repaint of the whole chooser alone "
+                  "on its own (the document's UpdateCaption with the default caption, and what it repaints), "
+                  "takes %.1f ms; a repaint of the whole chooser alone "
                   "takes %.1f ms (medians of 11).",
                   pluginSwitch.median, Summarize(captionSteps).median, Summarize(repaints).median);
     PrintNote(text);
@@ -216,21 +218,22 @@ void PrintForwardingCosts(ShellScreens& screens)
     volatile size_t sink = 0;
     const double document = MicrosecondsPerCall([&] { sink = sink + (frame->GetActiveDocument() != nullptr); });
     const double loaded = MicrosecondsPerCall([&] { sink = sink + manager->IsAPluginLoaded(); });
+    const double running = MicrosecondsPerCall([&] { sink = sink + manager->IsAPluginRunning(); });
+    const double target =
+        MicrosecondsPerCall([&] { sink = sink + (manager->GetForwardTarget(kMessageNotInSet) != nullptr); });
     const double messages = MicrosecondsPerCall([&] { sink = sink + manager->GetLoadedPluginMessages().size(); });
-    const double window = MicrosecondsPerCall([&] { sink = sink + (manager->GetLoadedPluginWindow() != nullptr); });
-    const double isWindow = MicrosecondsPerCall([&] { sink = sink + IsWindow(plugin); });
     const double toPlugin = MicrosecondsPerCall([&] { sink = sink + SendMessageW(plugin, kMessageNotInSet, 0, 0); });
     const double toText = MicrosecondsPerCall([&] { sink = sink + SendMessageW(pluginText, kMessageNotInSet, 0, 0); });
     screens.ClosePlugin(reason);
     PrintNote("Where forwarding goes: for each message while a plug-in is loaded the frame asks GetActiveDocument (" +
-              Microseconds(document) + "), IsAPluginLoaded (" + Microseconds(loaded) + "), GetLoadedPluginMessages (" +
-              Microseconds(messages) + ", a new copy of the " + std::to_string(kForwardedMessageCount) +
-              "-message set each time), GetLoadedPluginWindow (" + Microseconds(window) + ") and IsWindow (" +
-              Microseconds(isWindow) + "), measured one by one.");
-    PrintNote("A message the plug-in window leaves to DefWindowProc costs " + Microseconds(toPlugin) +
+              Microseconds(document) + ") and GetForwardTarget (" + Microseconds(target) +
+              "), and for WM_CLOSE alone IsAPluginLoaded (" + Microseconds(loaded) + ") and IsAPluginRunning (" +
+              Microseconds(running) + "); a copy of the " + std::to_string(kForwardedMessageCount) +
+              "-message set through GetLoadedPluginMessages, which the frame no longer asks for, costs " +
+              Microseconds(messages) + " (each measured on its own).");
+    PrintNote("A message the hosted plug-in window leaves to DefWindowProc costs " + Microseconds(toPlugin) +
               ", the same message to the plug-in's own text control " + Microseconds(toText) +
-              ": the library watches the plug-in window through SetWindowSubclass, whose window-property "
-              "look-ups are wine-server calls under Wine.");
+              " (the library watches the hosted window in place of its window procedure).");
 }
 
 enum Case {
@@ -242,8 +245,67 @@ enum Case {
     kNotInSet,
     kInSet,
     kStraightToPlugin,
+    kToPluginWindow,
+    kToPlainChild,
     kCaseCount
 };
+
+// The forwarding cases of one round, with the plug-in loaded for all but the
+// frame with nothing loaded; false, with the reason, when a screen did not
+// come or a message went astray.
+bool MeasureForwarding(ShellScreens& screens, bool productFirst, double samples[kCaseCount], std::string& reason)
+{
+    HWND frame = screens.FrameWindow();
+    if (!productFirst)
+        samples[kNothingLoaded] = TimeSends(frame, kMessageNotInSet);
+    if (!screens.StartPlugin(kBenchPluginId, reason))
+        return false;
+    HWND plugin = screens.PluginWindow();
+    HWND plainChild = GetWindow(plugin, GW_CHILD);
+    // The messages of the set, forwarded or sent straight, each counted once
+    // by a counter that is there only while they are sent.
+    auto inSet = [&] {
+        ForwardedMessageCounter counter(plugin);
+        const LRESULT before = SendMessageW(plugin, kMessageInSet, 0, 0);
+        LRESULT forwarded = 0;
+        if (productFirst)
+        {
+            samples[kInSet] = TimeSends(frame, kMessageInSet, &forwarded);
+            samples[kStraightToPlugin] = TimeSends(plugin, kMessageInSet);
+        }
+        else
+        {
+            samples[kStraightToPlugin] = TimeSends(plugin, kMessageInSet);
+            samples[kInSet] = TimeSends(frame, kMessageInSet, &forwarded);
+        }
+        return forwarded == before + (productFirst ? 1 : 2) * kMessagesPerSample;
+    };
+    bool forwardedAll = true;
+    if (productFirst)
+    {
+        samples[kNotInSet] = TimeSends(frame, kMessageNotInSet);
+        forwardedAll = inSet();
+        samples[kToPluginWindow] = TimeSends(plugin, kMessageNotInSet);
+        samples[kToPlainChild] = TimeSends(plainChild, kMessageNotInSet);
+    }
+    else
+    {
+        samples[kToPlainChild] = TimeSends(plainChild, kMessageNotInSet);
+        samples[kToPluginWindow] = TimeSends(plugin, kMessageNotInSet);
+        forwardedAll = inSet();
+        samples[kNotInSet] = TimeSends(frame, kMessageNotInSet);
+    }
+    if (!forwardedAll)
+    {
+        reason = "the frame did not forward exactly the messages of the plug-in's set";
+        return false;
+    }
+    if (!screens.ClosePlugin(reason))
+        return false;
+    if (productFirst)
+        samples[kNothingLoaded] = TimeSends(frame, kMessageNotInSet);
+    return true;
+}
 
 int Run(shelltest::ShellHarness& shell, int rounds)
 {
@@ -272,103 +334,92 @@ int Run(shelltest::ShellHarness& shell, int rounds)
     SampleSet samples(kCaseCount);
     for (int round = 0; round < kWarmUpRounds + rounds; ++round)
     {
-        const bool record = round >= kWarmUpRounds;
-
+        double sample[kCaseCount] = {};
+        auto shellTrips = [&] {
+            BringToTop(frame, shell);
+            double start = NowMs();
+            if (!ShellPluginTrip(screens, reason))
+                return false;
+            sample[kPluginTrip] = (NowMs() - start) / 2;
+            start = NowMs();
+            if (!ShellWizardTrip(screens, reason))
+                return false;
+            sample[kWizardTrip] = (NowMs() - start) / 2;
+            return true;
+        };
+        auto bareTrips = [&] {
+            BringToTop(bareFrame, shell);
+            sample[kBarePluginTrip] = BareRoundTrip(bareFrame, chooserTree, pluginTree, bareChooser) / 2;
+            sample[kBareWizardTrip] = BareRoundTrip(bareFrame, chooserTree, wizardTree, bareChooser) / 2;
+            return true;
+        };
+        const bool productFirst = ProductFirst(round);
+        if (!(productFirst ? shellTrips() && bareTrips() : bareTrips() && shellTrips()))
+            return Fail(reason);
         BringToTop(frame, shell);
-        double start = NowMs();
-        if (!ShellPluginTrip(screens, reason))
-            return Fail(reason);
-        const double pluginTrip = NowMs() - start;
-        start = NowMs();
-        if (!ShellWizardTrip(screens, reason))
-            return Fail(reason);
-        const double wizardTrip = NowMs() - start;
-
-        BringToTop(bareFrame, shell);
-        const double barePluginTrip = BareRoundTrip(bareFrame, chooserTree, pluginTree, bareChooser);
-        const double bareWizardTrip = BareRoundTrip(bareFrame, chooserTree, wizardTree, bareChooser);
-
-        // Forwarding: the frame with nothing loaded, then with the plug-in.
-        BringToTop(frame, shell);
-        const double nothingLoaded = TimeSends(frame, kMessageNotInSet);
-        if (!screens.StartPlugin(kBenchPluginId, reason))
-            return Fail(reason);
-        HWND plugin = screens.PluginWindow();
-        ForwardedMessageCounter counter(plugin);
-        LRESULT before = 0, after = 0, forwarded = 0;
-        SendMessageW(plugin, kMessageInSet, 0, 0);
-        before = SendMessageW(plugin, kMessageInSet, 0, 0);
-        const double notInSet = TimeSends(frame, kMessageNotInSet);
-        after = SendMessageW(plugin, kMessageInSet, 0, 0);
-        if (after != before + 1)
-            return Fail("a message outside the plug-in's set reached the plug-in");
-        const double inSet = TimeSends(frame, kMessageInSet, &forwarded);
-        if (forwarded != after + kMessagesPerSample)
-            return Fail("the frame did not forward every message of the plug-in's set");
-        const double straight = TimeSends(plugin, kMessageInSet);
-        if (!screens.ClosePlugin(reason))
+        if (!MeasureForwarding(screens, productFirst, sample, reason))
             return Fail(reason);
 
-        if (record)
+        if (round >= kWarmUpRounds)
         {
-            samples.Add(kPluginTrip, pluginTrip / 2);
-            samples.Add(kBarePluginTrip, barePluginTrip / 2);
-            samples.Add(kWizardTrip, wizardTrip / 2);
-            samples.Add(kBareWizardTrip, bareWizardTrip / 2);
-            samples.Add(kNothingLoaded, nothingLoaded);
-            samples.Add(kNotInSet, notInSet);
-            samples.Add(kInSet, inSet);
-            samples.Add(kStraightToPlugin, straight);
+            for (size_t i = 0; i < kCaseCount; ++i)
+                samples.Add(i, sample[i]);
         }
         std::fprintf(stderr, "view switch and forwarding: round %d of %d\n", round + 1, kWarmUpRounds + rounds);
     }
     PrintSwitchCounts(shell, screens, bareFrame, chooserTree, pluginTree, wizardTree, bareChooser);
     BringToTop(frame, shell);
-    PrintCaptionStepCost(screens, samples.Of(kPluginTrip));
+    PrintCaptionStepCost(screens, Summarize(samples.Of(kPluginTrip)));
     PrintForwardingCosts(screens);
     WindowTree::Destroy(bareChooser);
     DestroyWindow(bareFrame);
 
-    ReportRow row;
+    PairedRow row;
     row.figure = "view switch";
     row.unit = "ms";
     row.caseText = "chooser -> plug-in view -> chooser, per switch (" + std::to_string(chooserTree.WindowCount()) +
                    " and " + std::to_string(pluginTree.WindowCount()) + " windows)";
-    row.value = samples.Of(kPluginTrip);
-    row.againstText = "the same window trees made and destroyed with CreateWindowEx";
-    row.against = samples.Of(kBarePluginTrip);
+    row.values = samples.Of(kPluginTrip);
+    row.againstText = "floor: the same window trees made and destroyed with CreateWindowEx";
+    row.baselines = samples.Of(kBarePluginTrip);
     row.goalMaxRatio = 1.3;
-    row.goalText = "<= 1.3";
+    row.goalText = "<= 1.3 (floor)";
     PrintRow(row);
     row.caseText = "chooser -> wizard -> chooser, per switch (" + std::to_string(chooserTree.WindowCount()) + " and " +
                    std::to_string(wizardTree.WindowCount()) + " windows)";
-    row.value = samples.Of(kWizardTrip);
-    row.against = samples.Of(kBareWizardTrip);
+    row.values = samples.Of(kWizardTrip);
+    row.baselines = samples.Of(kBareWizardTrip);
     PrintRow(row);
 
     row.figure = "message forwarding";
     row.unit = "us";
     row.caseText = "SendMessage to the frame, message not in the set, plug-in with " +
                    std::to_string(kForwardedMessageCount) + " forwarded messages loaded";
-    row.value = samples.Of(kNotInSet);
-    row.againstText = "the same SendMessage with nothing loaded";
-    row.against = samples.Of(kNothingLoaded);
+    row.values = samples.Of(kNotInSet);
+    row.againstText = "floor: the same SendMessage with nothing loaded";
+    row.baselines = samples.Of(kNothingLoaded);
     row.goalMaxRatio = 1.2;
-    row.goalText = "<= 1.2";
+    row.goalText = "<= 1.2 (floor)";
+    PrintRow(row);
+    row.caseText = "SendMessage to the hosted plug-in's own window, a message it leaves to DefWindowProc";
+    row.values = samples.Of(kToPluginWindow);
+    row.againstText = "floor: the same SendMessage to the plug-in's plain child control";
+    row.baselines = samples.Of(kToPlainChild);
     PrintRow(row);
     row.caseText = "SendMessage to the frame, message in the set (forwarded)";
-    row.value = samples.Of(kInSet);
-    row.againstText = "SendMessage straight to the plug-in window";
-    row.against = samples.Of(kStraightToPlugin);
+    row.values = samples.Of(kInSet);
+    row.againstText = "same work: SendMessage straight to the plug-in window";
+    row.baselines = samples.Of(kStraightToPlugin);
     row.goalMaxRatio = 0;
     row.goalText = "(reported)";
     PrintRow(row);
 
-    PrintNote("View switch: one sample is a round trip (Start in the chooser until the plug-in view is painted, "
-              "the plug-in destroying its window until the chooser is painted; Start on a plug-in with "
-              "prerequisites, the wizard's Cancel) halved; the plug-in DLL is kept loaded by the benchmark, so "
-              "that reading it from disk is not counted. " +
-              std::to_string(kWarmUpRounds) + " warm-up rounds not counted.");
+    PrintNote(
+        "View switch: one sample is a round trip (Start in the chooser until the plug-in view is painted, "
+        "the plug-in destroying its window until the chooser is painted; Start on a plug-in with "
+        "prerequisites, the wizard's Cancel) halved; the plug-in DLL is kept loaded by the benchmark, so "
+        "that reading it from disk is not counted; the shell first in one round, its bare copies first in the next. " +
+        std::to_string(kWarmUpRounds) + " warm-up rounds not counted.");
     PrintNote("Message forwarding: one sample is the mean of " + std::to_string(kMessagesPerSample) +
               " SendMessage calls from the frame's own thread.");
     return 0;

@@ -27,8 +27,7 @@ public:
     bool CancelWizard(std::string& reason);                             // wizard -> chooser
 
     // The caption step of a switch to the chooser, again on the chooser on
-    // screen: the document's UpdateCaption(true) (band destroyed and made
-    // anew, the view moved up and down again), then the repaint.
+    // screen: the document's UpdateCaption(true), then what it repaints.
     void RepeatChooserCaptionStep();
     // Repaints the whole frame (as after a switch), pumping until done.
     void RepaintAll();

@@ -1,7 +1,9 @@
 // TessmoorBenchStartup <dist folder> [rounds]: start-up time and memory of
 // Tessmoor.exe (a copy of the shipped folder with the bundled plug-ins, and
-// one with 100 generated plug-ins) against the bare program
-// TessmoorBenchBare.exe with as many child windows, started in turn.
+// one with 100 generated plug-ins) against two baselines with as many child
+// windows, started in the same round: the floor TessmoorBenchBare.exe, and
+// TessmoorBenchSameWork.exe, which also links the same system DLLs, reads the
+// manifests and loads the icons.
 #include <windows.h>
 
 #include <cstdio>
@@ -26,14 +28,19 @@ constexpr double kMegabyte = 1024.0 * 1024.0;
 const wchar_t kShellTitle[] = L"Tessmoor";
 const wchar_t kBareTitle[] = L"Bare";
 
+// What was measured for one program, round after round.
+struct Measured
+{
+    std::vector<double> ms, workingSet, privateBytes;
+};
+
 // One shipped-folder copy and what was measured for it.
 struct StartupCase
 {
     std::string description;
     std::unique_ptr<e2e::ShellFolder> folder;
     int childWindows = -1; // of the chooser, from the first start
-    std::vector<double> shellMs, bareMs;
-    std::vector<double> shellWorkingSet, bareWorkingSet, shellPrivate, barePrivate;
+    Measured shell, bare, sameWork;
 };
 
 int CountPluginFolders(const std::wstring& plugins)
@@ -56,8 +63,7 @@ int CountPluginFolders(const std::wstring& plugins)
 
 // Starts the program once; records its time and memory when record is set.
 bool RunOnce(const std::wstring& exe, const std::wstring& arguments, const wchar_t* title, bool record,
-             std::vector<double>& times, std::vector<double>& workingSets, std::vector<double>& privates,
-             int* childWindows, std::string& reason)
+             Measured& measured, int* childWindows, std::string& reason)
 {
     StartedProgram program;
     double ms = 0;
@@ -78,30 +84,63 @@ bool RunOnce(const std::wstring& exe, const std::wstring& arguments, const wchar
     }
     if (record)
     {
-        times.push_back(ms);
-        workingSets.push_back(workingSet / kMegabyte);
-        privates.push_back(privateBytes / kMegabyte);
+        measured.ms.push_back(ms);
+        measured.workingSet.push_back(workingSet / kMegabyte);
+        measured.privateBytes.push_back(privateBytes / kMegabyte);
     }
     return true;
 }
 
-// One start of Tessmoor, then one of the bare program with as many windows.
-bool RunPair(StartupCase& startup, const std::wstring& bareExe, bool record, std::string& reason)
+// Starts Tessmoor and the two baselines once each: Tessmoor first in even
+// rounds and last in odd ones (A B C, C B A, ...).
+bool RunRound(StartupCase& startup, const std::wstring& bareExe, const std::wstring& sameWorkExe, int round,
+              bool record, std::string& reason)
 {
-    int children = -1;
-    if (!RunOnce(startup.folder->Path() + L"\\Tessmoor.exe", L"", kShellTitle, record, startup.shellMs,
-                 startup.shellWorkingSet, startup.shellPrivate, &children, reason))
-        return false;
-    if (startup.childWindows < 0)
-        startup.childWindows = children;
-    if (children != startup.childWindows)
-    {
+    auto shell = [&] {
+        int children = -1;
+        if (!RunOnce(startup.folder->Path() + L"\\Tessmoor.exe", L"", kShellTitle, record, startup.shell, &children,
+                     reason))
+            return false;
+        if (startup.childWindows < 0)
+            startup.childWindows = children;
+        if (children == startup.childWindows)
+            return true;
         reason = "the chooser had " + std::to_string(children) + " windows instead of " +
                  std::to_string(startup.childWindows);
         return false;
-    }
-    return RunOnce(bareExe, std::to_wstring(startup.childWindows), kBareTitle, record, startup.bareMs,
-                   startup.bareWorkingSet, startup.barePrivate, nullptr, reason);
+    };
+    auto bare = [&] {
+        return RunOnce(bareExe, std::to_wstring(startup.childWindows), kBareTitle, record, startup.bare, nullptr,
+                       reason);
+    };
+    auto sameWork = [&] {
+        return RunOnce(sameWorkExe, std::to_wstring(startup.childWindows) + L" " + startup.folder->PluginsPath(),
+                       kBareTitle, record, startup.sameWork, nullptr, reason);
+    };
+    // The first start of a case counts the chooser's windows for the others.
+    if (ProductFirst(round) || startup.childWindows < 0)
+        return shell() && bare() && sameWork();
+    return sameWork() && bare() && shell();
+}
+
+void PrintRows(const StartupCase& startup, const std::string& figure, const std::string& caseText,
+               const std::string& unit, std::vector<double> Measured::*samples, double goal)
+{
+    PairedRow row;
+    row.figure = figure;
+    row.caseText = caseText;
+    row.unit = unit;
+    row.values = startup.shell.*samples;
+    row.againstText = "floor: bare window with " + std::to_string(startup.childWindows) + " child windows";
+    row.baselines = startup.bare.*samples;
+    row.goalMaxRatio = goal;
+    row.goalText = goal > 0 ? "<= 1.5 (floor)" : "(reported)";
+    PrintRow(row);
+    row.againstText = "same work: that window, the same system DLLs, the manifests read and the icons loaded";
+    row.baselines = startup.sameWork.*samples;
+    row.goalMaxRatio = 0;
+    row.goalText = "(reported)";
+    PrintRow(row);
 }
 } // namespace
 
@@ -112,10 +151,11 @@ int wmain(int argc, wchar_t** argv)
     const std::wstring dist = argv[1];
     const int rounds = argc > 2 ? std::max(1, _wtoi(argv[2])) : kDefaultRounds;
     const std::wstring bareExe = e2e::ProgramFolder() + L"\\TessmoorBenchBare.exe";
+    const std::wstring sameWorkExe = e2e::ProgramFolder() + L"\\TessmoorBenchSameWork.exe";
     if (!FileExists(dist + L"\\Tessmoor.exe"))
         return Fail(Narrow(dist) + " holds no Tessmoor.exe");
-    if (!FileExists(bareExe))
-        return Fail(Narrow(bareExe) + " is missing");
+    if (!FileExists(bareExe) || !FileExists(sameWorkExe))
+        return Fail(Narrow(bareExe) + " or " + Narrow(sameWorkExe) + " is missing");
 
     std::vector<StartupCase> cases(2);
     cases[0].folder = std::make_unique<e2e::ShellFolder>(dist);
@@ -132,7 +172,7 @@ int wmain(int argc, wchar_t** argv)
     {
         for (StartupCase& startup : cases)
         {
-            if (!RunPair(startup, bareExe, round >= kWarmUpRounds, reason))
+            if (!RunRound(startup, bareExe, sameWorkExe, round, round >= kWarmUpRounds, reason))
                 return Fail(startup.description + ": " + reason);
         }
         std::fprintf(stderr, "start-up: round %d of %d\n", round + 1, kWarmUpRounds + rounds);
@@ -140,42 +180,20 @@ int wmain(int argc, wchar_t** argv)
 
     for (const StartupCase& startup : cases)
     {
-        const std::string bare = "bare window with " + std::to_string(startup.childWindows) + " child windows";
-        ReportRow time;
-        time.figure = "start-up";
-        time.caseText = "Tessmoor.exe to the idle chooser, " + startup.description + " (" +
-                        std::to_string(startup.childWindows) + " windows)";
-        time.unit = "ms";
-        time.value = Summarize(startup.shellMs);
-        time.againstText = bare;
-        time.against = Summarize(startup.bareMs);
-        time.goalMaxRatio = 1.5;
-        time.goalText = "<= 1.5";
-        PrintRow(time);
-
-        ReportRow memory;
-        memory.figure = "memory";
-        memory.caseText = "working set at the idle chooser, " + startup.description;
-        memory.unit = "MB";
-        memory.value = Summarize(startup.shellWorkingSet);
-        memory.againstText = bare;
-        memory.against = Summarize(startup.bareWorkingSet);
-        memory.goalMaxRatio = 1.5;
-        memory.goalText = "<= 1.5";
-        PrintRow(memory);
-
-        ReportRow privateBytes = memory;
-        privateBytes.caseText = "private bytes at the idle chooser, " + startup.description;
-        privateBytes.value = Summarize(startup.shellPrivate);
-        privateBytes.against = Summarize(startup.barePrivate);
-        privateBytes.goalMaxRatio = 0;
-        privateBytes.goalText = "(reported)";
-        PrintRow(privateBytes);
+        PrintRows(startup, "start-up",
+                  "Tessmoor.exe to the idle chooser, " + startup.description + " (" +
+                      std::to_string(startup.childWindows) + " windows)",
+                  "ms", &Measured::ms, 1.5);
+        PrintRows(startup, "memory", "working set at the idle chooser, " + startup.description, "MB",
+                  &Measured::workingSet, 1.5);
+        PrintRows(startup, "memory", "private bytes at the idle chooser, " + startup.description, "MB",
+                  &Measured::privateBytes, 0);
     }
     PrintNote("Start-up: from just before CreateProcess until WaitForInputIdle has returned and the painted main "
-              "window answers a sent WM_NULL; the two programs start in turn, " +
+              "window answers a sent WM_NULL; Tessmoor and its two baselines start in turn, Tessmoor first in one "
+              "round and last in the next; " +
               std::to_string(kWarmUpRounds) + " warm-up rounds not counted.");
-    if (Summarize(cases[0].shellPrivate).max == 0)
+    if (Summarize(cases[0].shell.privateBytes).max == 0)
         PrintNote("Private bytes: Wine reports 0 for every process (PrivateUsage is not kept), so that row says "
                   "nothing under Wine.");
     return 0;

@@ -207,8 +207,17 @@ void LeftView::LayoutButtons()
     int nRowTop = -m_nScrollPos;
     for (CPluginButton* pButton : m_buttonList)
     {
+        // A button already in its row is left alone: most layouts after the
+        // first change nothing for most rows.
+        const CRect rcRow(rcClient.left, nRowTop, rcClient.right, nRowTop + RowHeight());
+        CRect rcButton;
         if (pButton->GetSafeHwnd() != nullptr)
-            pButton->MoveWindow(rcClient.left, nRowTop, rcClient.Width(), RowHeight(), TRUE);
+        {
+            pButton->GetWindowRect(&rcButton);
+            ScreenToClient(&rcButton);
+            if (rcButton != rcRow)
+                pButton->MoveWindow(rcRow.left, rcRow.top, rcRow.Width(), rcRow.Height(), TRUE);
+        }
         nRowTop += RowHeight();
     }
 }

@@ -49,12 +49,18 @@ void CSplitterView::OnSize(UINT nType, int cx, int cy)
     if (m_wndSplitter.GetSafeHwnd() == nullptr)
         return;
 
-    CRect rcClient;
-    GetClientRect(&rcClient);
-    m_wndSplitter.MoveWindow(&rcClient, TRUE);
+    // The column first, so that the splitter is laid out once: by its own
+    // WM_SIZE when it changes size, else here.
     if (m_bKeepRatio)
         m_wndSplitter.SetColumnInfo(0, static_cast<int>(cx * kLeftColumnRatio), 0);
-    m_wndSplitter.RecalcLayout();
+    CRect rcClient, rcSplitter;
+    GetClientRect(&rcClient);
+    m_wndSplitter.GetWindowRect(&rcSplitter);
+    ScreenToClient(&rcSplitter);
+    if (rcSplitter == rcClient)
+        m_wndSplitter.RecalcLayout();
+    else
+        m_wndSplitter.MoveWindow(&rcClient, TRUE);
 }
 
 void CSplitterView::OnInitialUpdate()

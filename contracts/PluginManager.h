@@ -51,6 +51,9 @@ public:
     bool IsAPluginLoaded();
     bool IsAPluginRunning();
     std::set<UINT> GetLoadedPluginMessages(); // messages the main window forwards
+    // The loaded plug-in's window when message is in its set, else null: the
+    // main window's question for every message, answered without a copy.
+    HWND GetForwardTarget(UINT message);
 
     class Impl;
 

@@ -145,9 +145,7 @@ void CShellDoc::BuildPrereqSheet(const std::list<CString>& recommended, const st
 
     // After the switch, whose own caption step this replaces.
     CString caption = FormatResourceString(IDS_BEFORE_PLUGIN, m_pPluginManager->GetPluginName(m_strPluginID));
-    CShellApp* pApp = GetShellApp();
-    pApp->HideCaption();
-    pApp->ShowCaption(caption);
+    GetShellApp()->ReplaceCaption(caption);
 }
 
 void CShellDoc::ShowPluginView(bool bAlreadyLoaded)
@@ -195,16 +193,14 @@ void CShellDoc::LoadPluginIntoView(CView* pHostView)
 
 void CShellDoc::UpdateCaption(bool bDefault)
 {
+    // The band ends as hiding it and showing the text would leave it, in one
+    // step on screen; without a text it goes.
     CShellApp* pApp = GetShellApp();
-    pApp->HideCaption();
-    if (bDefault)
-    {
-        pApp->ShowDefaultCaption();
-        return;
-    }
-    CString text = GetPluginCaptionText();
-    if (!text.IsEmpty())
-        pApp->ShowCaption(text);
+    const CString text = bDefault ? pApp->m_strDefaultCaption : GetPluginCaptionText();
+    if (text.IsEmpty())
+        pApp->HideCaption();
+    else
+        pApp->ReplaceCaption(text);
 }
 
 CString CShellDoc::GetPluginCaptionText()

@@ -102,7 +102,16 @@ CWnd* CFrameWnd::CreateView(CCreateContext* pContext, UINT nID)
 {
     if (!pContext)
         return nullptr;
-    return AfxCreateViewWindow(pContext->m_pNewViewClass, AFX_WS_DEFAULT_VIEW, CRect(0, 0, 0, 0), this, nID, pContext);
+    // Made in its place, so that the layout that follows has nothing to move.
+    return AfxCreateViewWindow(pContext->m_pNewViewClass, AFX_WS_DEFAULT_VIEW, GetPaneRect(), this, nID, pContext);
+}
+
+CRect CFrameWnd::GetPaneRect()
+{
+    CRect rcClient;
+    if (m_hWnd)
+        GetClientRect(&rcClient);
+    return rcClient;
 }
 
 void CFrameWnd::RecalcLayout(BOOL)
@@ -112,9 +121,8 @@ void CFrameWnd::RecalcLayout(BOOL)
     HWND hPane = ::GetDlgItem(m_hWnd, AFX_IDW_PANE_FIRST);
     if (!hPane)
         return;
-    CRect rcClient;
-    GetClientRect(&rcClient);
-    ::SetWindowPos(hPane, nullptr, rcClient.left, rcClient.top, rcClient.Width(), rcClient.Height(),
+    const CRect rcPane = GetPaneRect();
+    ::SetWindowPos(hPane, nullptr, rcPane.left, rcPane.top, rcPane.Width(), rcPane.Height(),
                    SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

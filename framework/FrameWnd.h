@@ -41,9 +41,12 @@ public:
     // ---- Views --------------------------------------------------------------
     // Creates the context's view class as a child with the id nID.
     CWnd* CreateView(CCreateContext* pContext, UINT nID = AFX_IDW_PANE_FIRST);
-    // Overridable: place bars or bands around the view.
-    // Puts the AFX_IDW_PANE_FIRST child over the whole client area.
+    // Overridable: place bars or bands around the view. Puts the
+    // AFX_IDW_PANE_FIRST child at GetPaneRect().
     virtual void RecalcLayout(BOOL bNotify = TRUE);
+    // Where the view pane goes, in client coordinates: the whole client area
+    // unless a derived frame keeps part of it. Views are created there.
+    virtual CRect GetPaneRect();
     void SetActiveView(CView* pViewNew, BOOL bNotify = TRUE);
     CView* GetActiveView() const;
     virtual CDocument* GetActiveDocument();

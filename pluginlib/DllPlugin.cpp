@@ -4,13 +4,17 @@
 #include <atomic>
 #include <cwchar>
 #include <exception>
+#include <mutex>
 #include <set>
 #include <vector>
 
 #include "contracts/MessageLibrary.h"
 #include "pluginlib/DiagnosticsLog.h"
+#include "pluginlib/DllDependencies.h"
+#include "pluginlib/HostCallReport.h"
 #include "pluginlib/GuardedCall.h"
 #include "pluginlib/ModuleRelease.h"
+#include "pluginlib/PluginRoot.h"
 #include "pluginlib/ReservedMessages.h"
 #include "pluginlib/TextConversion.h"
 #include "pluginlib/WindowsText.h"
@@ -27,6 +31,47 @@ const std::wstring kExportName = L"TessmoorCreatePluginWindow";
 // The thread that hosts plug-in windows: the services belong to it, and a
 // call from another thread would race with the shell.
 std::atomic<DWORD> g_hostThread{0};
+
+// A host service called from another thread is ignored, and told once per
+// start of a plug-in. Such a call may only learn what this keeps under its
+// lock: it cannot safely look at any plug-in object.
+class OtherThreadCalls
+{
+public:
+    // Hosting thread: pluginId is being started.
+    void Starting(const std::wstring& pluginId)
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_pluginId = pluginId;
+        m_told = false;
+    }
+    // Any thread.
+    void Tell(const wchar_t* service)
+    {
+        std::wstring pluginId;
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_told)
+                return;
+            m_told = true;
+            pluginId = m_pluginId;
+        }
+        LogDiagnostic(L"The plug-in " + Quoted(pluginId) + L" called " + service +
+                      L" from a thread other than Tessmoor's user-interface thread; calls from other threads are "
+                      L"ignored (this is written once per start of a plug-in).");
+    }
+
+private:
+    std::mutex m_mutex;
+    std::wstring m_pluginId;
+    bool m_told = false;
+};
+
+OtherThreadCalls& CallsFromOtherThreads()
+{
+    static OtherThreadCalls calls;
+    return calls;
+}
 
 // The DLL plug-ins whose host structure is handed out: a context that is not
 // among them is not ours (or its hosting object is gone). Hosting thread only.
@@ -142,6 +187,21 @@ private:
 
 WindowClassRecorder* WindowClassRecorder::s_active = nullptr;
 
+// Why Windows found no DLL that the library at path needs: which DLL, when
+// the import tables tell, and the folders it was let search.
+std::wstring MissingDependencyText(const std::wstring& path, const std::wstring& pluginFolder)
+{
+    const std::wstring systemFolder = SystemFolder();
+    const std::wstring where =
+        L"neither in the plug-in's folder, nor in Tessmoor's folder, nor in the system folder (" + systemFolder + L")";
+    std::wstring missing;
+    std::wstring importedBy;
+    if (!FindMissingDependency(path, {pluginFolder, ExecutableFolder(), systemFolder}, missing, importedBy))
+        return L" needs a DLL that is " + where + L".";
+    const std::wstring through = importedBy.empty() ? L"" : L" (for " + Quoted(importedBy) + L")";
+    return L" needs " + Quoted(missing) + through + L", which is " + where + L".";
+}
+
 bool SafeDllSearchAvailable()
 {
     // LOAD_LIBRARY_SEARCH_* came with KB2533623 on Windows 7; AddDllDirectory
@@ -180,6 +240,7 @@ bool DllPlugin::Start(HWND host, std::wstring& reason)
         return false;
     SetState(State::Starting);
     LiveContexts().insert(this);
+    CallsFromOtherThreads().Starting(std::wstring(Record().Id()));
     if (!CreateWindowFromModule(host, reason))
     {
         SetState(State::Ended);
@@ -221,7 +282,7 @@ bool DllPlugin::LoadModule(std::wstring& reason)
         const DWORD error = GetLastError();
         if (error == ERROR_MOD_NOT_FOUND)
         {
-            reason = what + L" needs a DLL that is neither in its folder nor in the system folder.";
+            reason = what + MissingDependencyText(path, Record().Folder());
         }
         else if (error == ERROR_BAD_EXE_FORMAT)
         {
@@ -229,7 +290,7 @@ bool DllPlugin::LoadModule(std::wstring& reason)
         }
         else
         {
-            reason = what + L" did not load (" + SystemErrorText(error) + L").";
+            reason = what + L" did not load (" + SystemErrorText(error, path) + L").";
         }
         return false;
     }
@@ -309,9 +370,14 @@ bool DllPlugin::CreateWindowFromModule(HWND host, std::wstring& reason)
     return true;
 }
 
-DllPlugin* DllPlugin::FromContext(void* context)
+DllPlugin* DllPlugin::FromContext(void* context, const wchar_t* service)
 {
-    if (GetCurrentThreadId() != g_hostThread || !context || LiveContexts().count(context) == 0)
+    if (GetCurrentThreadId() != g_hostThread)
+    {
+        CallsFromOtherThreads().Tell(service);
+        return nullptr;
+    }
+    if (!context || LiveContexts().count(context) == 0)
         return nullptr;
     auto* plugin = static_cast<DllPlugin*>(context);
     const State state = plugin->CurrentState();
@@ -320,13 +386,16 @@ DllPlugin* DllPlugin::FromContext(void* context)
 
 void WINAPI DllPlugin::SetRunning(void* context, BOOL running)
 {
-    if (DllPlugin* plugin = FromContext(context))
+    if (DllPlugin* plugin = FromContext(context, L"SetRunning"))
+    {
         plugin->m_running = running != FALSE;
+        ReportHostCall(running ? L"SetRunning(TRUE)" : L"SetRunning(FALSE)");
+    }
 }
 
 void WINAPI DllPlugin::SetCaptionText(void* context, LPCWSTR text)
 {
-    DllPlugin* plugin = FromContext(context);
+    DllPlugin* plugin = FromContext(context, L"SetCaptionText");
     if (!plugin)
         return;
     size_t length = text ? wcsnlen(text, kMaxCaptionLength + 1) : 0;
@@ -339,12 +408,14 @@ void WINAPI DllPlugin::SetCaptionText(void* context, LPCWSTR text)
         if (IS_HIGH_SURROGATE(text[length - 1]) && IS_LOW_SURROGATE(text[length]))
             --length;
     }
-    plugin->Record().SetCaptionText(CString(text ? text : L"", int(length)));
+    plugin->Record().SetCaptionText(text ? std::wstring(text, length) : std::wstring());
+    if (HostCallsObserved())
+        ReportHostCall(text ? L"SetCaptionText(\"" + std::wstring(text, length) + L"\")" : L"SetCaptionText(NULL)");
 }
 
 void WINAPI DllPlugin::SetForwardedMessages(void* context, const UINT* messages, UINT count)
 {
-    DllPlugin* plugin = FromContext(context);
+    DllPlugin* plugin = FromContext(context, L"SetForwardedMessages");
     if (!plugin)
         return;
     if ((!messages && count > 0) || count > kMaxForwardedMessages)
@@ -368,23 +439,32 @@ void WINAPI DllPlugin::SetForwardedMessages(void* context, const UINT* messages,
                       WideFromUtf8(pluginmanifest::DescribeMessages(refused)) +
                       L"; they are not passed on to it, the others are.");
     }
+    if (HostCallsObserved())
+    {
+        std::wstring list;
+        for (const UINT message : wanted)
+            list += (list.empty() ? L"" : L", ") + DescribeMessage(message);
+        ReportHostCall(L"SetForwardedMessages(" + (list.empty() ? std::wstring(L"none") : list) + L")");
+    }
     plugin->m_messages = std::move(wanted);
 }
 
 void WINAPI DllPlugin::RequestReboot(void* context)
 {
-    DllPlugin* plugin = FromContext(context);
+    DllPlugin* plugin = FromContext(context, L"RequestReboot");
     if (plugin && IsWindow(plugin->m_mainWindow))
     {
+        ReportHostCall(L"RequestReboot()");
         PostMessageW(plugin->m_mainWindow, MessageLibrary::UWM_MGRTOAPPWIN_REBOOT_MSG, 0, 0);
     }
 }
 
 void WINAPI DllPlugin::RequestShutdown(void* context)
 {
-    DllPlugin* plugin = FromContext(context);
+    DllPlugin* plugin = FromContext(context, L"RequestShutdown");
     if (plugin && IsWindow(plugin->m_mainWindow))
     {
+        ReportHostCall(L"RequestShutdown()");
         PostMessageW(plugin->m_mainWindow, MessageLibrary::UWM_MGRTOAPPWIN_SHUTDOWN_MSG, 0, 0);
     }
 }

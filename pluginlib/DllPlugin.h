@@ -28,8 +28,9 @@ private:
     bool LoadModule(std::wstring& reason);
     bool CreateWindowFromModule(HWND host, std::wstring& reason);
 
-    // The host services; context is the DllPlugin.
-    static DllPlugin* FromContext(void* context);
+    // The host services; context is the DllPlugin. Null for a context that is
+    // not a live plug-in's, and for a call from another thread (told in the log).
+    static DllPlugin* FromContext(void* context, const wchar_t* service);
     static void WINAPI SetRunning(void* context, BOOL running);
     static void WINAPI SetCaptionText(void* context, LPCWSTR text);
     static void WINAPI SetForwardedMessages(void* context, const UINT* messages, UINT count);

@@ -1,14 +1,21 @@
 #include "pluginlib/HostedPlugin.h"
 
-#include <commctrl.h>
-
 #include "pluginlib/ModuleRelease.h"
 
 namespace pluginlib
 {
 namespace
 {
-constexpr UINT_PTR kWatchId = 0x54534D52; // "TSMR": this library's subclass of a plug-in window
+// The one watched window (the library hosts one plug-in at a time), its own
+// window procedure, and the hosting told of its end. Kept here rather than in
+// a window property, so that a message to the window costs no look-up.
+struct Watch
+{
+    HWND window = nullptr;
+    WNDPROC original = nullptr;
+    HostedPlugin* hosting = nullptr;
+};
+Watch g_watch;
 } // namespace
 
 HostedPlugin::HostedPlugin(PluginRecord& record)
@@ -35,11 +42,19 @@ std::set<UINT> HostedPlugin::Messages() const
     return Window() ? m_messages : std::set<UINT>();
 }
 
+HWND HostedPlugin::ForwardTarget(UINT message) const
+{
+    return m_messages.count(message) != 0 ? Window() : nullptr;
+}
+
 void HostedPlugin::BeginHosting(HWND window)
 {
     m_window = window;
     m_state = State::Hosting;
-    SetWindowSubclass(window, WatchProc, kWatchId, reinterpret_cast<DWORD_PTR>(this));
+    g_watch.window = window;
+    g_watch.hosting = this;
+    g_watch.original = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&HostedPlugin::WatchProc)));
 }
 
 void HostedPlugin::EndHosting()
@@ -55,23 +70,39 @@ void HostedPlugin::WindowGone()
 {
     if (m_state != State::Hosting)
         return;
-    RemoveWindowSubclass(m_window, WatchProc, kWatchId);
+    StopWatching();
     m_window = nullptr;
     m_state = State::Ended;
     m_record.RestoreCaptionText();
     OnWindowGone();
 }
 
-LRESULT CALLBACK HostedPlugin::WatchProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                         DWORD_PTR refData)
+void HostedPlugin::StopWatching()
 {
-    // The subclass is removed before the window's own WM_NCDESTROY handling.
-    if (message == WM_NCDESTROY)
-        reinterpret_cast<HostedPlugin*>(refData)->WindowGone();
+    if (g_watch.hosting != this)
+        return;
+    // Put the window's own procedure back unless the plug-in has replaced
+    // this one meanwhile (then its chain still calls it, and it passes on).
+    if (IsWindow(m_window) &&
+        GetWindowLongPtrW(m_window, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(&HostedPlugin::WatchProc))
+        SetWindowLongPtrW(m_window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_watch.original));
+    g_watch.hosting = nullptr;
+}
+
+LRESULT CALLBACK HostedPlugin::WatchProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    // A window no longer watched (its hosting has ended but a plug-in's own
+    // subclass still calls here) keeps its own procedure.
+    const WNDPROC original = hwnd == g_watch.window ? g_watch.original : nullptr;
+    if (!original)
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    // The hosting is told before the window's own WM_NCDESTROY handling.
+    if (message == WM_NCDESTROY && g_watch.hosting)
+        g_watch.hosting->WindowGone();
     // The hosting object may be gone when the plug-in's procedure returns:
     // nothing of it is used afterwards.
     EnterPluginCall();
-    const LRESULT result = DefSubclassProc(hwnd, message, wParam, lParam);
+    const LRESULT result = CallWindowProcW(original, hwnd, message, wParam, lParam);
     LeavePluginCall();
     return result;
 }

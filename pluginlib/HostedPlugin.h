@@ -29,6 +29,8 @@ public:
     HWND Window() const;    // null before the start and once the window is gone
     bool IsRunning() const; // hosted and doing work that must not be interrupted
     std::set<UINT> Messages() const;
+    // The window while it is hosted and message is in the set, else null.
+    HWND ForwardTarget(UINT message) const;
 
 protected:
     enum class State { Created, Starting, Hosting, Ended };
@@ -46,8 +48,10 @@ protected:
     std::set<UINT> m_messages;
 
 private:
-    static LRESULT CALLBACK WatchProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
-                                      DWORD_PTR refData);
+    // Watches the hosted window in place of its own window procedure, which
+    // it calls for every message: no per-message look-up.
+    static LRESULT CALLBACK WatchProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    void StopWatching();
     void WindowGone();
 
     PluginRecord& m_record;

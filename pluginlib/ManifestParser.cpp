@@ -293,6 +293,7 @@ public:
 
     bool Failed() const { return !m_reason.empty(); }
     const std::string& Reason() const { return m_reason; }
+    const std::string& FailedField() const { return m_field; }
     bool Has(const char* key) const { return m_object.contains(key); }
 
     void Text(const char* key, std::string& out)
@@ -442,19 +443,27 @@ private:
     {
         if (Failed())
             return nullptr;
+        m_key = key;
         const auto it = m_object.find(key);
         return it == m_object.end() ? nullptr : &*it;
     }
-    void Fail(const std::string& reason) { m_reason = reason; }
+    void Fail(const std::string& reason)
+    {
+        m_reason = reason;
+        m_field = m_key;
+    }
 
     const Json& m_object;
     const std::string m_fileName;
     std::string m_reason;
+    std::string m_key; // the field being read
+    std::string m_field;
 };
 
-void LeftOut(const std::string& id, const std::string& reason, std::vector<Problem>& problems)
+void LeftOut(const std::string& id, const std::string& reason, std::vector<Problem>& problems,
+             const std::string& field = std::string())
 {
-    problems.push_back({id, "The plug-in " + Quoted(id) + " is left out: " + reason + ".", true});
+    problems.push_back({id, "The plug-in " + Quoted(id) + " is left out: " + reason + ".", true, field});
 }
 
 // Takes the reserved messages out of messages and returns them.
@@ -516,8 +525,10 @@ void DropUnknownReferences(PluginDefinition& plugin, IdList list, const char* wh
         }
         else
         {
-            problems.push_back({plugin.id, "The plug-in " + Quoted(plugin.id) + " names " + Quoted(reference) + " as " +
-                                               what + ", which is not an available plug-in; that entry is ignored."});
+            problems.push_back({plugin.id,
+                                "The plug-in " + Quoted(plugin.id) + " names " + Quoted(reference) + " as " + what +
+                                    ", which is not an available plug-in; that entry is ignored.",
+                                false, what});
         }
     }
     plugin.*list = std::move(kept);
@@ -542,14 +553,16 @@ void TidyPrerequisites(PluginDefinition& plugin, IdList list, const char* what, 
         if (ids[i] == plugin.id)
         {
             if (told.insert(ids[i]).second)
-                problems.push_back({plugin.id, plugInNames + "itself as " + what + "; that entry is ignored."});
+                problems.push_back(
+                    {plugin.id, plugInNames + "itself as " + what + "; that entry is ignored.", false, what});
         }
         else if (lastMention[ids[i]] != i)
         {
             if (told.insert(ids[i]).second)
             {
                 problems.push_back(
-                    {plugin.id, plugInNames + Quoted(ids[i]) + " more than once as " + what + "; it is offered once."});
+                    {plugin.id, plugInNames + Quoted(ids[i]) + " more than once as " + what + "; it is offered once.",
+                     false, what});
             }
         }
         else
@@ -566,9 +579,37 @@ void TidyPrerequisites(PluginDefinition& plugin, IdList list, const char* what, 
     const std::size_t unseenCount = tidy.size() - kPrerequisiteRowsPerPage;
     for (std::size_t i = 0; i < unseenCount; ++i)
         unseen += (i == 0 ? "" : ", ") + Quoted(tidy[i]);
-    problems.push_back({plugin.id, plugInNames + std::to_string(tidy.size()) + " plug-ins as " + what +
-                                       "; a page offers only the last " + std::to_string(kPrerequisiteRowsPerPage) +
-                                       ", so " + unseen + (unseenCount == 1 ? " is" : " are") + " never offered."});
+    problems.push_back({plugin.id,
+                        plugInNames + std::to_string(tidy.size()) + " plug-ins as " + what +
+                            "; a page offers only the last " + std::to_string(kPrerequisiteRowsPerPage) + ", so " +
+                            unseen + (unseenCount == 1 ? " is" : " are") + " never offered.",
+                        false, what});
+}
+
+// "1", "1.2" or "1.2.3": up to three numbers of up to five digits. parts is
+// padded to three numbers, so that versions compare as vectors.
+bool ParseVersion(const std::string& text, std::vector<unsigned>& parts)
+{
+    parts.clear();
+    std::size_t start = 0;
+    for (;;)
+    {
+        const std::size_t end = std::min(text.find('.', start), text.size());
+        const std::string number = text.substr(start, end - start);
+        if (number.empty() || number.size() > 5 ||
+            !std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        {
+            return false;
+        }
+        parts.push_back(unsigned(std::stoul(number)));
+        if (end == text.size())
+            break;
+        start = end + 1;
+    }
+    if (parts.size() > 3)
+        return false;
+    parts.resize(3, 0);
+    return true;
 }
 
 bool IdLess(const std::string& a, const std::string& b)
@@ -620,14 +661,14 @@ void ReadIndex(const std::string& bytes, std::vector<std::string>& order, std::s
     if (orderReader.Failed())
     {
         order.clear();
-        problems.push_back({"", orderReader.Reason() + "; the order is ignored."});
+        problems.push_back({"", orderReader.Reason() + "; the order is ignored.", false, "order"});
     }
     FieldReader autostartReader(index, kIndexPath);
     autostartReader.Text("autostart", autostart);
     if (autostartReader.Failed())
     {
         autostart.clear();
-        problems.push_back({"", autostartReader.Reason() + "; nothing is started at once."});
+        problems.push_back({"", autostartReader.Reason() + "; nothing is started at once.", false, "autostart"});
     }
     std::string reasonForLanguage;
     ReadLanguage(index, reasonForLanguage);
@@ -635,6 +676,16 @@ void ReadIndex(const std::string& bytes, std::vector<std::string>& order, std::s
         problems.push_back({"", reasonForLanguage + "; the language of Windows is used."});
 }
 } // namespace
+
+const char* HostVersion()
+{
+    return TESSMOOR_HOST_VERSION;
+}
+
+bool IsUtf8(const std::string& text)
+{
+    return FirstInvalidUtf8(text) == std::string::npos;
+}
 
 const std::vector<ReservedMessage>& FixedReservedMessages()
 {
@@ -748,15 +799,41 @@ bool ParsePluginManifest(const std::string& id, const std::string& bytes, Plugin
     fields.TextList("recommended", plugin.recommended);
     fields.Flag("captionOnlyOnFirstPage", plugin.captionOnlyOnFirstPage);
     fields.Messages("messages", plugin.messages);
+    std::string minimumHostVersion;
+    fields.Text("minimumHostVersion", minimumHostVersion);
     if (fields.Failed())
     {
-        LeftOut(id, fields.Reason(), problems);
+        LeftOut(id, fields.Reason(), problems, fields.FailedField());
         return false;
+    }
+    // Checked before the other rules: a manifest written for a later Tessmoor
+    // may rely on what this one does not know yet.
+    if (fields.Has("minimumHostVersion"))
+    {
+        std::vector<unsigned> needed;
+        if (!ParseVersion(minimumHostVersion, needed))
+        {
+            LeftOut(id,
+                    "the \"minimumHostVersion\" " + Quoted(minimumHostVersion) + " in " + fileName +
+                        " is not a version number such as \"1.2\" or \"1.2.0\"",
+                    problems, "minimumHostVersion");
+            return false;
+        }
+        std::vector<unsigned> host;
+        ParseVersion(HostVersion(), host);
+        if (host < needed)
+        {
+            LeftOut(id,
+                    "it needs Tessmoor " + minimumHostVersion + " or later (\"minimumHostVersion\" in " + fileName +
+                        "), and this is Tessmoor " + HostVersion(),
+                    problems, "minimumHostVersion");
+            return false;
+        }
     }
 
     if (IsBlank(plugin.name))
     {
-        LeftOut(id, fileName + " has no \"name\" (a text that is not empty is required)", problems);
+        LeftOut(id, fileName + " has no \"name\" (a text that is not empty is required)", problems, "name");
         return false;
     }
     const bool hasLibrary = fields.Has("library");
@@ -766,7 +843,7 @@ bool ParsePluginManifest(const std::string& id, const std::string& bytes, Plugin
         LeftOut(id,
                 fileName + (hasLibrary ? " names both a \"library\" and a \"program\"; give exactly one of them"
                                        : " names neither a \"library\" nor a \"program\"; give exactly one of them"),
-                problems);
+                problems, "library");
         return false;
     }
     if (hasLibrary && !IsPlainFileName(plugin.library))
@@ -774,12 +851,12 @@ bool ParsePluginManifest(const std::string& id, const std::string& bytes, Plugin
         LeftOut(id,
                 "the \"library\" " + Quoted(plugin.library) + " in " + fileName +
                     " is not a plain file name inside the plug-in's folder",
-                problems);
+                problems, "library");
         return false;
     }
     if (hasProgram && IsBlank(plugin.program))
     {
-        LeftOut(id, "the \"program\" in " + fileName + " is empty", problems);
+        LeftOut(id, "the \"program\" in " + fileName + " is empty", problems, "program");
         return false;
     }
     if (fields.Has("icon") && !IsPlainFileName(plugin.icon))
@@ -787,7 +864,7 @@ bool ParsePluginManifest(const std::string& id, const std::string& bytes, Plugin
         LeftOut(id,
                 "the \"icon\" " + Quoted(plugin.icon) + " in " + fileName +
                     " is not a plain file name inside the plug-in's folder",
-                problems);
+                problems, "icon");
         return false;
     }
     if (IsBlank(plugin.shortName))
@@ -795,9 +872,11 @@ bool ParsePluginManifest(const std::string& id, const std::string& bytes, Plugin
     const std::vector<ReservedMessage> refused = TakeOutReserved(plugin.messages, reserved);
     if (!refused.empty())
     {
-        problems.push_back({id, "The plug-in " + Quoted(id) +
-                                    " asks for window messages that Tessmoor's window handles itself: " +
-                                    DescribeMessages(refused) + "; they are not passed on to it, the others are."});
+        problems.push_back({id,
+                            "The plug-in " + Quoted(id) +
+                                " asks for window messages that Tessmoor's window handles itself: " +
+                                DescribeMessages(refused) + "; they are not passed on to it, the others are.",
+                            false, "messages"});
     }
     definition = std::move(plugin);
     return true;
@@ -857,9 +936,11 @@ Catalog BuildCatalog(const std::string* indexBytes, const std::vector<PluginFold
         }
         else
         {
-            catalog.problems.push_back({"", std::string(kIndexPath) + " names " + Quoted(autostart) +
-                                                " as \"autostart\", which is not an available plug-in; "
-                                                "nothing is started at once."});
+            catalog.problems.push_back({"",
+                                        std::string(kIndexPath) + " names " + Quoted(autostart) +
+                                            " as \"autostart\", which is not an available plug-in; "
+                                            "nothing is started at once.",
+                                        false, "autostart"});
         }
     }
 
@@ -869,15 +950,19 @@ Catalog BuildCatalog(const std::string* indexBytes, const std::vector<PluginFold
         const std::size_t position = index.Find(id);
         if (position == std::string::npos)
         {
-            catalog.problems.push_back({"", std::string(kIndexPath) + " lists " + Quoted(id) +
-                                                " under \"order\", which is not an available plug-in; "
-                                                "that entry is ignored."});
+            catalog.problems.push_back({"",
+                                        std::string(kIndexPath) + " lists " + Quoted(id) +
+                                            " under \"order\", which is not an available plug-in; "
+                                            "that entry is ignored.",
+                                        false, "order"});
             continue;
         }
         if (placed[position])
         {
-            catalog.problems.push_back({"", std::string(kIndexPath) + " lists " + Quoted(id) +
-                                                " more than once under \"order\"; it is shown once."});
+            catalog.problems.push_back({"",
+                                        std::string(kIndexPath) + " lists " + Quoted(id) +
+                                            " more than once under \"order\"; it is shown once.",
+                                        false, "order"});
             continue;
         }
         placed[position] = true;

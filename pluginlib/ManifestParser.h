@@ -11,6 +11,10 @@
 
 namespace pluginmanifest
 {
+// The version of Tessmoor that reads the manifests ("1.0.0"); a plug-in whose
+// "minimumHostVersion" is later is left out.
+const char* HostVersion();
+
 // Largest manifest that is read; a bigger file is refused unread.
 constexpr std::size_t kMaxManifestBytes = 1024 * 1024;
 // Most window messages that a plug-in can have passed on to its window, in
@@ -27,6 +31,7 @@ struct Problem
     std::string pluginId;
     std::string text;
     bool leftOut = false;
+    std::string field; // the manifest field at fault; empty: the file as a whole
 };
 
 // A window message that Tessmoor's main window handles itself and never
@@ -115,6 +120,9 @@ bool IsPlainFileName(const std::string& name);
 bool LookUpWindowMessage(const std::string& name, std::uint32_t& value);
 // Every "WM_..." name that manifests may use.
 std::vector<std::string> KnownWindowMessageNames();
+
+// True when text is well-formed UTF-8.
+bool IsUtf8(const std::string& text);
 
 // Plug-in ids are folder names; Windows compares them without regard to case.
 bool SameId(const std::string& a, const std::string& b);

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "pluginlib/PluginFolderReader.h"
 #include "pluginlib/ReservedMessages.h"
 #include "pluginlib/TextConversion.h"
 #include "pluginlib/WindowsText.h"
@@ -18,44 +19,11 @@ bool IsFolder(const std::wstring& path)
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-enum class ReadResult { Read, Missing, TooLarge, Failed };
+using pluginmanifest::FileRead;
 
 std::wstring IndexPath(const std::wstring& pluginsFolder)
 {
     return pluginsFolder + L"\\plugins.json";
-}
-
-ReadResult ReadSmallFile(const std::wstring& path, std::string& bytes)
-{
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-    {
-        const DWORD error = GetLastError();
-        return (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) ? ReadResult::Missing
-                                                                                : ReadResult::Failed;
-    }
-    ReadResult result = ReadResult::Read;
-    LARGE_INTEGER size = {};
-    if (!GetFileSizeEx(file, &size))
-    {
-        result = ReadResult::Failed;
-    }
-    else if (size.QuadPart > LONGLONG(kMaxManifestBytes))
-    {
-        result = ReadResult::TooLarge;
-    }
-    else
-    {
-        bytes.assign(size_t(size.QuadPart), '\0');
-        DWORD read = 0;
-        if (!bytes.empty() && (!ReadFile(file, &bytes[0], DWORD(bytes.size()), &read, nullptr) || read != bytes.size()))
-        {
-            result = ReadResult::Failed;
-        }
-    }
-    CloseHandle(file);
-    return result;
 }
 
 // The user's interface language of Windows as a language tag ("de-CH"), or
@@ -70,63 +38,53 @@ std::string WindowsLanguageTag()
     return tag;
 }
 
-// Reads the manifest of one subfolder; false, with the reason, when the
-// plug-in has to be left out before its manifest is even looked at.
-bool ReadManifest(const std::wstring& pluginsFolder, const std::wstring& id, std::string& bytes,
-                  std::vector<DiagnosticLine>& problems)
+FileRead ReadSmallFile(const std::wstring& path, std::string& bytes)
 {
-    const std::wstring shownPath = L"plugins\\" + id + L"\\plugin.json";
-    std::wstring reason;
-    switch (ReadSmallFile(pluginsFolder + L"\\" + id + L"\\plugin.json", bytes))
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
     {
-    case ReadResult::Read: return true;
-    case ReadResult::Missing: reason = L"its folder has no plugin.json (" + shownPath + L")"; break;
-    case ReadResult::TooLarge:
-        reason = shownPath + L" is larger than " + std::to_wstring(kMaxManifestBytes / 1024) + L" KB";
-        break;
-    case ReadResult::Failed: reason = shownPath + L" could not be read"; break;
+        const DWORD error = GetLastError();
+        return (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) ? FileRead::Missing : FileRead::Failed;
     }
-    problems.push_back({L"The plug-in " + Quoted(id) + L" is left out: " + reason + L".", true});
-    return false;
+    FileRead result = FileRead::Read;
+    LARGE_INTEGER size = {};
+    if (!GetFileSizeEx(file, &size))
+    {
+        result = FileRead::Failed;
+    }
+    else if (size.QuadPart > LONGLONG(kMaxManifestBytes))
+    {
+        result = FileRead::TooLarge;
+    }
+    else
+    {
+        bytes.assign(size_t(size.QuadPart), '\0');
+        DWORD read = 0;
+        if (!bytes.empty() && (!ReadFile(file, &bytes[0], DWORD(bytes.size()), &read, nullptr) || read != bytes.size()))
+        {
+            result = FileRead::Failed;
+        }
+    }
+    CloseHandle(file);
+    return result;
 }
 
-// The plug-in's own icon, or null (with the reason in problems) for the
-// generic icon.
-HICON LoadPluginIcon(const pluginmanifest::PluginDefinition& definition, const std::wstring& folder,
-                     std::vector<DiagnosticLine>& problems)
+// UTF-8 with U+FFFD for an unpaired surrogate, for showing a broken name.
+std::string Utf8Replacing(const std::wstring& text)
 {
-    if (definition.icon.empty())
-        return nullptr;
-    const std::wstring name = WideFromUtf8(definition.icon);
-    const std::wstring id = WideFromUtf8(definition.id);
-    const std::wstring path = folder + L"\\" + name;
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
-    {
-        problems.push_back({L"The icon " + Quoted(name) + L" of the plug-in " + Quoted(id) +
-                            L" was not found in its folder; a generic icon is shown."});
-        return nullptr;
-    }
-    HICON icon =
-        static_cast<HICON>(LoadImageW(nullptr, path.c_str(), IMAGE_ICON, 0, 0, LR_LOADFROMFILE | LR_DEFAULTSIZE));
-    if (!icon)
-    {
-        problems.push_back({L"The icon " + Quoted(name) + L" of the plug-in " + Quoted(id) +
-                            L" is not a readable .ico file; a generic icon is shown."});
-    }
-    return icon;
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), int(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string utf8(size_t(size > 0 ? size : 0), '\0');
+    if (size > 0)
+        WideCharToMultiByte(CP_UTF8, 0, text.c_str(), int(text.size()), &utf8[0], size, nullptr, nullptr);
+    return utf8;
 }
-} // namespace
 
-bool PluginCatalog::Read(const std::wstring& pluginsFolder, std::vector<DiagnosticLine>& problems)
+// Every subfolder of pluginsFolder with its manifest, and plugins.json; with
+// onlyId, that one subfolder.
+pluginmanifest::FolderScan ScanFolder(const std::wstring& pluginsFolder, const std::wstring& onlyId)
 {
-    if (!IsFolder(pluginsFolder))
-    {
-        problems.push_back({L"The plug-in folder " + pluginsFolder + L" was not found.", true});
-        return false;
-    }
-
-    std::vector<pluginmanifest::PluginFolder> folders;
+    pluginmanifest::FolderScan scan;
     WIN32_FIND_DATAW found;
     HANDLE search = FindFirstFileExW((pluginsFolder + L"\\*").c_str(), FindExInfoBasic, &found,
                                      FindExSearchLimitToDirectories, nullptr, 0);
@@ -137,34 +95,64 @@ bool PluginCatalog::Read(const std::wstring& pluginsFolder, std::vector<Diagnost
             const std::wstring id = found.cFileName;
             if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || id == L"." || id == L"..")
                 continue;
-            pluginmanifest::PluginFolder folder;
-            if (!Utf8FromWide(id, folder.id))
-            {
-                problems.push_back(
-                    {L"The plug-in folder " + Quoted(id) + L" is left out: its name is not valid Unicode.", true});
+            if (!onlyId.empty() && _wcsicmp(id.c_str(), onlyId.c_str()) != 0)
                 continue;
+            pluginmanifest::ScannedFolder folder;
+            if (Utf8FromWide(id, folder.id))
+            {
+                folder.manifest = ReadSmallFile(pluginsFolder + L"\\" + id + L"\\plugin.json", folder.manifestBytes);
             }
-            if (ReadManifest(pluginsFolder, id, folder.manifestBytes, problems))
-                folders.push_back(folder);
+            else
+            {
+                folder.nameIsValid = false;
+                folder.id = Utf8Replacing(id);
+            }
+            scan.folders.push_back(std::move(folder));
         } while (FindNextFileW(search, &found));
         FindClose(search);
     }
+    if (onlyId.empty())
+        scan.index = ReadSmallFile(IndexPath(pluginsFolder), scan.indexBytes);
+    return scan;
+}
 
-    std::string indexBytes;
-    const std::string* index = nullptr;
-    switch (ReadSmallFile(IndexPath(pluginsFolder), indexBytes))
+// The plug-in's own icon, or null (with the reason in problems) for the
+// generic icon.
+HICON LoadPluginIcon(const pluginmanifest::PluginDefinition& definition, const std::wstring& folder,
+                     std::vector<DiagnosticLine>& problems)
+{
+    if (definition.icon.empty())
+        return nullptr;
+    const std::wstring path = folder + L"\\" + WideFromUtf8(definition.icon);
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
     {
-    case ReadResult::Read: index = &indexBytes; break;
-    case ReadResult::Missing: break;
-    case ReadResult::TooLarge:
-        problems.push_back({L"plugins\\plugins.json is larger than " + std::to_wstring(kMaxManifestBytes / 1024) +
-                            L" KB; it is ignored."});
-        break;
-    case ReadResult::Failed: problems.push_back({L"plugins\\plugins.json could not be read; it is ignored."}); break;
+        problems.push_back({WideFromUtf8(
+            pluginmanifest::IconProblem(definition.id, definition.icon, pluginmanifest::IconFile::Missing).text)});
+        return nullptr;
+    }
+    HICON icon =
+        static_cast<HICON>(LoadImageW(nullptr, path.c_str(), IMAGE_ICON, 0, 0, LR_LOADFROMFILE | LR_DEFAULTSIZE));
+    if (!icon)
+    {
+        problems.push_back({WideFromUtf8(
+            pluginmanifest::IconProblem(definition.id, definition.icon, pluginmanifest::IconFile::Unreadable).text)});
+    }
+    return icon;
+}
+} // namespace
+
+bool PluginCatalog::Read(const std::wstring& pluginsFolder, std::vector<DiagnosticLine>& problems,
+                         const std::wstring& onlyId)
+{
+    if (!IsFolder(pluginsFolder))
+    {
+        problems.push_back({L"The plug-in folder " + pluginsFolder + L" was not found.", true});
+        return false;
     }
 
-    const pluginmanifest::Catalog catalog =
-        pluginmanifest::BuildCatalog(index, folders, ShellReservedMessages(), WindowsLanguageTag());
+    const pluginmanifest::Catalog catalog = pluginmanifest::ReadScannedFolder(
+        ScanFolder(pluginsFolder, onlyId), ShellReservedMessages(), WindowsLanguageTag());
     m_language = WideFromUtf8(catalog.language);
     for (const pluginmanifest::Problem& problem : catalog.problems)
         problems.push_back({WideFromUtf8(problem.text), problem.leftOut});
@@ -183,7 +171,7 @@ bool PluginCatalog::Read(const std::wstring& pluginsFolder, std::vector<Diagnost
 std::wstring PluginCatalog::ChooseLanguage(const std::wstring& pluginsFolder)
 {
     std::string indexBytes;
-    const bool hasIndex = ReadSmallFile(IndexPath(pluginsFolder), indexBytes) == ReadResult::Read;
+    const bool hasIndex = ReadSmallFile(IndexPath(pluginsFolder), indexBytes) == FileRead::Read;
     return WideFromUtf8(pluginmanifest::ChooseLanguage(hasIndex ? &indexBytes : nullptr, WindowsLanguageTag()));
 }
 

@@ -19,7 +19,9 @@ public:
     // line), each ignored entry and each icon replaced by the generic one adds
     // a sentence to problems. False, with the reason in problems, when the
     // folder is missing.
-    bool Read(const std::wstring& pluginsFolder, std::vector<DiagnosticLine>& problems);
+    // With onlyId, only that subfolder is read, and no plugins.json.
+    bool Read(const std::wstring& pluginsFolder, std::vector<DiagnosticLine>& problems,
+              const std::wstring& onlyId = std::wstring());
 
     // The shipped language the shell shows for the plug-in folder
     // pluginsFolder: the "language" its plugins.json forces, else the user's

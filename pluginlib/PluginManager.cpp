@@ -35,9 +35,13 @@ public:
         }
         m_mainWindow = GetAncestor(window, GA_ROOT);
 
-        const std::wstring pluginsFolder = PluginRootFolder() + L"\\plugins";
+        // Usually plugins\ beside the executable; for the SDK's runner, the
+        // folder that holds its one plug-in, of which only that one is read.
+        std::wstring pluginsFolder = PluginRootFolder() + L"\\plugins";
+        std::wstring onlyId;
+        SinglePluginFolder(pluginsFolder, onlyId);
         std::vector<DiagnosticLine> problems;
-        const bool read = m_catalog.Read(pluginsFolder, problems);
+        const bool read = m_catalog.Read(pluginsFolder, problems, onlyId);
         if (!read)
         {
             LogStart(problems);
@@ -83,6 +87,8 @@ public:
     const std::list<CString>& Order() const { return m_catalog.Order(); }
     CString LastError() const { return CString(m_lastError.c_str()); }
     CString AutostartError() const { return CString(m_autostartError.c_str()); }
+
+    HWND ForwardTarget(UINT message) const { return m_current ? m_current->ForwardTarget(message) : nullptr; }
 
     // The hosted plug-in while its window exists, else null.
     HostedPlugin* Loaded() const { return (m_current && m_current->Window()) ? m_current.get() : nullptr; }
@@ -244,4 +250,9 @@ std::set<UINT> PluginManager::GetLoadedPluginMessages()
 {
     HostedPlugin* loaded = m_pImpl->Loaded();
     return loaded ? loaded->Messages() : std::set<UINT>();
+}
+
+HWND PluginManager::GetForwardTarget(UINT message)
+{
+    return m_pImpl->ForwardTarget(message);
 }

@@ -30,7 +30,7 @@ public:
 
     // The caption text while the plug-in is hosted and has changed it; the
     // manifest's caption comes back with RestoreCaption.
-    void SetCaptionText(const CString& text);
+    void SetCaptionText(const std::wstring& text);
     void RestoreCaptionText();
 
 private:

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "pluginlib/DiagnosticsLog.h"
+#include "pluginlib/PluginRoot.h"
 #include "pluginlib/TextConversion.h"
 #include "pluginlib/WindowsText.h"
 
@@ -103,12 +104,6 @@ bool IsPlainRelativePath(const std::wstring& path)
     }
 }
 
-std::wstring SystemFolder()
-{
-    wchar_t folder[MAX_PATH];
-    const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
-    return (length > 0 && length < MAX_PATH) ? std::wstring(folder, length) : std::wstring();
-}
 } // namespace
 
 ProgramPlugin::ProgramPlugin(PluginRecord& record) : HostedPlugin(record)
@@ -210,7 +205,8 @@ bool ProgramPlugin::Start(HWND host, std::wstring& reason)
     if (!CreateProcessW(path.c_str(), commandBuffer.data(), nullptr, nullptr, FALSE, 0, nullptr,
                         Record().Folder().c_str(), &startup, &process))
     {
-        reason = failed + Quoted(path) + L" did not start (" + SystemErrorText(GetLastError()) + L").";
+        const DWORD error = GetLastError();
+        reason = failed + Quoted(path) + L" did not start (" + SystemErrorText(error, path) + L").";
         DestroyWindow(window);
         return false;
     }

@@ -7,7 +7,7 @@ std::wstring Quoted(const std::wstring& text)
     return L"\"" + text + L"\"";
 }
 
-std::wstring SystemErrorText(DWORD error)
+std::wstring SystemErrorText(DWORD error, const std::wstring& fileName)
 {
     wchar_t* buffer = nullptr;
     const DWORD length =
@@ -21,6 +21,9 @@ std::wstring SystemErrorText(DWORD error)
     {
         text.pop_back();
     }
+    const std::wstring insert = fileName.empty() ? L"the file" : Quoted(fileName);
+    for (size_t at = text.find(L"%1"); at != std::wstring::npos; at = text.find(L"%1", at + insert.size()))
+        text.replace(at, 2, insert);
     return text;
 }
 } // namespace pluginlib

@@ -14,7 +14,9 @@ constexpr int LABEL_FONT_SIZE = 10;
 CString FirstLine(const CString& description)
 {
     const int lineFeed = description.Find(L'\n');
-    return lineFeed > 0 ? description.Left(lineFeed) : description;
+    // A line written with "\r\n" ends before its carriage return.
+    const int end = (lineFeed > 0 && description[lineFeed - 1] == L'\r') ? lineFeed - 1 : lineFeed;
+    return end > 0 ? description.Left(end) : description;
 }
 
 CString LoadText(UINT nId)

@@ -11,6 +11,7 @@
 #ifndef TESSMOOR_PLUGIN_H
 #define TESSMOOR_PLUGIN_H
 
+#include <stddef.h>
 #include <windows.h>
 
 #ifdef __cplusplus
@@ -18,7 +19,18 @@ extern "C"
 {
 #endif
 
-/* Version of the TessmoorHost structure that this header describes. */
+/* Version of the Tessmoor SDK (and of the Tessmoor release) that this header
+   comes with. A plug-in that needs a later Tessmoor says so in plugin.json
+   ("minimumHostVersion"); an older Tessmoor then leaves it out and says why. */
+#define TESSMOOR_SDK_VERSION_MAJOR 1
+#define TESSMOOR_SDK_VERSION_MINOR 0
+#define TESSMOOR_SDK_VERSION_PATCH 0
+#define TESSMOOR_SDK_VERSION "1.0.0"
+
+/* Version of the TessmoorHost structure that this header describes. A later
+   Tessmoor may pass a higher apiVersion and a larger cbSize, with members
+   added at the end only: check apiVersion >= the version you need and cbSize
+   before reading a member added later. */
 #define TESSMOOR_API_VERSION 1
 
     /* Services the shell offers to a hosted plug-in. Every function takes the
@@ -47,6 +59,11 @@ extern "C"
         LPCWSTR language;
     } TessmoorHost;
 
+/* True when the TessmoorHost that the running shell gives has the member:
+   members are only ever added at the end, and cbSize is the size of the
+   structure the shell fills, smaller for an older shell. */
+#define TESSMOOR_HOST_HAS(host, member) ((host)->cbSize >= offsetof(TessmoorHost, member) + sizeof((host)->member))
+
     /* The one function a DLL plug-in exports, by this undecorated name.
    Creates the plug-in's window as a WS_CHILD of hwndHost with control id 0;
    destroying that window ends the hosting. Returns NULL on failure.
@@ -61,6 +78,10 @@ extern "C"
 #else
 #define TESSMOOR_PLUGIN_EXPORT __declspec(dllexport)
 #endif
+
+    /* The export's prototype: the compiler checks the plug-in's definition
+       against it (a wrong parameter or calling convention is an error). */
+    __declspec(dllexport) HWND WINAPI TessmoorCreatePluginWindow(HWND hwndHost, const TessmoorHost* host);
 
 /* Names of the registered window messages (RegisterWindowMessageW). */
 #define TESSMOOR_MSG_UPDATE_CAPTION                                                                                    \

@@ -102,6 +102,24 @@ TEST_F(ChooserAndHosting, ThePluginsCaptionRefreshChangesTheBand)
     ExpectChooser();
 }
 
+TEST_F(ChooserAndHosting, AMinimiseAndRestoreFromOutsideKeepsTheBandAndTheViewInTheirPlaces)
+{
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    ASSERT_NO_FATAL_FAILURE(StartPlugin(kPlain.index));
+    ASSERT_NO_FATAL_FAILURE(ExpectHosted(kPlain.buttonText));
+    ASSERT_NE(nullptr, Band());
+
+    // As another program or a plug-in can: through the system menu's commands.
+    PostMessageW(m_main, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    ASSERT_TRUE(WaitUntil([&] { return IsIconic(m_main) != FALSE; })) << "the window was not minimised";
+    PostMessageW(m_main, WM_SYSCOMMAND, SC_RESTORE, 0);
+    ASSERT_TRUE(WaitUntil([&] { return !IsIconic(m_main); })) << "the window was not restored";
+
+    ASSERT_NE(nullptr, Band()) << "the band went";
+    WaitUntil([&] { return HostedLayoutProblem().empty(); });
+    EXPECT_EQ(L"", HostedLayoutProblem());
+}
+
 TEST_F(ChooserAndHosting, TheShellDoesNotCloseWhileThePluginRuns)
 {
     ASSERT_NO_FATAL_FAILURE(Launch());

@@ -100,6 +100,12 @@ ShellProcess::~ShellProcess()
 
 namespace
 {
+std::wstring FileName(const std::wstring& path)
+{
+    const size_t separator = path.find_last_of(L"\\/");
+    return separator == std::wstring::npos ? path : path.substr(separator + 1);
+}
+
 std::set<DWORD> ProcessIdsNamed(const wchar_t* name)
 {
     std::set<DWORD> ids;
@@ -147,34 +153,38 @@ std::vector<wchar_t> EnvironmentWithLocale(const std::wstring& locale)
 bool ShellProcess::Start(const std::wstring& folder, const std::wstring& arguments,
                          const std::wstring& workingDirectory)
 {
+    return StartProgram(folder + L"\\Tessmoor.exe", arguments, workingDirectory.empty() ? folder : workingDirectory);
+}
+
+bool ShellProcess::StartProgram(const std::wstring& program, const std::wstring& arguments,
+                                const std::wstring& workingDirectory)
+{
     Kill();
-    std::wstring exe = folder + L"\\Tessmoor.exe";
-    std::wstring commandLine = L"\"" + exe + L"\"";
+    std::wstring commandLine = L"\"" + program + L"\"";
     if (!arguments.empty())
         commandLine += L" " + arguments;
     STARTUPINFOW startup = {};
     startup.cb = sizeof(startup);
     m_mainWindow = nullptr;
-    const wchar_t* directory = workingDirectory.empty() ? folder.c_str() : workingDirectory.c_str();
     if (m_locale.empty())
     {
-        return CreateProcessW(exe.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, directory, &startup,
-                              &m_process) != FALSE;
+        return CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
+                              workingDirectory.c_str(), &startup, &m_process) != FALSE;
     }
     // Wine starts a Windows program with the Linux environment of the
     // process that starts it, whatever environment block it is given, and
     // takes the locale from there once. A Linux program is given the block:
     // a shell, with LC_ALL in the block, starts Wine with the program.
-    const std::set<DWORD> before = ProcessIdsNamed(L"Tessmoor.exe");
+    const std::set<DWORD> before = ProcessIdsNamed(FileName(program).c_str());
     std::vector<wchar_t> environment = EnvironmentWithLocale(m_locale);
     std::wstring shellCommand =
         L"/bin/sh -c \"if command -v wine64 >/dev/null; then exec wine64 \\\"$@\\\"; fi; exec wine \\\"$@\\\"\" sh \"" +
-        exe + L"\"";
+        program + L"\"";
     if (!arguments.empty())
         shellCommand += L" " + arguments;
     PROCESS_INFORMATION launcher = {};
     if (!CreateProcessW(L"Z:\\bin\\sh", &shellCommand[0], nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT,
-                        environment.data(), directory, &startup, &launcher))
+                        environment.data(), workingDirectory.c_str(), &startup, &launcher))
     {
         return false;
     }
@@ -184,7 +194,7 @@ bool ShellProcess::Start(const std::wstring& folder, const std::wstring& argumen
     DWORD processId = 0;
     WaitUntil(
         [&] {
-            for (DWORD id : ProcessIdsNamed(L"Tessmoor.exe"))
+            for (DWORD id : ProcessIdsNamed(FileName(program).c_str()))
             {
                 if (!before.count(id))
                     processId = id;

@@ -28,6 +28,8 @@ public:
     // process cannot be created.
     bool Start(const std::wstring& folder, const std::wstring& arguments = L"",
                const std::wstring& workingDirectory = L"");
+    // Starts another program (full path) in the same way.
+    bool StartProgram(const std::wstring& program, const std::wstring& arguments, const std::wstring& workingDirectory);
     // The Linux locale (as "de_DE.UTF-8") that the next Start gives the
     // process as LC_ALL, in place of the suite's own; Wine takes the user's
     // interface language from it. Empty: the suite's environment as it is.

@@ -191,6 +191,10 @@ const BadInput kBadInputs[] = {
      [](const PluginRoot& r) { FixtureWithManifest(r, kFixtureLibrary + ", \"messages\": [70000]"); },
      Outcome::LeftOut,
      {L"70000", L"not a window message number"}},
+    {"MessageNumberNegativeZero",
+     [](const PluginRoot& r) { FixtureWithManifest(r, kFixtureLibrary + ", \"messages\": [-0]"); },
+     Outcome::LeftOut,
+     {L"holds -0, which is not a window message number (a whole number from 0 to 65535, without a sign)"}},
     {"MessageNumberNegative",
      [](const PluginRoot& r) { FixtureWithManifest(r, kFixtureLibrary + ", \"messages\": [-1]"); },
      Outcome::LeftOut,
@@ -213,7 +217,17 @@ const BadInput kBadInputs[] = {
          Manifest(r, "{\"name\": \"Bad\", \"library\": \"FixtureNeedsDependency.dll\"}");
      },
      Outcome::LoadFails,
-     {L"\"FixtureNeedsDependency.dll\"", L"needs a DLL"}},
+     {L"\"FixtureNeedsDependency.dll\"",
+      L"needs \"FixtureDependency.dll\", which is neither in the plug-in's folder, nor in Tessmoor's folder, nor in "
+      L"the system folder ("}},
+    {"LibraryLacksDependencyOfDependency",
+     [](const PluginRoot& r) {
+         r.Copy(FixturePath(L"FixtureNeedsChain.dll"), L"bad");
+         r.Copy(FixturePath(L"FixtureNeedsDependency.dll"), L"bad");
+         Manifest(r, "{\"name\": \"Bad\", \"library\": \"FixtureNeedsChain.dll\"}");
+     },
+     Outcome::LoadFails,
+     {L"\"FixtureNeedsChain.dll\"", L"needs \"FixtureDependency.dll\" (for \"FixtureNeedsDependency.dll\"), which is"}},
     {"LibraryLacksExport",
      [](const PluginRoot& r) {
          r.Copy(FixturePath(L"FixtureNoExport.dll"), L"bad");
@@ -258,6 +272,21 @@ const BadInput kBadInputs[] = {
      },
      Outcome::LoadFails,
      {L"neither a full path nor a name inside"}},
+    {"ProgramNotAProgram",
+     [](const PluginRoot& r) {
+         r.WriteFile(L"bad\\NotAProgram.exe", "This is a text file, not a program.");
+         Manifest(r, "{\"name\": \"Bad\", \"program\": \"NotAProgram.exe\"}");
+     },
+     Outcome::LoadFails,
+     {L"NotAProgram.exe\" did not start ("},
+     [](PluginManager& m) {
+         // The system's text names the file where it says "%1".
+         const std::wstring reason(m.GetLastPluginFramworkError());
+         EXPECT_FALSE(Contains(reason, L"%1")) << WideToUtf8(reason);
+         const size_t open = reason.find(L" did not start (");
+         ASSERT_NE(open, std::wstring::npos);
+         EXPECT_TRUE(Contains(reason.substr(open), L"NotAProgram.exe")) << WideToUtf8(reason);
+     }},
     // Listed, with the fault ignored.
     {"IconMissing",
      [](const PluginRoot& r) { FixtureWithManifest(r, kFixtureLibrary + ", \"icon\": \"missing.ico\""); },

@@ -108,6 +108,20 @@ TEST_F(CatalogTest, EveryMetadataGetterReadsTheManifest)
     EXPECT_EQ(Manager().GetLoadedPluginMetadata(), full);
 }
 
+TEST_F(CatalogTest, ControlCharactersInNamesAndCaptionsBecomeSpaces)
+{
+    root.AddFixturePlugin(L"odd", R"("name": "Tab\tand\u0007bell", "shortName": "Two\nlines\u0000",
+                                     "caption": "Caption\r\nwith\u0085NEL", "description": "First\nSecond")");
+    ASSERT_EQ(Initialize(), ErrorLibrary::SUCCESSFUL) << WideToUtf8(LastError());
+    const PluginMetadata* metadata = Manager().GetPluginMetadata(L"odd");
+    ASSERT_NE(metadata, nullptr);
+    EXPECT_EQ(std::wstring(metadata->GetName()), L"Tab and bell");
+    EXPECT_EQ(std::wstring(Manager().GetPluginName(L"odd")), L"Two lines ");
+    EXPECT_EQ(std::wstring(metadata->GetCaptionText()), L"Caption  with NEL");
+    // The description keeps its line feeds: they separate its lines.
+    EXPECT_EQ(std::wstring(metadata->GetDescription()), L"First\nSecond");
+}
+
 TEST_F(CatalogTest, AManifestCannotAskForTheShellsOwnMessages)
 {
     const UINT updateCaption = MessageLibrary::UWM_PLGWNDTOAPP_UPDCAPTION_MSG;

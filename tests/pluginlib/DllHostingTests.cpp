@@ -56,6 +56,9 @@ TEST_F(DllHostingTest, TheWindowIsAVisibleChildOfTheHostWithIdZero)
     EXPECT_FALSE(Manager().IsAPluginRunning());
     EXPECT_EQ(Manager().GetLoadedPluginMetadata(), Manager().GetPluginMetadata(L"fix"));
     EXPECT_EQ(Manager().GetLoadedPluginMessages(), (std::set<UINT>{WM_KEYDOWN, 1234}));
+    EXPECT_EQ(Manager().GetForwardTarget(WM_KEYDOWN), window);
+    EXPECT_EQ(Manager().GetForwardTarget(1234), window);
+    EXPECT_EQ(Manager().GetForwardTarget(WM_KEYUP), nullptr);
     EXPECT_EQ(Load(L"fix"), ErrorLibrary::PLUGIN_ALREADY_LOADED);
     EXPECT_EQ(Manager().GetLoadedPluginWindow(), window);
 }
@@ -120,6 +123,7 @@ TEST_F(DllHostingTest, WhenThePluginDestroysItsWindowNothingIsLoadedAndTheDllIsF
     EXPECT_FALSE(Manager().IsAPluginRunning());
     EXPECT_EQ(Manager().GetLoadedPluginMetadata(), nullptr);
     EXPECT_TRUE(Manager().GetLoadedPluginMessages().empty());
+    EXPECT_EQ(Manager().GetForwardTarget(WM_KEYDOWN), nullptr);
     // The DLL's code was on the stack when the window went: it stays mapped
     // until the next load frees it.
     EXPECT_NE(FixtureModule(), nullptr);
@@ -186,6 +190,10 @@ TEST_F(DllHostingTest, CaptionTextChangesAtOnceAndComesBackWhenTheHostingEnds)
     Command(fixture::SetCaption, 0, 0); // null: no caption
     EXPECT_EQ(LoadedCaption(), L"");
 
+    // Control characters would be drawn as boxes: they become spaces.
+    Command(fixture::SetCaption, 0, reinterpret_cast<LPARAM>(L"Disk\t2\r\nof\x0085 3\x007F"));
+    EXPECT_EQ(LoadedCaption(), L"Disk 2  of  3 ");
+
     const std::wstring longCaption(5000, L'x');
     Command(fixture::SetCaption, 0, reinterpret_cast<LPARAM>(longCaption.c_str()));
     EXPECT_EQ(LoadedCaption(), std::wstring(1024, L'x'));
@@ -199,6 +207,8 @@ TEST_F(DllHostingTest, ForwardedMessagesAreReplacedAtOnce)
     const UINT messages[] = {WM_DEVICECHANGE, WM_POWERBROADCAST, WM_DEVICECHANGE};
     Command(fixture::SetMessages, 3, reinterpret_cast<LPARAM>(messages));
     EXPECT_EQ(Manager().GetLoadedPluginMessages(), (std::set<UINT>{WM_DEVICECHANGE, WM_POWERBROADCAST}));
+    EXPECT_EQ(Manager().GetForwardTarget(WM_POWERBROADCAST), window);
+    EXPECT_EQ(Manager().GetForwardTarget(WM_KEYDOWN), nullptr);
 
     // A missing list and an absurd count leave the set as it is.
     Command(fixture::SetMessages, 5, 0);
@@ -252,12 +262,33 @@ TEST_F(DllHostingTest, ServicesWithAForeignContextOrFromAnotherThreadChangeNothi
 {
     Command(fixture::CallWithForeignContext);
     Command(fixture::CallFromOtherThread);
+    Command(fixture::CallFromOtherThread);
     testsupport::PumpMessages(50);
+    // One line for the calls from another thread, however many there are.
+    const std::wstring log = ReadDiagnosticsLog();
+    const std::wstring line = L"The plug-in \"fix\" called SetRunning from a thread other than Tessmoor's "
+                              L"user-interface thread; calls from other threads are ignored";
+    const size_t first = log.find(line);
+    EXPECT_NE(first, std::wstring::npos) << WideToUtf8(log);
+    EXPECT_EQ(log.find(L"from a thread other than", first + line.size()), std::wstring::npos);
     EXPECT_FALSE(Manager().IsAPluginRunning());
     EXPECT_EQ(LoadedCaption(), L"Manifest caption");
     EXPECT_EQ(Manager().GetLoadedPluginMessages(), (std::set<UINT>{WM_KEYDOWN, 1234}));
     EXPECT_EQ(windows.MainReceived(MessageLibrary::UWM_MGRTOAPPWIN_REBOOT_MSG), 0);
     EXPECT_EQ(windows.MainReceived(MessageLibrary::UWM_MGRTOAPPWIN_SHUTDOWN_MSG), 0);
+}
+
+TEST(HostStructureTest, TessmoorHostHasTellsWhichMembersTheSizeCovers)
+{
+    TessmoorHost host = {};
+    host.cbSize = sizeof(TessmoorHost);
+    EXPECT_TRUE(TESSMOOR_HOST_HAS(&host, language));
+    // The structure of a shell from before the language tag.
+    host.cbSize = DWORD(offsetof(TessmoorHost, language));
+    EXPECT_TRUE(TESSMOOR_HOST_HAS(&host, RequestShutdown));
+    EXPECT_FALSE(TESSMOOR_HOST_HAS(&host, language));
+    host.cbSize = DWORD(offsetof(TessmoorHost, RequestShutdown) + sizeof(host.RequestShutdown) - 1);
+    EXPECT_FALSE(TESSMOOR_HOST_HAS(&host, RequestShutdown));
 }
 
 TEST(RegisteredMessagesTest, HaveTheNamesOfThePluginHeader)
@@ -364,7 +395,7 @@ TEST_F(DllPluginBehaviourTest, ThePluginsOwnDllsAreFoundInItsFolderOnly)
     SetEnvironmentVariableW(L"PATH", previousPath.data());
 
     EXPECT_EQ(alone, ErrorLibrary::LOAD_FAILED);
-    EXPECT_TRUE(Contains(reason, L"needs a DLL")) << WideToUtf8(reason);
+    EXPECT_TRUE(Contains(reason, L"needs \"FixtureDependency.dll\"")) << WideToUtf8(reason);
     EXPECT_EQ(GetModuleHandleW(L"FixtureDependency.dll"), nullptr);
 
     // Beside the plug-in's DLL it is found.

@@ -418,6 +418,13 @@ TEST_F(PrereqWizardTest, DescriptionShowsItsFirstLineUnlessItStartsWithALineFeed
     EXPECT_EQ(L"Alpha first line", ControlText(page, IDC_REQ_DESC_0 + 2));
 }
 
+TEST_F(PrereqWizardTest, AFirstLineWrittenWithCarriageReturnEndsBeforeIt)
+{
+    AddPlugin(L"F", L"Foxtrot", L"Foxtrot first line\r\nFoxtrot second line");
+    ASSERT_NO_FATAL_FAILURE(StartWizard({L"F"}, {}));
+    EXPECT_EQ(L"Foxtrot first line", ControlText(CurrentPage(), IDC_REQ_DESC_0));
+}
+
 TEST_F(PrereqWizardTest, PageOfUnknownIdsStartsOnSkipAndNextLoadsTheStartedPlugin)
 {
     ASSERT_NO_FATAL_FAILURE(StartWizard({L"X", L"Y"}, {}));

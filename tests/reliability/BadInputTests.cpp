@@ -5,7 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <iterator>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/CaptionWnd.h"
 #include "app/ShellApp.h"
@@ -228,27 +233,36 @@ TEST_F(BadInputTest, PluginFolderProblemsAloneShowNoMessage)
 
 namespace
 {
-// The columns of the band that hold pixels of the caption's colour.
-int PaintedCaptionWidth(HWND band)
+// The points (x, y) of the band that hold the caption's colour, after a repaint.
+std::set<std::pair<int, int>> CaptionPixels(HWND band)
 {
     RedrawWindow(band, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
     RECT client = {};
     GetClientRect(band, &client);
     HDC dc = GetDC(band);
-    int left = client.right;
-    int right = 0;
+    std::set<std::pair<int, int>> pixels;
     for (int y = 0; y < client.bottom; ++y)
     {
         for (int x = 0; x < client.right; ++x)
         {
             if (GetPixel(dc, x, y) == RGB(150, 184, 219))
-            {
-                left = std::min(left, x);
-                right = std::max(right, x + 1);
-            }
+                pixels.insert({x, y});
         }
     }
     ReleaseDC(band, dc);
+    return pixels;
+}
+
+// The width of the columns of the band that hold pixels of the caption's colour.
+int PaintedCaptionWidth(HWND band)
+{
+    int left = INT_MAX;
+    int right = 0;
+    for (const auto& pixel : CaptionPixels(band))
+    {
+        left = std::min(left, pixel.first);
+        right = std::max(right, pixel.first + 1);
+    }
     return right > left ? right - left : 0;
 }
 
@@ -287,4 +301,53 @@ TEST_F(BadInputTest, AmpersandsInTheCaptionFollowThePrefixRules)
     const int painted = PaintedCaptionWidth(band->GetSafeHwnd());
     const int written = WrittenWidth(L"&&&&&&");
     EXPECT_NEAR(written, painted, 4) << "painted " << painted << " px of " << written;
+}
+
+TEST_F(BadInputTest, OneAmpersandInTheCaptionUnderlinesTheNextCharacter)
+{
+    // "&Backup" paints as "Backup" with its B underlined: all the pixels of
+    // "Backup", and below the B a short line that "Backup" alone lacks.
+    ASSERT_TRUE(folder.Tree().AddDllPlugin(L"plain", kUnruly, "\"name\": \"Plain\", \"caption\": \"Backup\""));
+    ASSERT_TRUE(folder.Tree().AddDllPlugin(L"prefix", kUnruly, "\"name\": \"Prefix\", \"caption\": \"&Backup\""));
+    shelltest::ShellHarness shell;
+    ASSERT_TRUE(shell.Start());
+    // The band's pixels once the plug-in's button is clicked.
+    auto captionOf = [&](int button) {
+        Click(shell, PluginButton(shell, button));
+        SetWindowPos(shell.FrameHwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        shell.Pump(50);
+        return CaptionPixels(shell.App().m_pCaptionWnd->GetSafeHwnd());
+    };
+    const std::set<std::pair<int, int>> plain = captionOf(0);
+    ASSERT_EQ(L"Backup", BandText(shell));
+    const std::set<std::pair<int, int>> prefixed = captionOf(1);
+    ASSERT_EQ(L"&Backup", BandText(shell));
+    ASSERT_FALSE(plain.empty());
+
+    EXPECT_TRUE(std::includes(prefixed.begin(), prefixed.end(), plain.begin(), plain.end()))
+        << "the ampersand moved or hid part of the text";
+    std::vector<std::pair<int, int>> underline;
+    std::set_difference(prefixed.begin(), prefixed.end(), plain.begin(), plain.end(), std::back_inserter(underline));
+    ASSERT_FALSE(underline.empty()) << "no underline";
+    int textLeft = INT_MAX, textBottom = 0;
+    for (const auto& pixel : plain)
+    {
+        textLeft = std::min(textLeft, pixel.first);
+        textBottom = std::max(textBottom, pixel.second);
+    }
+    int left = INT_MAX, right = 0, top = INT_MAX, bottom = 0;
+    for (const auto& pixel : underline)
+    {
+        left = std::min(left, pixel.first);
+        right = std::max(right, pixel.first + 1);
+        top = std::min(top, pixel.second);
+        bottom = std::max(bottom, pixel.second + 1);
+    }
+    const int letterWidth = WrittenWidth(L"B");
+    // A line of at most two rows, as wide as about the B, under its left part.
+    EXPECT_LE(bottom - top, 2);
+    EXPECT_GE(right - left, letterWidth - 3);
+    EXPECT_LE(right - left, letterWidth + 2);
+    EXPECT_NEAR(left, textLeft, 2);
+    EXPECT_LE(bottom, textBottom + 3);
 }

@@ -153,11 +153,36 @@ TEST_F(FrameTest, LoadedPluginWindowMovesToTheNewViewAndSurvivesTheOld)
     EXPECT_EQ(0, CountOf(PluginMessages(), WM_DESTROY));
 }
 
+TEST_F(FrameTest, PluginWindowIsReparentedBeforeTheOldViewIsDestroyed)
+{
+    ShellHarness shell;
+    ASSERT_NO_FATAL_FAILURE(ShowLoadedPlugin(shell));
+    static HWND s_oldView, s_plugin, s_parentWhenOldViewWent;
+    s_oldView = shell.CurrentViewHwnd();
+    s_plugin = LoadedPluginWindow(shell);
+    s_parentWhenOldViewWent = nullptr;
+    HHOOK hook = ::SetWindowsHookExW(
+        WH_CBT,
+        [](int code, WPARAM wParam, LPARAM lParam) -> LRESULT {
+            if (code == HCBT_DESTROYWND && reinterpret_cast<HWND>(wParam) == s_oldView)
+                s_parentWhenOldViewWent = ::GetParent(s_plugin);
+            return ::CallNextHookEx(nullptr, code, wParam, lParam);
+        },
+        nullptr, ::GetCurrentThreadId());
+
+    shell.SendSwitchView(VIEW_CHOOSER);
+    ::UnhookWindowsHookEx(hook);
+    ASSERT_NE(nullptr, s_parentWhenOldViewWent) << "the old view was not destroyed";
+    EXPECT_EQ(shell.CurrentViewHwnd(), s_parentWhenOldViewWent);
+    EXPECT_NE(s_oldView, s_parentWhenOldViewWent);
+}
+
 // The steps of a switch, in order, from the messages they cause: the new view
-// is created, the plug-in's window moves into it, the old view is destroyed,
-// the new view's initial update runs (the chooser sets the window text), the
-// frame lays the view out, and the caption step moves it down under a new
-// band. Optional entries are what Wine sends and Windows need not.
+// is created in its place, the plug-in's window moves into it, the old view is
+// destroyed, the new view's initial update runs (the chooser sets the window
+// text), the frame's layout finds the view in place, and the caption step
+// moves it down under a new band. Optional entries are what Wine sends and
+// Windows need not.
 TEST_F(FrameTest, SwitchRunsItsStepsInOrder)
 {
     using testsupport::Sent;
@@ -184,14 +209,13 @@ TEST_F(FrameTest, SwitchRunsItsStepsInOrder)
 
     const std::vector<testsupport::MessageEntry> steps = {
         Sent(L"new view", WM_CREATE),
-        Sent(L"new view", WM_SIZE).Optional(),
+        Sent(L"new view", WM_SIZE).WithLParam(MAKELPARAM(client.right, client.bottom)),
         Sent(L"new view", WM_SHOWWINDOW).Optional(),
         Sent(L"plug-in", WM_SHOWWINDOW).WithWParam(FALSE).Optional(),
         Sent(L"plug-in", WM_SHOWWINDOW).WithWParam(TRUE).Optional(),
         Sent(L"old view", WM_SHOWWINDOW).WithWParam(FALSE).Optional(),
         Sent(L"old view", WM_DESTROY),
         Sent(L"frame", WM_SETTEXT),
-        Sent(L"new view", WM_SIZE).WithLParam(MAKELPARAM(client.right, client.bottom)),
         Sent(L"new view", WM_SIZE).WithLParam(MAKELPARAM(client.right, client.bottom - CAPTION_BAND_HEIGHT)),
         Sent(L"band", WM_CREATE),
         Sent(L"band", WM_SIZE).Optional(),

@@ -3,6 +3,8 @@
 // caption refresh and the return to the chooser.
 #include "tests/shell/ShellTestSupport.h"
 
+#include <map>
+
 #include "chooser/SplitterView.h"
 #include "contracts/ErrorLibrary.h"
 #include "contracts/MessageLibrary.h"
@@ -26,24 +28,20 @@ struct Picture
     int height = 0;
     std::vector<COLORREF> pixels;
     COLORREF At(int x, int y) const { return pixels[y * width + x]; }
+    bool operator==(const Picture& other) const
+    {
+        return width == other.width && height == other.height && pixels == other.pixels;
+    }
 };
+
+Picture PixelsNow(HWND window);
 
 Picture Paint(HWND window)
 {
     ::SetWindowPos(::GetAncestor(window, GA_ROOT), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
     testsupport::PumpMessages(100);
-    Picture picture;
-    RECT client;
-    ::GetClientRect(window, &client);
-    picture.width = client.right;
-    picture.height = client.bottom;
-    HDC dc = ::GetDC(window);
-    for (int y = 0; y < picture.height; ++y)
-        for (int x = 0; x < picture.width; ++x)
-            picture.pixels.push_back(::GetPixel(dc, x, y));
-    ::ReleaseDC(window, dc);
-    return picture;
+    return PixelsNow(window);
 }
 
 // The smallest rectangle holding every pixel of the colour; empty when none.
@@ -60,6 +58,92 @@ RECT BoundsOf(const Picture& picture, COLORREF colour)
                 bounds.bottom = std::max<LONG>(bounds.bottom, y + 1);
             }
     return bounds;
+}
+
+// The band across the top of the frame's client area and the view below it,
+// as every layout leaves them while the band shows.
+void ExpectBandAndViewInPlace(HWND frame, HWND view)
+{
+    RECT client;
+    ::GetClientRect(frame, &client);
+    HWND band = FindBand(frame);
+    ASSERT_NE(nullptr, band);
+    EXPECT_EQ(1, CountBands(frame));
+    const RECT bandRect = RectInParent(band), viewRect = RectInParent(view);
+    const RECT expectedBand = {0, 0, client.right, CAPTION_BAND_HEIGHT};
+    const RECT expectedView = {0, CAPTION_BAND_HEIGHT, client.right, client.bottom};
+    EXPECT_TRUE(::EqualRect(&expectedBand, &bandRect))
+        << "band " << bandRect.left << "," << bandRect.top << " - " << bandRect.right << "," << bandRect.bottom;
+    EXPECT_TRUE(::EqualRect(&expectedView, &viewRect))
+        << "view " << viewRect.left << "," << viewRect.top << " - " << viewRect.right << "," << viewRect.bottom;
+}
+
+// Counts the WM_PAINT that each window of this thread handles, sent or taken
+// from the queue, while the counter lives.
+class PaintCounter
+{
+public:
+    PaintCounter()
+    {
+        Counts().clear();
+        m_sent = ::SetWindowsHookExW(WH_CALLWNDPROC, SentProc, nullptr, ::GetCurrentThreadId());
+        m_queued = ::SetWindowsHookExW(WH_GETMESSAGE, QueuedProc, nullptr, ::GetCurrentThreadId());
+    }
+    ~PaintCounter()
+    {
+        ::UnhookWindowsHookEx(m_sent);
+        ::UnhookWindowsHookEx(m_queued);
+    }
+    PaintCounter(const PaintCounter&) = delete;
+    PaintCounter& operator=(const PaintCounter&) = delete;
+
+    static std::map<HWND, int>& Counts()
+    {
+        static std::map<HWND, int> counts;
+        return counts;
+    }
+    int Total() const
+    {
+        int total = 0;
+        for (const auto& count : Counts())
+            total += count.second;
+        return total;
+    }
+
+private:
+    static LRESULT CALLBACK SentProc(int code, WPARAM wParam, LPARAM lParam)
+    {
+        const CWPSTRUCT* sent = reinterpret_cast<const CWPSTRUCT*>(lParam);
+        if (code == HC_ACTION && sent->message == WM_PAINT)
+            ++Counts()[sent->hwnd];
+        return ::CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+    static LRESULT CALLBACK QueuedProc(int code, WPARAM wParam, LPARAM lParam)
+    {
+        const MSG* queued = reinterpret_cast<const MSG*>(lParam);
+        if (code == HC_ACTION && wParam == PM_REMOVE && queued->message == WM_PAINT)
+            ++Counts()[queued->hwnd];
+        return ::CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+
+    HHOOK m_sent = nullptr;
+    HHOOK m_queued = nullptr;
+};
+
+// The window's pixels as they are now, with no repaint asked for.
+Picture PixelsNow(HWND window)
+{
+    Picture picture;
+    RECT client;
+    ::GetClientRect(window, &client);
+    picture.width = client.right;
+    picture.height = client.bottom;
+    HDC dc = ::GetDC(window);
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+            picture.pixels.push_back(::GetPixel(dc, x, y));
+    ::ReleaseDC(window, dc);
+    return picture;
 }
 
 int CountOfColour(const Picture& picture, COLORREF colour)
@@ -447,6 +531,124 @@ TEST_F(HostViewTest, CaptionRefreshShowsOrHidesTheBand)
     ::SendMessageW(shell.CurrentViewHwnd(), MessageLibrary::UWM_PLGWNDTOAPP_UPDCAPTION_MSG, 0, 0);
     EXPECT_EQ(nullptr, FindBand(frame));
     EXPECT_EQ(0, RectInParent(shell.CurrentViewHwnd()).top);
+}
+
+TEST_F(HostViewTest, CaptionRefreshIsOnePaintOfTheBandAndLeavesTheViewAlone)
+{
+    fakeplugins::AddPlugin(Plugin(L"disk", L"Disk Check", L"Step one"), L"Disk");
+    fakeplugins::AddPlugin(Plugin(L"next", L"Next Step", L"Step two"), L"Next");
+    UseRecordingPluginWindows();
+    ShellHarness shell;
+    ASSERT_TRUE(shell.Start());
+    HWND frame = shell.FrameHwnd();
+    StartPlugin(shell, L"disk");
+    HWND view = shell.CurrentViewHwnd();
+    HWND band = FindBand(frame);
+    ASSERT_NE(nullptr, band);
+    ::SetWindowPos(frame, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    testsupport::PumpMessages(200);
+    const RECT viewBefore = RectInParent(view);
+
+    // The plug-in's caption text changes (here: the selection's) and it asks
+    // for a refresh.
+    shell.Document()->m_strPluginID = L"next";
+    PaintCounter paints;
+    ::SendMessageW(view, MessageLibrary::UWM_PLGWNDTOAPP_UPDCAPTION_MSG, 0, 0);
+    testsupport::PumpMessages(200);
+
+    EXPECT_EQ(1, PaintCounter::Counts()[band]) << "the band was not repainted once";
+    EXPECT_EQ(1, paints.Total()) << "other windows were repainted too";
+    EXPECT_EQ(band, FindBand(frame));
+    EXPECT_EQ(L"Step two", BandText(shell));
+    const RECT viewAfter = RectInParent(view);
+    EXPECT_TRUE(::EqualRect(&viewBefore, &viewAfter));
+    ExpectBandAndViewInPlace(frame, view);
+    // What the refresh put on screen is what a full repaint of the band paints.
+    const Picture refreshed = PixelsNow(band);
+    EXPECT_TRUE(refreshed == Paint(band));
+    EXPECT_GT(CountOfColour(refreshed, kLightBlue), 0);
+}
+
+TEST_F(HostViewTest, EveryLayoutOfTheFrameKeepsTheBandAndTheViewBelowIt)
+{
+    struct Case
+    {
+        const char* what;
+        void (*change)(HWND frame);
+    };
+    const Case cases[] = {
+        {"minimised and restored",
+         [](HWND frame) {
+             ::ShowWindow(frame, SW_MINIMIZE);
+             ::ShowWindow(frame, SW_RESTORE);
+         }},
+        {"minimised and restored through the system menu's commands",
+         [](HWND frame) {
+             ::SendMessageW(frame, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+             ::SendMessageW(frame, WM_SYSCOMMAND, SC_RESTORE, 0);
+         }},
+        {"maximised", [](HWND frame) { ::ShowWindow(frame, SW_MAXIMIZE); }},
+        {"maximised and restored",
+         [](HWND frame) {
+             ::ShowWindow(frame, SW_MAXIMIZE);
+             ::ShowWindow(frame, SW_RESTORE);
+         }},
+        {"made larger", [](HWND frame) { ::SetWindowPos(frame, nullptr, 0, 0, 950, 700, SWP_NOMOVE | SWP_NOZORDER); }},
+        {"made smaller", [](HWND frame) { ::SetWindowPos(frame, nullptr, 0, 0, 640, 480, SWP_NOMOVE | SWP_NOZORDER); }},
+    };
+    for (const Case& c : cases)
+    {
+        for (bool hosted : {false, true})
+        {
+            SCOPED_TRACE(testing::Message() << c.what << (hosted ? ", plug-in hosted" : ", chooser"));
+            SetUp();
+            fakeplugins::AddPlugin(Plugin(L"disk", L"Disk Check", L"Checking"), L"Disk");
+            UseRecordingPluginWindows();
+            ShellHarness shell;
+            ASSERT_TRUE(shell.Start());
+            if (hosted)
+                StartPlugin(shell, L"disk");
+            HWND frame = shell.FrameHwnd();
+            const std::wstring text = BandText(shell);
+
+            c.change(frame);
+            shell.Pump();
+
+            HWND view = shell.CurrentViewHwnd();
+            ExpectBandAndViewInPlace(frame, view);
+            EXPECT_EQ(text, BandText(shell));
+            if (hosted)
+            {
+                HWND plugin = shell.Document()->m_pPluginManager->GetLoadedPluginWindow();
+                RECT client, placed = RectInParent(plugin);
+                ::GetClientRect(view, &client);
+                EXPECT_TRUE(::EqualRect(&client, &placed)) << "the plug-in does not fill its view";
+            }
+        }
+    }
+}
+
+TEST_F(HostViewTest, SwitchesLeaveTheBandItsTextAndTheViewBelowIt)
+{
+    fakeplugins::AddPlugin(Plugin(L"disk", L"Disk Check", L"Checking"), L"Disk");
+    UseRecordingPluginWindows();
+    ShellHarness shell;
+    ASSERT_TRUE(shell.Start());
+    HWND frame = shell.FrameHwnd();
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        StartPlugin(shell, L"disk");
+        ASSERT_TRUE(shell.CurrentView()->IsKindOf(RUNTIME_CLASS(CPluginView)));
+        ExpectBandAndViewInPlace(frame, shell.CurrentViewHwnd());
+        EXPECT_EQ(L"Checking", BandText(shell));
+
+        ::DestroyWindow(shell.Document()->m_pPluginManager->GetLoadedPluginWindow());
+        shell.Pump();
+        ASSERT_TRUE(shell.CurrentView()->IsKindOf(RUNTIME_CLASS(CSplitterView)));
+        ExpectBandAndViewInPlace(frame, shell.CurrentViewHwnd());
+        EXPECT_EQ(L"Choose a program", BandText(shell));
+    }
 }
 
 TEST_F(HostViewTest, DescriptionWithoutTheDescriptionPaneDoesNothing)

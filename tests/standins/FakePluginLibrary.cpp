@@ -197,6 +197,13 @@ std::set<UINT> PluginManager::GetLoadedPluginMessages()
     return IsLoaded() ? State().messages : std::set<UINT>();
 }
 
+HWND PluginManager::GetForwardTarget(UINT message)
+{
+    if (!IsLoaded() || State().messages.count(message) == 0 || !IsWindow(State().loadedWindow))
+        return nullptr;
+    return State().loadedWindow;
+}
+
 namespace fakeplugins
 {
 void Reset()

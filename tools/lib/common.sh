@@ -8,8 +8,8 @@ case "$BUILD_DIR" in /*) ;; *) BUILD_DIR="$TESSMOOR_ROOT/$BUILD_DIR" ;; esac
 export BUILD_DIR
 
 TESSMOOR_PACKAGES=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-tools
-  wine wine64 fonts-wine fonts-freefont-ttf fonts-dejavu-extra xvfb xauth googletest nlohmann-json3-dev cmake make clang-format
-  locales fonts-ipafont-gothic fonts-wqy-zenhei fonts-arabeyes)
+  wine wine64 fonts-wine fonts-freefont-ttf fonts-dejavu-extra xvfb xauth googletest nlohmann-json3-dev cmake make
+  g++ python3-jsonschema clang-format locales fonts-ipafont-gothic fonts-wqy-zenhei fonts-arabeyes)
 
 # The same environment whatever the caller's: Wine maps file names to the
 # Linux file system through the locale, so without a UTF-8 one a file with a

@@ -101,7 +101,9 @@ TESSMOOR_PLUGIN_EXPORT HWND WINAPI TessmoorCreatePluginWindow(HWND hwndHost, con
     WNDCLASSEXW windowClass;
     RECT area;
 
-    if (!host || host->cbSize < sizeof(TessmoorHost) || host->apiVersion < TESSMOOR_API_VERSION)
+    /* Any later version will do; the services used here are all there when
+       the structure reaches RequestShutdown. */
+    if (!host || host->apiVersion < TESSMOOR_API_VERSION || !TESSMOOR_HOST_HAS(host, RequestShutdown))
         return NULL;
 
     ZeroMemory(&windowClass, sizeof(windowClass));

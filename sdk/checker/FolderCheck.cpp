@@ -1,0 +1,407 @@
+#include "sdk/checker/FolderCheck.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include <nlohmann/json.hpp>
+
+#include "pluginlib/ManifestParser.h"
+#include "pluginlib/PluginFolderReader.h"
+#include "sdk/checker/DiskFiles.h"
+#include "sdk/checker/PeImage.h"
+#include "sdk/checker/SystemFiles.h"
+
+namespace tessmoorcheck
+{
+namespace
+{
+using pluginmanifest::FileRead;
+using pluginmanifest::PluginDefinition;
+using pluginmanifest::SameId;
+
+// Larger executables than any plug-in's are not read.
+constexpr std::size_t kMaxExecutableBytes = 512u * 1024 * 1024;
+const char* const kExportName = "TessmoorCreatePluginWindow";
+const char* const kIndexName = "plugins.json";
+
+std::string Quoted(const std::string& text)
+{
+    return "\"" + text + "\"";
+}
+
+std::string ShownFolder(const std::string& id)
+{
+    return "plugins\\" + id;
+}
+
+// What the library's own reading says, as findings: a plug-in left out, a
+// plugins.json that is ignored, a required plug-in that is not there are
+// errors; the rest (an entry ignored, a generic icon) are notes.
+Finding FromProblem(const pluginmanifest::Problem& problem)
+{
+    const bool index = problem.pluginId.empty();
+    const bool error = problem.leftOut || (index && problem.field.empty()) || problem.field == "required";
+    return {error ? Severity::Error : Severity::Note, index ? kIndexName : problem.pluginId,
+            problem.field.empty() ? "file" : problem.field, problem.text};
+}
+
+class FolderChecker
+{
+public:
+    explicit FolderChecker(const std::string& pluginsFolder) : m_pluginsFolder(pluginsFolder) {}
+
+    Report Run()
+    {
+        if (!m_plugins.Read(m_pluginsFolder))
+        {
+            m_report.readable = false;
+            m_report.fault =
+                "The plug-in folder " + m_pluginsFolder + " cannot be read (it is missing or not a folder).";
+            return m_report;
+        }
+        FolderListing tessmoor;
+        if (tessmoor.Read(ParentFolder(m_pluginsFolder)))
+        {
+            for (const FolderEntry& entry : tessmoor.Entries())
+            {
+                if (!entry.isFolder)
+                    m_tessmoorFiles.push_back(entry.name);
+            }
+        }
+
+        const pluginmanifest::Catalog catalog = pluginmanifest::ReadScannedFolder(Scan());
+        for (const pluginmanifest::Problem& problem : catalog.problems)
+            m_report.findings.push_back(FromProblem(problem));
+        CheckIndexFolders();
+        CheckCycles(catalog, &PluginDefinition::required, "required", Severity::Error);
+        CheckCycles(catalog, &PluginDefinition::recommended, "recommended", Severity::Note);
+        for (const PluginDefinition& plugin : catalog.plugins)
+        {
+            FolderListing folder;
+            folder.Read(JoinPath(m_pluginsFolder, plugin.id));
+            if (!plugin.library.empty())
+                CheckLibrary(plugin, folder);
+            else
+                CheckProgram(plugin, folder);
+            CheckIcon(plugin, folder);
+        }
+        return m_report;
+    }
+
+private:
+    void Add(Severity severity, const std::string& plugin, const std::string& field, const std::string& reason)
+    {
+        m_report.findings.push_back({severity, plugin, field, reason});
+    }
+
+    pluginmanifest::FolderScan Scan()
+    {
+        pluginmanifest::FolderScan scan;
+        for (const FolderEntry& entry : m_plugins.Entries())
+        {
+            if (!entry.isFolder)
+                continue;
+            pluginmanifest::ScannedFolder folder;
+            folder.id = entry.name;
+            folder.nameIsValid = entry.nameIsValid;
+            if (entry.nameIsValid)
+            {
+                const std::string path = JoinPath(m_pluginsFolder, entry.name);
+                FolderListing files;
+                const FolderEntry* manifest = files.Read(path) ? files.Find("plugin.json") : nullptr;
+                folder.manifest = manifest ? ReadWholeFile(JoinPath(path, manifest->name),
+                                                           pluginmanifest::kMaxManifestBytes, folder.manifestBytes)
+                                           : FileRead::Missing;
+            }
+            scan.folders.push_back(std::move(folder));
+        }
+        const FolderEntry* index = m_plugins.Find(kIndexName);
+        if (index)
+        {
+            scan.index = ReadWholeFile(JoinPath(m_pluginsFolder, index->name), pluginmanifest::kMaxManifestBytes,
+                                       scan.indexBytes);
+            if (scan.index == FileRead::Read)
+                m_indexBytes = scan.indexBytes;
+        }
+        return scan;
+    }
+
+    bool HasFolder(const std::string& id) const
+    {
+        const FolderEntry* entry = m_plugins.Find(id);
+        return entry && entry->isFolder;
+    }
+
+    // "order" and "autostart" entries that name no folder at all: a plug-in
+    // that is left out is reported on its own, a name with no folder is a
+    // mistake in plugins.json.
+    void CheckIndexFolders()
+    {
+        nlohmann::json index = nlohmann::json::parse(m_indexBytes, nullptr, false);
+        if (!index.is_object())
+            return;
+        const auto order = index.find("order");
+        if (order != index.end() && order->is_array())
+        {
+            for (const nlohmann::json& entry : *order)
+            {
+                if (entry.is_string() && !HasFolder(entry.get<std::string>()))
+                {
+                    Add(Severity::Error, kIndexName, "order",
+                        "plugins\\plugins.json lists " + Quoted(entry.get<std::string>()) +
+                            " under \"order\", but there is no folder " + ShownFolder(entry.get<std::string>()) + ".");
+                }
+            }
+        }
+        const auto autostart = index.find("autostart");
+        if (autostart != index.end() && autostart->is_string() && !autostart->get<std::string>().empty() &&
+            !HasFolder(autostart->get<std::string>()))
+        {
+            Add(Severity::Error, kIndexName, "autostart",
+                "plugins\\plugins.json names " + Quoted(autostart->get<std::string>()) +
+                    " as \"autostart\", but there is no folder " + ShownFolder(autostart->get<std::string>()) + ".");
+        }
+    }
+
+    // Each cycle of references among the available plug-ins, once, starting
+    // at its smallest id.
+    void CheckCycles(const pluginmanifest::Catalog& catalog, std::vector<std::string> PluginDefinition::*list,
+                     const char* field, Severity severity)
+    {
+        std::map<std::string, const PluginDefinition*> byId;
+        for (const PluginDefinition& plugin : catalog.plugins)
+            byId[plugin.id] = &plugin;
+        std::set<std::vector<std::string>> reported;
+        for (const PluginDefinition& start : catalog.plugins)
+        {
+            std::vector<std::string> path{start.id};
+            FollowCycles(byId, list, path, start.id, reported);
+        }
+        for (const std::vector<std::string>& cycle : reported)
+        {
+            std::string chain;
+            for (const std::string& id : cycle)
+                chain += Quoted(id) + " -> ";
+            chain += Quoted(cycle.front());
+            Add(severity, cycle.front(), field,
+                "The plug-ins " + chain + " name each other under " + Quoted(field) +
+                    ": none of them can be done first.");
+        }
+    }
+
+    static void FollowCycles(const std::map<std::string, const PluginDefinition*>& byId,
+                             std::vector<std::string> PluginDefinition::*list, std::vector<std::string>& path,
+                             const std::string& start, std::set<std::vector<std::string>>& reported)
+    {
+        const auto current = byId.find(path.back());
+        if (current == byId.end())
+            return;
+        for (const std::string& next : current->second->*list)
+        {
+            if (next == start)
+            {
+                reported.insert(path);
+                continue;
+            }
+            // Only ids above the start are followed, so each cycle is found
+            // once, from its smallest id.
+            if (next < start || std::find(path.begin(), path.end(), next) != path.end())
+                continue;
+            path.push_back(next);
+            FollowCycles(byId, list, path, start, reported);
+            path.pop_back();
+        }
+    }
+
+    void CheckLibrary(const PluginDefinition& plugin, const FolderListing& folder)
+    {
+        const std::string what =
+            "The plug-in " + Quoted(plugin.id) + " will not load: its library " + Quoted(plugin.library);
+        const FolderEntry* entry = folder.Find(plugin.library);
+        if (!entry || entry->isFolder)
+        {
+            Add(Severity::Error, plugin.id, "library", what + " was not found in " + ShownFolder(plugin.id) + ".");
+            return;
+        }
+        PeImage image;
+        std::string fault;
+        if (!ReadExecutable(JoinPath(JoinPath(m_pluginsFolder, plugin.id), entry->name), image, fault))
+        {
+            Add(Severity::Error, plugin.id, "library", what + " " + fault + ".");
+            return;
+        }
+        if (!image.IsDll() || !image.IsX64())
+        {
+            Add(Severity::Error, plugin.id, "library",
+                what + " is not a 64-bit (x64) Windows DLL (it is " + Kind(image) + ").");
+            return;
+        }
+        const std::vector<std::string>& exports = image.Exports();
+        if (std::find(exports.begin(), exports.end(), kExportName) == exports.end())
+        {
+            std::string hint;
+            for (const std::string& name : exports)
+            {
+                if (name.find(kExportName) != std::string::npos)
+                    hint = " (it exports " + Quoted(name) +
+                           ": declare the function with TESSMOOR_PLUGIN_EXPORT, as TessmoorPlugin.h shows)";
+            }
+            Add(Severity::Error, plugin.id, "library", what + " does not export " + kExportName + hint + ".");
+            return;
+        }
+        std::set<std::string> visited{Lower(entry->name)};
+        CheckImports(plugin, folder, entry->name, image, visited);
+    }
+
+    // Every DLL that the library, or a DLL of the plug-in's folder that it
+    // uses, imports must be in that folder, in Tessmoor's folder or in the
+    // system folder of Windows PE.
+    void CheckImports(const PluginDefinition& plugin, const FolderListing& folder, const std::string& user,
+                      const PeImage& image, std::set<std::string>& visited)
+    {
+        for (const std::string& dll : image.ImportedDlls())
+        {
+            const FolderEntry* own = folder.Find(dll);
+            if (own && !own->isFolder)
+            {
+                if (!visited.insert(Lower(own->name)).second)
+                    continue;
+                PeImage dependency;
+                std::string fault;
+                if (!ReadExecutable(JoinPath(JoinPath(m_pluginsFolder, plugin.id), own->name), dependency, fault))
+                {
+                    Add(Severity::Error, plugin.id, "library",
+                        "The plug-in " + Quoted(plugin.id) + " will not load: " + Quoted(own->name) + " (used by " +
+                            Quoted(user) + ") " + fault + ".");
+                }
+                else if (!dependency.IsDll() || !dependency.IsX64())
+                {
+                    Add(Severity::Error, plugin.id, "library",
+                        "The plug-in " + Quoted(plugin.id) + " will not load: " + Quoted(own->name) + " (used by " +
+                            Quoted(user) + ") is not a 64-bit (x64) Windows DLL (it is " + Kind(dependency) + ").");
+                }
+                else
+                {
+                    CheckImports(plugin, folder, own->name, dependency, visited);
+                }
+                continue;
+            }
+            if (InTessmoorFolder(dll) || IsWindowsPeSystemDll(dll))
+                continue;
+            Add(Severity::Error, plugin.id, "library",
+                "The plug-in " + Quoted(plugin.id) + " will not load: " + Quoted(user) + " needs " + Quoted(dll) +
+                    ", which is neither in " + ShownFolder(plugin.id) +
+                    ", in Tessmoor's folder nor a system DLL of Windows PE.");
+        }
+    }
+
+    void CheckProgram(const PluginDefinition& plugin, const FolderListing& folder)
+    {
+        const std::string what =
+            "The plug-in " + Quoted(plugin.id) + " will not start: its program " + Quoted(plugin.program);
+        std::string program = plugin.program;
+        // Programs of the system folder, also when named through it.
+        for (const char* prefix : {"%SystemRoot%\\System32\\", "%windir%\\System32\\"})
+        {
+            const std::string start(prefix);
+            if (program.size() > start.size() && SameId(program.substr(0, start.size()), start))
+                program = program.substr(start.size());
+        }
+        if (program.find_first_of("\\/:%") != std::string::npos)
+        {
+            Add(Severity::Note, plugin.id, "program",
+                "The program " + Quoted(plugin.program) + " of the plug-in " + Quoted(plugin.id) +
+                    " lies outside its folder; it is not checked here.");
+            return;
+        }
+        const FolderEntry* entry = folder.Find(program);
+        if (!entry || entry->isFolder)
+        {
+            if (!IsWindowsPeSystemProgram(program))
+            {
+                Add(Severity::Error, plugin.id, "program",
+                    what + " is neither in " + ShownFolder(plugin.id) +
+                        " nor a program of Windows PE's system folder.");
+            }
+            return;
+        }
+        PeImage image;
+        std::string fault;
+        if (!ReadExecutable(JoinPath(JoinPath(m_pluginsFolder, plugin.id), entry->name), image, fault))
+        {
+            Add(Severity::Error, plugin.id, "program", what + " " + fault + ".");
+        }
+        else if (image.IsDll())
+        {
+            Add(Severity::Error, plugin.id, "program", what + " is a DLL, not a program.");
+        }
+    }
+
+    void CheckIcon(const PluginDefinition& plugin, const FolderListing& folder)
+    {
+        if (plugin.icon.empty())
+            return;
+        const FolderEntry* entry = folder.Find(plugin.icon);
+        pluginmanifest::IconFile file = pluginmanifest::IconFile::Missing;
+        if (entry && !entry->isFolder)
+        {
+            std::string bytes;
+            const bool read = ReadWholeFile(JoinPath(JoinPath(m_pluginsFolder, plugin.id), entry->name),
+                                            kMaxExecutableBytes, bytes) == FileRead::Read;
+            file = read && pluginmanifest::LooksLikeIconFile(bytes) ? pluginmanifest::IconFile::Readable
+                                                                    : pluginmanifest::IconFile::Unreadable;
+        }
+        if (file != pluginmanifest::IconFile::Readable)
+            m_report.findings.push_back(FromProblem(pluginmanifest::IconProblem(plugin.id, plugin.icon, file)));
+    }
+
+    static bool ReadExecutable(const std::string& path, PeImage& image, std::string& fault)
+    {
+        std::string bytes;
+        switch (ReadWholeFile(path, kMaxExecutableBytes, bytes))
+        {
+        case FileRead::Read: break;
+        case FileRead::Missing: fault = "was not found"; return false;
+        case FileRead::TooLarge: fault = "is too large to be a plug-in's file"; return false;
+        case FileRead::Failed: fault = "could not be read"; return false;
+        }
+        if (!image.Read(bytes))
+        {
+            fault = "cannot be used: " + image.Fault();
+            return false;
+        }
+        return true;
+    }
+
+    static std::string Kind(const PeImage& image)
+    {
+        return std::string(image.IsDll() ? "a DLL" : "a program") + " for " + image.MachineName();
+    }
+
+    static std::string Lower(std::string text)
+    {
+        for (char& c : text)
+            c = (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+        return text;
+    }
+
+    bool InTessmoorFolder(const std::string& dll) const
+    {
+        return std::any_of(m_tessmoorFiles.begin(), m_tessmoorFiles.end(),
+                           [&](const std::string& name) { return SameId(name, dll); });
+    }
+
+    const std::string m_pluginsFolder;
+    FolderListing m_plugins;
+    std::vector<std::string> m_tessmoorFiles;
+    std::string m_indexBytes;
+    Report m_report;
+};
+} // namespace
+
+Report CheckPluginsFolder(const std::string& pluginsFolder)
+{
+    return FolderChecker(pluginsFolder).Run();
+}
+} // namespace tessmoorcheck

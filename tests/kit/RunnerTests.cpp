@@ -1,0 +1,187 @@
+// TessmoorPluginRunner.exe from the SDK kit (build/sdk/TessmoorSDK/bin), as a
+// plug-in author runs it: hosting the SDK's samples with the real
+// PluginLibrary.dll, its log strip read back after each step.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <commctrl.h>
+#include <dbt.h>
+
+#include <string>
+
+#include "tests/e2e/ShellProcess.h"
+#include "tests/support/TestSupport.h"
+
+namespace
+{
+std::wstring KitBin()
+{
+    return testsupport::ModuleFolder() + L"\\..\\sdk\\TessmoorSDK\\bin";
+}
+
+std::string Narrow(const std::wstring& text)
+{
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), int(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string narrow(size_t(size > 0 ? size : 0), '\0');
+    if (size > 0)
+        WideCharToMultiByte(CP_UTF8, 0, text.c_str(), int(text.size()), &narrow[0], size, nullptr, nullptr);
+    return narrow;
+}
+
+// A new empty folder under %TEMP%, removed with the object.
+class TemporaryFolder
+{
+public:
+    TemporaryFolder()
+    {
+        wchar_t temp[MAX_PATH];
+        GetTempPathW(MAX_PATH, temp);
+        m_path = std::wstring(temp) + L"tessmoor-runner-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                 std::to_wstring(GetTickCount());
+        CreateDirectoryW(m_path.c_str(), nullptr);
+    }
+    ~TemporaryFolder() { testsupport::RemoveFolderTree(m_path); }
+    const std::wstring& Path() const { return m_path; }
+
+private:
+    std::wstring m_path;
+};
+
+bool WriteTextFile(const std::wstring& path, const std::string& text)
+{
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD written = 0;
+    const BOOL ok = WriteFile(file, text.data(), DWORD(text.size()), &written, nullptr);
+    CloseHandle(file);
+    return ok && written == text.size();
+}
+
+std::wstring SampleFolder(const std::wstring& id)
+{
+    return testsupport::ModuleFolder() + L"\\sdk-example\\" + id;
+}
+
+// One runner process on one plug-in folder.
+class Runner
+{
+public:
+    explicit Runner(const std::wstring& pluginFolder)
+    {
+        const std::wstring exe = KitBin() + L"\\TessmoorPluginRunner.exe";
+        EXPECT_TRUE(m_process.StartProgram(exe, L"\"" + pluginFolder + L"\"", KitBin())) << exe;
+        m_window = m_process.WaitForMainWindow();
+        EXPECT_NE(m_window, nullptr);
+    }
+    ~Runner() { m_process.Kill(); }
+
+    HWND Window() const { return m_window; }
+    bool IsRunning() const { return m_process.IsRunning(); }
+    std::wstring Log() const { return e2e::TextOf(e2e::FindControlOfClass(m_window, L"Edit")); }
+    // Waits until the log holds text (count times); the log on failure.
+    ::testing::AssertionResult WaitForLog(const std::wstring& text, size_t count = 1) const
+    {
+        const auto occurrences = [&] {
+            const std::wstring log = Log();
+            size_t found = 0;
+            for (size_t at = log.find(text); at != std::wstring::npos; at = log.find(text, at + 1))
+                ++found;
+            return found;
+        };
+        if (e2e::WaitUntil([&] { return occurrences() >= count; }, 15000))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "no \"" << Narrow(text) << "\" (" << count << " times) in the log:\n"
+                                             << Narrow(Log());
+    }
+    HWND Button(const std::wstring& text) const { return e2e::WaitForControlByText(m_window, text); }
+
+private:
+    e2e::ShellProcess m_process;
+    HWND m_window = nullptr;
+};
+} // namespace
+
+TEST(PluginRunnerTest, HostsTheCppSampleAndLogsEveryHostCall)
+{
+    Runner runner(SampleFolder(L"progress-sample"));
+    ASSERT_NE(runner.Window(), nullptr);
+    EXPECT_NE(testsupport::WindowText(runner.Window()).find(L"Tessmoor Plug-in Runner"), std::wstring::npos);
+    EXPECT_TRUE(runner.WaitForLog(L"Loaded the plug-in \"Progress Sample\"."));
+    EXPECT_TRUE(runner.WaitForLog(L"Host call: SetForwardedMessages(WM_POWERBROADCAST (536), WM_DEVICECHANGE (537))"));
+    EXPECT_TRUE(runner.WaitForLog(L"Host call: SetCaptionText(\"Progress Sample: ready\")"));
+    EXPECT_TRUE(runner.WaitForLog(L"Caption refresh: \"Progress Sample: ready\""));
+
+    // 800 x 600 at 96 dpi, scaled to the screen's.
+    RECT frame;
+    GetWindowRect(runner.Window(), &frame);
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    EXPECT_EQ(frame.right - frame.left, MulDiv(800, dpi, 96));
+    EXPECT_EQ(frame.bottom - frame.top, MulDiv(600, dpi, 96));
+
+    // The job: running, caption refreshes, the progress bar, not running.
+    e2e::Click(runner.Button(L"Start"));
+    PostMessageW(runner.Window(), WM_CLOSE, 0, 0);
+    EXPECT_TRUE(runner.WaitForLog(L"Host call: SetRunning(TRUE)"));
+    EXPECT_TRUE(runner.WaitForLog(L"Close refused: the plug-in is running"));
+    EXPECT_TRUE(runner.WaitForLog(L"Caption refresh: \"Progress Sample: working, 50% done\""));
+    EXPECT_TRUE(runner.WaitForLog(L"Host call: SetRunning(FALSE)"));
+    EXPECT_TRUE(runner.WaitForLog(L"Caption refresh: \"Progress Sample: finished\""));
+    HWND progress = e2e::FindControlOfClass(runner.Window(), L"msctls_progress32");
+    ASSERT_NE(progress, nullptr);
+    EXPECT_EQ(SendMessageW(progress, PBM_GETPOS, 0, 0), 100);
+    EXPECT_TRUE(runner.IsRunning());
+
+    // A message of the plug-in's set reaches it through the runner's window;
+    // one outside the set does not.
+    EXPECT_EQ(SendMessageW(runner.Window(), WM_DEVICECHANGE, DBT_DEVNODES_CHANGED, 0), TRUE);
+    EXPECT_TRUE(runner.WaitForLog(L"Forwarded message 537 to the plug-in's window."));
+    EXPECT_TRUE(e2e::WaitForControlByText(runner.Window(), L"A device was added or removed.") != nullptr);
+    SendMessageW(runner.Window(), WM_TIMECHANGE, 0, 0);
+    EXPECT_EQ(runner.Log().find(L"Forwarded message 30 "), std::wstring::npos);
+
+    // A restart is recorded, nothing more.
+    e2e::Click(runner.Button(L"Restart the computer"));
+    EXPECT_TRUE(runner.WaitForLog(L"Host call: RequestReboot()"));
+    EXPECT_TRUE(runner.WaitForLog(L"Restart requested (recorded only"));
+    EXPECT_TRUE(runner.IsRunning());
+
+    // The end of the plug-in's window, and a second load.
+    e2e::Click(runner.Button(L"Done"));
+    EXPECT_TRUE(runner.WaitForLog(L"The plug-in's window has ended"));
+    HWND loadAgain = runner.Button(L"&Load again");
+    ASSERT_NE(loadAgain, nullptr);
+    EXPECT_TRUE(e2e::WaitUntil([&] { return IsWindowEnabled(loadAgain) != FALSE; }));
+    e2e::Click(loadAgain);
+    EXPECT_TRUE(runner.WaitForLog(L"Loaded the plug-in \"Progress Sample\".", 2));
+    EXPECT_NE(runner.Button(L"Start"), nullptr);
+}
+
+TEST(PluginRunnerTest, HostsTheCSample)
+{
+    Runner runner(SampleFolder(L"example"));
+    ASSERT_NE(runner.Window(), nullptr);
+    EXPECT_TRUE(runner.WaitForLog(L"Loaded the plug-in \"Example Tool\"."));
+    EXPECT_TRUE(runner.WaitForLog(L"Caption refresh: \"Example Tool: ready\""));
+    e2e::Click(runner.Button(L"Busy: keep Tessmoor from closing"));
+    EXPECT_TRUE(runner.WaitForLog(L"Host call: SetRunning(TRUE)"));
+    EXPECT_TRUE(runner.WaitForLog(L"Caption refresh: \"Example Tool: busy\""));
+    EXPECT_EQ(SendMessageW(runner.Window(), WM_DEVICECHANGE, DBT_DEVNODES_CHANGED, 0), TRUE);
+    EXPECT_TRUE(e2e::WaitForControlByText(runner.Window(), L"A device was added or removed.") != nullptr);
+}
+
+TEST(PluginRunnerTest, SaysWhyAPluginIsLeftOut)
+{
+    TemporaryFolder temp;
+    const std::wstring folder = temp.Path() + L"\\broken";
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+    ASSERT_TRUE(WriteTextFile(folder + L"\\plugin.json", R"({"name": 5, "library": "b.dll"})"));
+    Runner runner(folder);
+    ASSERT_NE(runner.Window(), nullptr);
+    EXPECT_TRUE(runner.WaitForLog(L"the field \"name\" in plugins\\broken\\plugin.json is not a text"));
+    EXPECT_TRUE(runner.WaitForLog(L"Tessmoor would leave this plug-in out of its list"));
+    EXPECT_NE(runner.Button(L"&Load again"), nullptr);
+}

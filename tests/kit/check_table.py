@@ -1,0 +1,208 @@
+#!/usr/bin/python3
+"""The plug-ins folder checker on a table of folders: each fault alone,
+several at once, a good folder. Every folder is checked by the native
+tessmoor-check and by TessmoorCheck.exe under Wine; both must give the
+expected exit code and findings, and the same findings as each other."""
+import argparse
+import json
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+
+parser = argparse.ArgumentParser()
+parser.add_argument("--native", required=True)
+parser.add_argument("--windows", required=True)
+parser.add_argument("--wine", required=True)
+parser.add_argument("--fixtures", required=True)
+parser.add_argument("--icon", required=True)
+parser.add_argument("--runtime", nargs="+", required=True)
+args = parser.parse_args()
+
+GOOD = {"name": "Good", "library": "FixturePlugin.dll"}
+
+
+def manifest(**fields):
+    return json.dumps(fields)
+
+
+def fixture(name):
+    with open(os.path.join(args.fixtures, name), "rb") as f:
+        return f.read()
+
+
+def as_32_bit(dll):
+    """The same DLL with its machine field set to x86."""
+    pe = struct.unpack_from("<I", dll, 0x3C)[0]
+    return dll[: pe + 4] + struct.pack("<H", 0x014C) + dll[pe + 6 :]
+
+
+def plugin(library="FixturePlugin.dll", **fields):
+    files = {"plugin.json": manifest(name=fields.pop("name", "Tool"), library=library, **fields)}
+    if library == "FixturePlugin.dll":
+        files["FixturePlugin.dll"] = fixture("FixturePlugin.dll")
+    return files
+
+
+# Each case: the plug-in folders (id -> {file: bytes or text}), plugins.json
+# (or None), the exit code and the findings expected, each as
+# (severity, plug-in, field, a piece of the reason).
+CASES = [
+    ("a good folder", {
+        "tool": dict(plugin(icon="tool.ico"), **{"tool.ico": open(args.icon, "rb").read()}),
+        "prompt": {"plugin.json": manifest(name="Prompt", program="cmd.exe")},
+        "own": {"plugin.json": manifest(name="Own", program="Own.exe"), "own.exe": fixture("FixtureProgram.exe")},
+        "after": plugin(required=["tool"], recommended=["prompt"]),
+        "deps": {"plugin.json": manifest(name="Deps", library="FixtureNeedsDependency.dll"),
+                 "FixtureNeedsDependency.dll": fixture("FixtureNeedsDependency.dll"),
+                 "FixtureDependency.dll": fixture("FixtureDependency.dll")},
+    }, {"order": ["tool", "prompt"], "autostart": "prompt"}, 0, []),
+    ("a manifest the library refuses", {"tool": {"plugin.json": '{"name": 5, "library": "x.dll"}'}}, None, 1,
+     [("error", "tool", "name", 'the field "name" in plugins\\tool\\plugin.json is not a text')]),
+    ("a folder without plugin.json", {"tool": {"readme.txt": "x"}}, None, 1,
+     [("error", "tool", "file", "its folder has no plugin.json")]),
+    ("plugins.json that is not JSON", {"tool": plugin()}, "{order", 1,
+     [("error", "plugins.json", "file", "plugins\\plugins.json is not valid JSON")]),
+    ("order naming a missing folder", {"tool": plugin()}, {"order": ["ghost", "tool"]}, 1,
+     [("note", "plugins.json", "order", '"ghost" under "order", which is not an available plug-in'),
+      ("error", "plugins.json", "order", "there is no folder plugins\\ghost")]),
+    ("autostart naming a missing folder", {"tool": plugin()}, {"autostart": "ghost"}, 1,
+     [("note", "plugins.json", "autostart", '"ghost" as "autostart", which is not an available plug-in'),
+      ("error", "plugins.json", "autostart", "there is no folder plugins\\ghost")]),
+    ("required naming an unknown id", {"tool": plugin(required=["ghost"])}, None, 1,
+     [("error", "tool", "required", 'names "ghost" as required, which is not an available plug-in')]),
+    ("recommended naming an unknown id", {"tool": plugin(recommended=["ghost"])}, None, 0,
+     [("note", "tool", "recommended", 'names "ghost" as recommended')]),
+    ("required plug-ins in a cycle", {"a": plugin(required=["b"]), "b": plugin(required=["C"]),
+                                      "c": plugin(required=["a"])}, None, 1,
+     [("error", "a", "required", '"a" -> "b" -> "c" -> "a" name each other under "required"')]),
+    ("recommended plug-ins in a cycle", {"a": plugin(recommended=["b"]), "b": plugin(recommended=["a"])}, None, 0,
+     [("note", "a", "recommended", '"a" -> "b" -> "a" name each other')]),
+    ("a missing library", {"tool": plugin(library="Missing.dll")}, None, 1,
+     [("error", "tool", "library", 'its library "Missing.dll" was not found in plugins\\tool')]),
+    ("a library in another letter case", {"tool": {"plugin.json": manifest(name="T", library="fixtureplugin.DLL"),
+                                                    "FixturePlugin.dll": fixture("FixturePlugin.dll")}}, None, 0, []),
+    ("a 32-bit library", {"tool": {"plugin.json": manifest(name="T", library="Old.dll"),
+                                   "Old.dll": as_32_bit(fixture("FixturePlugin.dll"))}}, None, 1,
+     [("error", "tool", "library", "is not a 64-bit (x64) Windows DLL (it is a DLL for x86)")]),
+    ("a program named as library", {"tool": {"plugin.json": manifest(name="T", library="Tool.dll"),
+                                             "Tool.dll": fixture("FixtureProgram.exe")}}, None, 1,
+     [("error", "tool", "library", "(it is a program for x64)")]),
+    ("a library that is not an executable", {"tool": {"plugin.json": manifest(name="T", library="Tool.dll"),
+                                                      "Tool.dll": "plain text"}}, None, 1,
+     [("error", "tool", "library", "cannot be used: it is not a Windows executable file")]),
+    ("a damaged library", {"tool": {"plugin.json": manifest(name="T", library="Tool.dll"),
+                                    "Tool.dll": fixture("FixturePlugin.dll")[:1024]}}, None, 1,
+     [("error", "tool", "library", "cannot be used: its")]),
+    ("a library without the export", {"tool": {"plugin.json": manifest(name="T", library="FixtureNoExport.dll"),
+                                               "FixtureNoExport.dll": fixture("FixtureNoExport.dll")}}, None, 1,
+     [("error", "tool", "library", "does not export TessmoorCreatePluginWindow")]),
+    ("an imported DLL that is nowhere", {"tool": {"plugin.json": manifest(name="T", library="FixtureNeedsDependency.dll"),
+                                                  "FixtureNeedsDependency.dll": fixture("FixtureNeedsDependency.dll")}},
+     None, 1,
+     [("error", "tool", "library", '"FixtureNeedsDependency.dll" needs "FixtureDependency.dll", which is neither in')]),
+    ("a missing program", {"tool": {"plugin.json": manifest(name="T", program="tool.exe")}}, None, 1,
+     [("error", "tool", "program", 'its program "tool.exe" is neither in plugins\\tool nor a program of')]),
+    ("an unreadable program", {"tool": {"plugin.json": manifest(name="T", program="tool.exe"), "tool.exe": "text"}},
+     None, 1, [("error", "tool", "program", "cannot be used: it is not a Windows executable file")]),
+    ("a missing icon", {"tool": plugin(icon="tool.ico")}, None, 0,
+     [("note", "tool", "icon", 'The icon "tool.ico" of the plug-in "tool" was not found in its folder')]),
+    ("an unreadable icon", {"tool": dict(plugin(icon="tool.ico"), **{"tool.ico": "not an icon"})}, None, 0,
+     [("note", "tool", "icon", "is not a readable .ico file")]),
+    ("a later minimumHostVersion", {"tool": plugin(minimumHostVersion="99.0")}, None, 1,
+     [("error", "tool", "minimumHostVersion", "it needs Tessmoor 99.0 or later")]),
+    ("several faults at once", {
+        "tool": plugin(library="Missing.dll", icon="tool.ico"),
+        "bad": {"plugin.json": '{"name": "B", "library": "a\\\\b.dll"}'},
+        "ok": plugin(required=["tool"]),
+    }, {"order": ["ok", "ghost"]}, 1,
+     [("error", "bad", "library", 'the "library" "a\\b.dll" in plugins\\bad\\plugin.json is not a plain file name'),
+      ("note", "plugins.json", "order", '"ghost" under "order"'),
+      ("error", "plugins.json", "order", "there is no folder plugins\\ghost"),
+      ("error", "tool", "library", 'its library "Missing.dll" was not found'),
+      ("note", "tool", "icon", 'The icon "tool.ico"')]),
+]
+
+
+def write_case(root, plugins, index):
+    for runtime in args.runtime:
+        shutil.copy(runtime, root)
+    folder = os.path.join(root, "plugins")
+    os.makedirs(folder)
+    for plugin_id, files in plugins.items():
+        os.makedirs(os.path.join(folder, plugin_id))
+        for name, content in files.items():
+            mode = "wb" if isinstance(content, bytes) else "w"
+            with open(os.path.join(folder, plugin_id, name), mode) as f:
+                f.write(content)
+    if index is not None:
+        with open(os.path.join(folder, "plugins.json"), "w") as f:
+            f.write(index if isinstance(index, str) else json.dumps(index))
+    return folder
+
+
+def run(command):
+    done = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE, stdin=subprocess.DEVNULL)
+    return done.returncode, done.stdout.decode("utf-8")
+
+
+def native(folder, *options):
+    return run([args.native, *options, folder])
+
+
+def windows(folder, *options):
+    return run([args.wine, args.windows, *options, "Z:" + folder.replace("/", "\\")])
+
+
+def as_tuples(output):
+    return [(f["severity"], f["plugin"], f["field"], f["reason"]) for f in json.loads(output)["findings"]]
+
+
+failures = []
+
+
+def expect(condition, message):
+    if not condition:
+        failures.append(message)
+
+
+with tempfile.TemporaryDirectory(prefix="tessmoor-check-") as temp:
+    for number, (title, plugins, index, exit_code, expected) in enumerate(CASES):
+        root = os.path.join(temp, str(number))
+        os.makedirs(root)
+        folder = write_case(root, plugins, index)
+        native_code, native_json = native(folder, "--json")
+        windows_code, windows_json = windows(folder, "--json")
+        found = as_tuples(native_json)
+        expect(native_code == exit_code, f"{title}: native exit code {native_code}, expected {exit_code}")
+        expect(windows_code == exit_code, f"{title}: Windows exit code {windows_code}, expected {exit_code}")
+        expect(as_tuples(windows_json) == found,
+               f"{title}: the checkers disagree:\n  native  {found}\n  Windows {as_tuples(windows_json)}")
+        # Every finding expected, and nothing else.
+        unmatched = list(found)
+        for severity, plugin_id, field, piece in expected:
+            match = next((f for f in unmatched if f[:3] == (severity, plugin_id, field) and piece in f[3]), None)
+            if match:
+                unmatched.remove(match)
+            else:
+                expect(False, f"{title}: no {severity} for {plugin_id}/{field} with {piece!r} in {found}")
+        expect(not unmatched, f"{title}: unexpected findings {unmatched}")
+        # The lines say the same, one per finding.
+        _, lines = native(folder)
+        expect(lines.splitlines() == [f"{f[0]}: {f[1]}: {f[2]}: {f[3]}" for f in found],
+               f"{title}: the lines do not match the findings:\n{lines}")
+        print(f"{'ok' if not failures else '..'}  {title}: exit {native_code}, {len(found)} finding(s)")
+
+    missing = os.path.join(temp, "nowhere", "plugins")
+    for name, checker in (("native", native), ("Windows", windows)):
+        code, output = checker(missing)
+        expect(code == 2, f"{name}: a missing folder gives exit code {code}, expected 2")
+    code, output = native(missing, "--json")
+    expect(json.loads(output)["readable"] is False, f"a missing folder in JSON: {output}")
+
+for failure in failures:
+    print("FAILED: " + failure)
+print(f"{len(CASES)} folders, {len(failures)} failure(s)")
+sys.exit(1 if failures else 0)
