@@ -30,6 +30,7 @@ HBRUSH BandBackgroundBrush()
 }
 
 constexpr UINT kBandClassStyle = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS;
+// At 96 dpi.
 constexpr int kTextIndent = 10;
 constexpr int kFontHeight = 21;
 } // namespace
@@ -63,6 +64,16 @@ BOOL CCaptionWnd::CreateBand(CWnd* pParent, const RECT& rect)
     return TRUE;
 }
 
+int CCaptionWnd::FontHeight() const
+{
+    return AfxScaleByDpi(kFontHeight, AfxGetWindowDpi(m_hWnd));
+}
+
+int CCaptionWnd::TextIndent() const
+{
+    return AfxScaleByDpi(kTextIndent, AfxGetWindowDpi(m_hWnd));
+}
+
 void CCaptionWnd::OnPaint()
 {
     CPaintDC dc(this);
@@ -70,7 +81,7 @@ void CCaptionWnd::OnPaint()
     GetClientRect(&rect);
 
     LOGFONTW logFont = {};
-    logFont.lfHeight = kFontHeight;
+    logFont.lfHeight = FontHeight();
     logFont.lfWeight = FW_BOLD;
     CFont font;
     font.CreateFontIndirect(&logFont);
@@ -78,7 +89,7 @@ void CCaptionWnd::OnPaint()
 
     dc.SetBkMode(TRANSPARENT);
     dc.SetTextColor(PALETTERGB(150, 184, 219));
-    rect.left += kTextIndent;
+    rect.left += TextIndent();
     // In a mirrored band the indent is on the right, and the text reads
     // right to left also where it mixes in words of a left-to-right script.
     const UINT readingOrder = (GetExStyle() & WS_EX_LAYOUTRTL) ? DT_RTLREADING : 0;

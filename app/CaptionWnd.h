@@ -17,6 +17,11 @@ public:
     void SetText(const CString& text);
     const CString& GetText() const { return m_strText; }
 
+    // The text's font height and indent in pixels: 21 and 10 at 96 dpi,
+    // scaled to the band's DPI.
+    int FontHeight() const;
+    int TextIndent() const;
+
     // Creates the band window as a child of pParent at rect (shown at once).
     BOOL CreateBand(CWnd* pParent, const RECT& rect);
 

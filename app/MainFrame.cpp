@@ -16,8 +16,48 @@
 namespace
 {
 constexpr DWORD kStylesCleared = 0xFFF87FFF; // no sizing border, no minimise/maximise, no document title
+// At 96 dpi.
 constexpr int kFrameWidth = 800;
 constexpr int kFrameHeight = 600;
+
+// The frame's size at nDpi: 800 x 600 scaled, or, where that does not fit the
+// work area, the largest 4:3 size that does.
+CSize FrameSizeFor(UINT nDpi, const RECT& rcWork)
+{
+    CSize size(AfxScaleByDpi(kFrameWidth, nDpi), AfxScaleByDpi(kFrameHeight, nDpi));
+    const int nWorkWidth = rcWork.right - rcWork.left;
+    const int nWorkHeight = rcWork.bottom - rcWork.top;
+    if (nWorkWidth <= 0 || nWorkHeight <= 0 || (size.cx <= nWorkWidth && size.cy <= nWorkHeight))
+        return size;
+    size.cy = std::min(nWorkHeight, ::MulDiv(nWorkWidth, kFrameHeight, kFrameWidth));
+    size.cx = ::MulDiv(size.cy, kFrameWidth, kFrameHeight);
+    return size;
+}
+
+// The DPI a frame of this size lays itself out at on a screen of nDpi: the
+// screen's, or, for a frame shrunk to fit the screen, the DPI at which the
+// 800 x 600 design fills it, so that the band, the rows and the forms shrink
+// with it and every control stays inside.
+UINT LayoutDpiFor(const CSize& size, UINT nDpi)
+{
+    if (size.cx >= AfxScaleByDpi(kFrameWidth, nDpi) && size.cy >= AfxScaleByDpi(kFrameHeight, nDpi))
+        return nDpi;
+    const UINT nFitDpi =
+        UINT(std::min(size.cx * int(AFX_DEFAULT_DPI) / kFrameWidth, size.cy * int(AFX_DEFAULT_DPI) / kFrameHeight));
+    return std::max(std::min(nFitDpi, nDpi), 1u);
+}
+
+// The work area of the screen that holds the window (null: the primary one).
+RECT WorkAreaOf(HWND hWnd)
+{
+    MONITORINFO info = {};
+    info.cbSize = sizeof(info);
+    HMONITOR hMonitor = hWnd != nullptr ? ::MonitorFromWindow(hWnd, MONITOR_DEFAULTTOPRIMARY)
+                                        : ::MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
+    if (!::GetMonitorInfoW(hMonitor, &info))
+        ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &info.rcWork, 0);
+    return info.rcWork;
+}
 
 // EnumChildWindows callback: stops at the first descendant whose framework
 // object is a view or a splitter, and hands that object back through lParam.
@@ -54,6 +94,7 @@ IMPLEMENT_DYNCREATE(CMainFrame, CFrameWnd)
 
 BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_WM_CREATE()
+    ON_WM_DESTROY()
     ON_WM_CLOSE()
     ON_MESSAGE(WM_APP_SWITCHVIEW, &CMainFrame::OnSwitchView)
     ON_REGISTERED_MESSAGE(MessageLibrary::UWM_PLGWNDTOAPP_ENABLECLOSE_MSG, &CMainFrame::OnEnableClose)
@@ -80,15 +121,53 @@ BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs)
         cs.hMenu = nullptr;
     }
     cs.style &= kStylesCleared;
-    cs.cx = kFrameWidth;
-    cs.cy = kFrameHeight;
+    const CSize size = FrameSizeFor(AfxGetSystemDpi(), WorkAreaOf(nullptr));
+    cs.cx = size.cx;
+    cs.cy = size.cy;
     return TRUE;
 }
 
 int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
+    // A window made on a screen whose DPI is not the system's takes that
+    // screen's size; the application centres it before it shows. The views,
+    // made by the base class, lay themselves out at the recorded DPI.
+    const UINT nDpi = AfxGetMonitorDpi(m_hWnd);
+    const CSize size = FrameSizeFor(nDpi, WorkAreaOf(m_hWnd));
+    AfxSetWindowDpi(m_hWnd, LayoutDpiFor(size, nDpi));
+    if (size.cx != lpCreateStruct->cx || size.cy != lpCreateStruct->cy)
+        SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     if (CFrameWnd::OnCreate(lpCreateStruct) == -1)
         return -1;
+    return 0;
+}
+
+void CMainFrame::OnDestroy()
+{
+    AfxSetWindowDpi(m_hWnd, 0);
+    CFrameWnd::OnDestroy();
+}
+
+LRESULT CMainFrame::OnDpiChanged(WPARAM wParam, LPARAM lParam)
+{
+    const UINT nDpi = LOWORD(wParam);
+    const RECT* pSuggested = reinterpret_cast<const RECT*>(lParam);
+    if (nDpi == 0 || pSuggested == nullptr)
+        return 0;
+    const CSize size(pSuggested->right - pSuggested->left, pSuggested->bottom - pSuggested->top);
+    AfxSetWindowDpi(m_hWnd, LayoutDpiFor(size, nDpi));
+    SetWindowPos(nullptr, pSuggested->left, pSuggested->top, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    // The band and the view at the new DPI, also when the size stayed.
+    RecalcLayout();
+
+    CShellDoc* pDoc = GetShellDocument();
+    PluginManager* pManager = pDoc ? pDoc->m_pPluginManager : nullptr;
+    HWND hPluginWnd = pManager && pManager->IsAPluginLoaded() ? pManager->GetLoadedPluginWindow() : nullptr;
+    if (!::IsWindow(hPluginWnd))
+        hPluginWnd = nullptr;
+    AfxSendDpiChangedToChildren(m_hWnd, hPluginWnd);
+    if (hPluginWnd)
+        ::SendMessageW(hPluginWnd, WM_DPICHANGED, wParam, lParam);
     return 0;
 }
 
@@ -102,6 +181,9 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     // Answering TRUE cancels AutoPlay, in every state of the program.
     if (message != 0 && message == g_uQueryCancelAutoPlay)
         return TRUE;
+    // The frame lays itself out first, then passes the message on itself.
+    if (message == WM_DPICHANGED)
+        return OnDpiChanged(wParam, lParam);
 
     CShellDoc* pDoc = GetShellDocument();
     PluginManager* pManager = pDoc ? pDoc->m_pPluginManager : nullptr;
@@ -122,7 +204,7 @@ CRect CMainFrame::GetPaneRect()
     CRect rcPane = CFrameWnd::GetPaneRect();
     CShellApp* pApp = GetShellApp();
     if (pApp && pApp->GetCaptionBand())
-        rcPane.top = std::min(rcPane.bottom, rcPane.top + CAPTION_BAND_HEIGHT);
+        rcPane.top = std::min(rcPane.bottom, rcPane.top + CaptionBandHeight(m_hWnd));
     return rcPane;
 }
 
@@ -133,7 +215,7 @@ void CMainFrame::RecalcLayout(BOOL bNotify)
     {
         CRect rcClient;
         GetClientRect(&rcClient);
-        ::SetWindowPos(hBand, nullptr, rcClient.left, rcClient.top, rcClient.Width(), CAPTION_BAND_HEIGHT,
+        ::SetWindowPos(hBand, nullptr, rcClient.left, rcClient.top, rcClient.Width(), CaptionBandHeight(m_hWnd),
                        SWP_NOZORDER | SWP_NOACTIVATE);
     }
     CFrameWnd::RecalcLayout(bNotify);

@@ -36,7 +36,13 @@ protected:
     CShellDoc* GetShellDocument();
 
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
+    afx_msg void OnDestroy();
     afx_msg void OnClose();
+    // The window moved to a screen of another DPI, or the DPI changed: the
+    // frame takes the suggested rectangle, the band and the current view lay
+    // themselves out at the new DPI, and the hosted plug-in's window gets the
+    // message too. Handled before any forwarding.
+    afx_msg LRESULT OnDpiChanged(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnSwitchView(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnEnableClose(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnDisableClose(WPARAM wParam, LPARAM lParam);

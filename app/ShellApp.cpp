@@ -169,15 +169,15 @@ void CShellApp::ShowCaption(const CString& text)
 
     CRect client;
     pFrame->GetClientRect(&client);
+    const int nBandHeight = CaptionBandHeight(pFrame->GetSafeHwnd());
     if (pView && ::IsWindow(pView->GetSafeHwnd()))
-        pView->MoveWindow(client.left, client.top + CAPTION_BAND_HEIGHT, client.Width(),
-                          client.Height() - CAPTION_BAND_HEIGHT, TRUE);
+        pView->MoveWindow(client.left, client.top + nBandHeight, client.Width(), client.Height() - nBandHeight, TRUE);
 
     // An existing band keeps its window and place; the new text shows at its
     // next repaint.
     if (::IsWindow(m_pCaptionWnd->GetSafeHwnd()))
         return;
-    CRect band(0, 0, client.Width(), CAPTION_BAND_HEIGHT);
+    CRect band(0, 0, client.Width(), nBandHeight);
     m_pCaptionWnd->CreateBand(pFrame, band);
 }
 

@@ -12,8 +12,16 @@ extern HANDLE g_hSingleInstanceMutex;
 extern DWORD g_dwSingleInstanceError;
 extern UINT g_uQueryCancelAutoPlay;
 
-// Height of the caption band, and how far the current view moves down while it shows.
+// Height of the caption band at 96 dpi, and how far the current view moves
+// down while it shows.
 constexpr int CAPTION_BAND_HEIGHT = 52;
+
+// The band's height in the window hWnd stands in: CAPTION_BAND_HEIGHT scaled
+// to the window's DPI.
+inline int CaptionBandHeight(HWND hWnd)
+{
+    return AfxScaleByDpi(CAPTION_BAND_HEIGHT, AfxGetWindowDpi(hWnd));
+}
 
 class CShellApp : public CWinApp
 {

@@ -135,17 +135,20 @@ CDpiRescaler::~CDpiRescaler()
         ::DeleteObject(hFont);
 }
 
-void CDpiRescaler::Rescale(HWND hWnd, UINT nFromDpi, UINT nToDpi)
+void CDpiRescaler::Rescale(HWND hWnd, UINT nFromDpi, UINT nToDpi, bool bKeepEarlierFonts)
 {
     if (hWnd == nullptr || nFromDpi == 0 || nToDpi == 0 || nFromDpi == nToDpi)
         return;
     RescaleContext context = {nFromDpi, nToDpi, {}};
     ::EnumChildWindows(hWnd, RescaleChild, reinterpret_cast<LPARAM>(&context));
 
-    // The previous rescale's fonts are no control's any more.
-    for (HFONT hFont : m_fonts)
-        ::DeleteObject(hFont);
-    m_fonts.clear();
+    // Otherwise the previous rescale's fonts are no control's any more.
+    if (!bKeepEarlierFonts)
+    {
+        for (HFONT hFont : m_fonts)
+            ::DeleteObject(hFont);
+        m_fonts.clear();
+    }
     for (const auto& entry : context.fonts)
     {
         if (entry.second != nullptr)

@@ -66,7 +66,9 @@ public:
     CDpiRescaler& operator=(const CDpiRescaler&) = delete;
 
     // Scales the descendants of hWnd (not hWnd itself) from nFromDpi to nToDpi.
-    void Rescale(HWND hWnd, UINT nFromDpi, UINT nToDpi);
+    // With bKeepEarlierFonts the fonts of earlier rescales stay: for a window
+    // made since then beside windows that still use them.
+    void Rescale(HWND hWnd, UINT nFromDpi, UINT nToDpi, bool bKeepEarlierFonts = false);
 
 private:
     std::vector<HFONT> m_fonts;

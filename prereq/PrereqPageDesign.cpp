@@ -3,6 +3,7 @@
 #include "app/ViewSwitch.h"
 #include "contracts/PluginManager.h"
 #include "document/ShellDoc.h"
+#include "prereq/PrereqView.h"
 #include "res/resource.h"
 
 namespace
@@ -153,6 +154,13 @@ int CPrereqPageDesign::SheetPageCount() const
 {
     CPropertySheet* pSheet = DynamicDowncast<CPropertySheet>(m_page.GetParent());
     return pSheet != nullptr ? pSheet->GetPageCount() : 1;
+}
+
+void CPrereqPageDesign::FitToSheet()
+{
+    CWnd* pSheet = m_page.GetParent();
+    if (CPrereqView* pView = DynamicDowncast<CPrereqView>(pSheet != nullptr ? pSheet->GetParent() : nullptr))
+        pView->FitPage(m_page.GetSafeHwnd());
 }
 
 void CPrereqPageDesign::PostWizardButtons(DWORD dwFlags)

@@ -48,6 +48,9 @@ public:
     int SelectedRow() const { return m_nSelectedRow; }
     // Number of pages in the sheet that holds the page.
     int SheetPageCount() const;
+    // As the page becomes the current one: a page made after a DPI change
+    // takes the sheet's layout (CPrereqView::FitPage).
+    void FitToSheet();
     // Sets the sheet's wizard buttons (PSWIZB_ flags).
     void PostWizardButtons(DWORD dwFlags);
     // Has the document load its selected plug-in once this message is handled.

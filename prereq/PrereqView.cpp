@@ -11,7 +11,7 @@ BEGIN_MESSAGE_MAP(CPrereqView, CView)
     ON_MESSAGE(WM_DPICHANGED_AFTERPARENT, &CPrereqView::OnDpiChangedAfterParent)
 END_MESSAGE_MAP()
 
-CPrereqView::CPrereqView() : m_nDpi(AFX_DEFAULT_DPI)
+CPrereqView::CPrereqView() : m_nDpi(AFX_DEFAULT_DPI), m_nSheetDpi(AFX_DEFAULT_DPI)
 {
 }
 
@@ -51,9 +51,11 @@ void CPrereqView::OnInitialUpdate()
     // The pages' and the sheet's fonts are made at the screen's DPI; a window
     // laid out at another (shrunk to fit the screen) scales them at once.
     m_nDpi = AfxGetMonitorDpi(m_hWnd);
+    m_nSheetDpi = m_nDpi;
     if (!pSheet->Create(this, WS_CHILD | WS_VISIBLE, WS_EX_CONTROLPARENT | WS_EX_CLIENTEDGE))
         return;
     pSheet->LabelWizardButtons();
+    NotePages();
     OnDpiChangedAfterParent(0, 0);
 
     CRect rect;
@@ -104,9 +106,38 @@ LRESULT CPrereqView::OnDpiChangedAfterParent(WPARAM, LPARAM)
         return 0;
     m_dpiRescaler.Rescale(pSheet->GetSafeHwnd(), m_nDpi, nDpi);
     m_nDpi = nDpi;
+    NotePages();
     CRect rect;
     GetClientRect(&rect);
     pSheet->MoveWindow(rect.left, rect.top, rect.Width(), rect.Height(), TRUE);
     pSheet->Invalidate();
     return 0;
+}
+
+void CPrereqView::NotePages()
+{
+    CShellDoc* pDoc = GetShellDocument();
+    CPropertySheet* pSheet = pDoc != nullptr ? pDoc->m_pReqPropSheet : nullptr;
+    if (pSheet == nullptr)
+        return;
+    for (int i = 0; i < pSheet->GetPageCount(); ++i)
+    {
+        CPropertyPage* pPage = pSheet->GetPage(i);
+        if (pPage != nullptr && pPage->GetSafeHwnd() != nullptr)
+            m_laidOutPages.insert(pPage->GetSafeHwnd());
+    }
+}
+
+void CPrereqView::FitPage(HWND hPage)
+{
+    if (hPage == nullptr || !m_laidOutPages.insert(hPage).second || m_nDpi == m_nSheetDpi)
+        return;
+    HWND hSheet = ::GetParent(hPage);
+    RECT rect = {};
+    ::GetWindowRect(hPage, &rect);
+    ::MapWindowPoints(nullptr, hSheet, reinterpret_cast<POINT*>(&rect), 2);
+    auto scale = [this](LONG n) { return ::MulDiv(n, int(m_nDpi), int(m_nSheetDpi)); };
+    ::SetWindowPos(hPage, nullptr, scale(rect.left), scale(rect.top), scale(rect.right) - scale(rect.left),
+                   scale(rect.bottom) - scale(rect.top), SWP_NOZORDER | SWP_NOACTIVATE);
+    m_dpiRescaler.Rescale(hPage, AfxGetMonitorDpi(hPage), m_nDpi, true);
 }

@@ -2,6 +2,8 @@
 // child window filling the view, and deletes the sheet when the view goes away.
 #pragma once
 
+#include <set>
+
 #include "framework/Framework.h"
 
 class CShellDoc;
@@ -21,6 +23,11 @@ public:
 
     // The view's document as the shell's document, or null.
     CShellDoc* GetShellDocument() const;
+    // A page the sheet makes after the sheet was laid out at a DPI other than
+    // the one it was made at comes at its screen's DPI, in the place the sheet
+    // worked out when it was made: it is scaled to the sheet's layout. Pages
+    // laid out already are left as they are.
+    void FitPage(HWND hPage);
 
 protected:
     afx_msg void OnSize(UINT nType, int cx, int cy);
@@ -31,6 +38,11 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    UINT m_nDpi; // the DPI the sheet is laid out at
+    // Every page of the sheet now, as laid out at m_nDpi.
+    void NotePages();
+
+    UINT m_nDpi;      // the DPI the sheet is laid out at
+    UINT m_nSheetDpi; // the DPI the sheet was made at
+    std::set<HWND> m_laidOutPages;
     CDpiRescaler m_dpiRescaler;
 };

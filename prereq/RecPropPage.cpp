@@ -40,6 +40,7 @@ void CRecPropPage::OnCancel()
 BOOL CRecPropPage::OnSetActive()
 {
     // The first page: nothing to go back to.
+    m_design.FitToSheet();
     m_design.PostWizardButtons(PSWIZB_NEXT);
     return CPropertyPage::OnSetActive();
 }

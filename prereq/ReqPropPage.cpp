@@ -39,6 +39,7 @@ BOOL CReqPropPage::OnSetActive()
 {
     // Back only when the recommendations page stands before this one; never
     // Finish: the load starts from Next.
+    m_design.FitToSheet();
     m_design.PostWizardButtons(m_design.SheetPageCount() > 1 ? (PSWIZB_BACK | PSWIZB_NEXT) : PSWIZB_NEXT);
     return CPropertyPage::OnSetActive();
 }

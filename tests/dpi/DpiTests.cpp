@@ -12,9 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "app/CaptionWnd.h"
 #include "chooser/LeftView.h"
 #include "chooser/RightView.h"
 #include "chooser/SplitterView.h"
+#include "prereq/ReqPropSheet.h"
 #include "res/resource.h"
 #include "tests/shell/ShellTestSupport.h"
 
@@ -22,6 +24,9 @@ namespace
 {
 using shelltest::RectInParent;
 using shelltest::ShellHarness;
+
+constexpr int kBackButton = 0x3023;
+constexpr int kNextButton = 0x3024;
 
 // What each DPI gives, on the desktops of the test prefixes (1280 x 1024 at
 // 96 dpi, 1920 x 1080 at the others). At 192 dpi the 1600 x 1200 frame does
@@ -160,6 +165,57 @@ RECT ScreenRect(HWND hwnd)
     return rect;
 }
 
+RECT ClientOnScreen(HWND hwnd)
+{
+    RECT rect = {};
+    ::GetClientRect(hwnd, &rect);
+    ::MapWindowPoints(hwnd, nullptr, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+bool Contains(const RECT& outer, const RECT& inner)
+{
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
+std::string Describe(const RECT& r)
+{
+    return std::to_string(r.left) + "," + std::to_string(r.top) + " - " + std::to_string(r.right) + "," +
+           std::to_string(r.bottom);
+}
+
+// The visible children of a window, by handle.
+std::vector<HWND> VisibleChildren(HWND parent)
+{
+    std::vector<HWND> children;
+    for (HWND child = ::GetWindow(parent, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT))
+    {
+        if (::IsWindowVisible(child))
+            children.push_back(child);
+    }
+    return children;
+}
+
+// Every control lies inside area, and no two of them overlap.
+void ExpectInsideWithoutOverlap(const std::vector<HWND>& controls, const RECT& area, const char* what)
+{
+    for (size_t i = 0; i < controls.size(); ++i)
+    {
+        const RECT rect = ScreenRect(controls[i]);
+        EXPECT_TRUE(Contains(area, rect)) << what << ": control " << ::GetDlgCtrlID(controls[i]) << " at "
+                                          << Describe(rect) << " outside " << Describe(area);
+        for (size_t j = i + 1; j < controls.size(); ++j)
+        {
+            const RECT other = ScreenRect(controls[j]);
+            RECT overlap = {};
+            EXPECT_FALSE(::IntersectRect(&overlap, &rect, &other))
+                << what << ": controls " << ::GetDlgCtrlID(controls[i]) << " and " << ::GetDlgCtrlID(controls[j])
+                << " overlap at " << Describe(overlap);
+        }
+    }
+}
+
 class DpiTest : public shelltest::ShellTest
 {
 protected:
@@ -185,8 +241,9 @@ protected:
             ::LoadImageW(nullptr, m_iconFile.c_str(), IMAGE_ICON, 0, 0, LR_LOADFROMFILE | LR_DEFAULTSIZE));
         ASSERT_NE(nullptr, m_libraryIcon);
 
-        AddPlugin(L"disk", L"Disk Check", L"Checks the disk.\nSecond line", {L"mem"}, {});
+        AddPlugin(L"disk", L"Disk Check", L"Checks the disk.\nSecond line", {L"mem"}, {L"sys"});
         AddPlugin(L"mem", L"Memory Test", L"Tests memory.", {}, {});
+        AddPlugin(L"sys", L"System Facts", L"Shows the system.", {}, {});
         shelltest::UseRecordingPluginWindows();
     }
 
@@ -227,16 +284,37 @@ protected:
         std::advance(it, index);
         return *it;
     }
+    CCaptionWnd* Band() { return m_shell->App().m_pCaptionWnd; }
+    HWND Sheet()
+    {
+        CShellDoc* doc = m_shell->Document();
+        return doc->m_pReqPropSheet ? doc->m_pReqPropSheet->GetSafeHwnd() : nullptr;
+    }
+
     void SelectDisk()
     {
         ::SendMessageW(Button(0)->GetSafeHwnd(), BM_CLICK, 0, 0);
         m_shell->Pump();
     }
 
-    // The rows and the list's fonts and icons at the DPI of c.
-    void ExpectListAt(const DpiCase& c)
+    void OpenWizard()
+    {
+        SelectDisk();
+        ::SendMessageW(Pane()->GetDlgItem(IDC_START_BUTTON)->GetSafeHwnd(), BM_CLICK, 0, 0);
+        m_shell->Pump();
+        ASSERT_NE(nullptr, Sheet());
+    }
+
+    // The band's height, the rows and the list's fonts and icons at the DPI of c.
+    void ExpectChooserAt(const DpiCase& c)
     {
         ASSERT_NE(nullptr, Chooser());
+        HWND band = shelltest::FindBand(Frame());
+        ASSERT_NE(nullptr, band);
+        EXPECT_EQ(c.bandHeight, RectInParent(band).bottom - RectInParent(band).top);
+        EXPECT_EQ(c.bandHeight, RectInParent(m_shell->CurrentViewHwnd()).top);
+        EXPECT_EQ(c.bandFontHeight, Band()->FontHeight());
+        EXPECT_EQ(c.bandIndent, Band()->TextIndent());
 
         const RECT first = RectInParent(Button(0)->GetSafeHwnd());
         const RECT second = RectInParent(Button(1)->GetSafeHwnd());
@@ -261,6 +339,17 @@ protected:
         EXPECT_NEAR(chooser.right * 5.0 / 16.0, double(list.right - list.left), 3.0);
     }
 
+    // Skip on the recommendations page leads on to the requirements page,
+    // which the sheet makes only now.
+    void SkipToRequirements()
+    {
+        HWND page = reinterpret_cast<HWND>(::SendMessageW(Sheet(), PSM_GETCURRENTPAGEHWND, 0, 0));
+        ::SendMessageW(::GetDlgItem(page, IDC_REQ_RADIO_SKIP), BM_CLICK, 0, 0);
+        ::SendMessageW(::GetDlgItem(Sheet(), kNextButton), BM_CLICK, 0, 0);
+        m_shell->Pump();
+        ASSERT_NE(page, reinterpret_cast<HWND>(::SendMessageW(Sheet(), PSM_GETCURRENTPAGEHWND, 0, 0)));
+    }
+
     void ExpectPaneIconAt(const DpiCase& c)
     {
         HICON shown = reinterpret_cast<HICON>(
@@ -268,6 +357,42 @@ protected:
         const IconImage image = ReadIcon(shown);
         EXPECT_EQ(c.paneIconSize, image.width);
         EXPECT_EQ(ImageColour(c.paneIconSize), image.centre);
+    }
+
+    // Start, the name, the icon, the description and the notice lie inside
+    // the pane and the window, apart from each other.
+    void ExpectPaneInside(const char* what)
+    {
+        RECT area = {};
+        const RECT pane = ClientOnScreen(Pane()->GetSafeHwnd());
+        const RECT client = ClientOnScreen(Frame());
+        ::IntersectRect(&area, &pane, &client);
+        const std::vector<HWND> controls = VisibleChildren(Pane()->GetSafeHwnd());
+        EXPECT_EQ(5u, controls.size()) << what;
+        ExpectInsideWithoutOverlap(controls, area, what);
+    }
+
+    // Back, Next and Cancel lie inside the window, apart from each other, and
+    // so do the controls of the page on show.
+    void ExpectWizardInside(const char* what)
+    {
+        std::vector<HWND> buttons;
+        for (int id : {kBackButton, kNextButton, IDCANCEL})
+        {
+            HWND button = ::GetDlgItem(Sheet(), id);
+            ASSERT_NE(nullptr, button) << what << ": no button " << id;
+            if (::IsWindowVisible(button))
+                buttons.push_back(button);
+        }
+        EXPECT_GE(buttons.size(), 2u) << what;
+        ExpectInsideWithoutOverlap(buttons, ClientOnScreen(Frame()), what);
+        HWND page = reinterpret_cast<HWND>(::SendMessageW(Sheet(), PSM_GETCURRENTPAGEHWND, 0, 0));
+        ASSERT_NE(nullptr, page);
+        RECT area = {};
+        const RECT pageRect = ClientOnScreen(page);
+        const RECT client = ClientOnScreen(Frame());
+        ::IntersectRect(&area, &pageRect, &client);
+        ExpectInsideWithoutOverlap(VisibleChildren(page), area, what);
     }
 
     const DpiCase* m_case = nullptr;
@@ -287,15 +412,128 @@ TEST_F(DpiTest, ManifestDeclaresPerMonitorAwarenessWithFallbacks)
     EXPECT_NE(std::string::npos, manifest.find(">true/pm</dpiAware>"));
 }
 
-TEST_F(DpiTest, ListRowsFontsAndIconsScaleWithTheDpi)
+TEST_F(DpiTest, FrameBandRowsFontsAndIconsScaleWithTheDpi)
 {
     const DpiCase& c = *m_case;
+    RECT work = {};
+    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    ASSERT_EQ(c.desktop.cx, work.right - work.left) << "the prefix's desktop is not the table's";
+    ASSERT_EQ(c.desktop.cy, work.bottom - work.top) << "the prefix's desktop is not the table's";
     ASSERT_NO_FATAL_FAILURE(StartShell());
-    ExpectListAt(c);
+
+    const RECT frame = ScreenRect(Frame());
+    EXPECT_EQ(c.frame.cx, frame.right - frame.left);
+    EXPECT_EQ(c.frame.cy, frame.bottom - frame.top);
+    EXPECT_LE(std::abs((frame.left + frame.right) - (work.left + work.right)), 1) << Describe(frame);
+    EXPECT_LE(std::abs((frame.top + frame.bottom) - (work.top + work.bottom)), 1) << Describe(frame);
+    EXPECT_TRUE(Contains(work, frame)) << Describe(frame);
+
+    ExpectChooserAt(c);
     SelectDisk();
     ExpectPaneIconAt(c);
     // The name's and the description's fonts: 14 and 10 points at this DPI.
     EXPECT_EQ(-::MulDiv(14, int(c.layoutDpi), 72), FontHeight(Pane()->m_lblName.GetTextFont()));
     EXPECT_EQ(-::MulDiv(10, int(c.layoutDpi), 72), FontHeight(Pane()->m_lblDescription.GetTextFont()));
+}
+
+TEST_F(DpiTest, EveryScreensControlsLieInsideTheWindowApartFromEachOther)
+{
+    ASSERT_NO_FATAL_FAILURE(StartShell());
+    SelectDisk();
+    ExpectPaneInside("description pane");
+    ASSERT_NO_FATAL_FAILURE(OpenWizard());
+    ExpectWizardInside("recommendations page");
+    SkipToRequirements();
+    ExpectWizardInside("requirements page");
+    ::SendMessageW(::GetDlgItem(Sheet(), kNextButton), BM_CLICK, 0, 0);
+    m_shell->Pump();
+    HWND plugin = m_shell->Document()->m_pPluginManager->GetLoadedPluginWindow();
+    ASSERT_NE(nullptr, plugin);
+    EXPECT_EQ(CRect(ClientOnScreen(m_shell->CurrentViewHwnd())), CRect(ScreenRect(plugin)));
+    EXPECT_TRUE(Contains(ClientOnScreen(Frame()), ScreenRect(plugin)));
+}
+
+// WM_DPICHANGED as Windows sends it when the window moves to a screen of
+// another DPI: to 144 dpi from 96, to 96 from the others.
+class DpiChangeTest : public DpiTest
+{
+protected:
+    UINT OtherDpi() const { return m_case->dpi == 96 ? 144 : 96; }
+
+    // Sends the change with a suggested rectangle of the new DPI's size.
+    RECT ChangeDpi()
+    {
+        const DpiCase& to = *CaseFor(OtherDpi());
+        const RECT suggested = {20, 10, 20 + to.frame.cx, 10 + to.frame.cy};
+        ::SendMessageW(Frame(), WM_DPICHANGED, MAKEWPARAM(to.dpi, to.dpi), reinterpret_cast<LPARAM>(&suggested));
+        m_shell->Pump();
+        EXPECT_EQ(CRect(suggested), CRect(ScreenRect(Frame())));
+        return suggested;
+    }
+};
+
+TEST_F(DpiChangeTest, ChooserLaysItselfOutAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(StartShell());
+    SelectDisk();
+    HWND start = Pane()->GetDlgItem(IDC_START_BUTTON)->GetSafeHwnd();
+    const RECT before = RectInParent(start);
+    const int fontBefore = FontHeight(Pane()->m_lblName.GetTextFont());
+
+    ChangeDpi();
+    const DpiCase& to = *CaseFor(OtherDpi());
+    ExpectChooserAt(to);
+    ExpectPaneIconAt(to);
+    const RECT after = RectInParent(start);
+    const double ratio = double(to.layoutDpi) / double(m_case->layoutDpi);
+    EXPECT_NEAR(before.left * ratio, after.left, 2.0);
+    EXPECT_NEAR(before.top * ratio, after.top, 2.0);
+    EXPECT_NEAR((before.right - before.left) * ratio, after.right - after.left, 2.0);
+    EXPECT_NEAR((before.bottom - before.top) * ratio, after.bottom - after.top, 2.0);
+    EXPECT_NEAR(fontBefore * ratio, FontHeight(Pane()->m_lblName.GetTextFont()), 1.0);
+    EXPECT_EQ(-::MulDiv(14, int(to.layoutDpi), 72), FontHeight(Pane()->m_lblName.GetTextFont()));
+    ExpectPaneInside("description pane after the change");
+
+    // The same message again changes nothing.
+    ChangeDpi();
+    EXPECT_EQ(CRect(after), CRect(RectInParent(start)));
+}
+
+TEST_F(DpiChangeTest, WizardLaysItselfOutAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(StartShell());
+    ASSERT_NO_FATAL_FAILURE(OpenWizard());
+    HWND next = ::GetDlgItem(Sheet(), kNextButton);
+    const RECT before = RectInParent(next);
+    const int fontBefore = FontHeight(reinterpret_cast<HFONT>(::SendMessageW(next, WM_GETFONT, 0, 0)));
+
+    ChangeDpi();
+    const DpiCase& to = *CaseFor(OtherDpi());
+    EXPECT_EQ(to.bandHeight, RectInParent(shelltest::FindBand(Frame())).bottom);
+    const double ratio = double(to.layoutDpi) / double(m_case->layoutDpi);
+    const RECT after = RectInParent(next);
+    EXPECT_NEAR((before.right - before.left) * ratio, after.right - after.left, 2.0);
+    EXPECT_NEAR((before.bottom - before.top) * ratio, after.bottom - after.top, 2.0);
+    EXPECT_NEAR(fontBefore * ratio, FontHeight(reinterpret_cast<HFONT>(::SendMessageW(next, WM_GETFONT, 0, 0))), 1.0);
+    ExpectWizardInside("wizard after the change");
+    ASSERT_NO_FATAL_FAILURE(SkipToRequirements());
+    ExpectWizardInside("requirements page made after the change");
+}
+
+TEST_F(DpiChangeTest, HostedPluginGetsTheMessageOnceAndFillsTheView)
+{
+    ASSERT_NO_FATAL_FAILURE(StartShell());
+    shelltest::StartPlugin(*m_shell, L"mem");
+    HWND plugin = m_shell->Document()->m_pPluginManager->GetLoadedPluginWindow();
+    ASSERT_NE(nullptr, plugin);
+    // Also when the plug-in asks for the message to be forwarded.
+    fakeplugins::SetMessages({WM_DPICHANGED});
+    shelltest::PluginMessages().clear();
+
+    ChangeDpi();
+    EXPECT_EQ(1, shelltest::CountOf(shelltest::PluginMessages(), WM_DPICHANGED));
+    const DpiCase& to = *CaseFor(OtherDpi());
+    EXPECT_EQ(to.bandHeight, RectInParent(m_shell->CurrentViewHwnd()).top);
+    EXPECT_EQ(CRect(ClientOnScreen(m_shell->CurrentViewHwnd())), CRect(ScreenRect(plugin)));
 }
 } // namespace

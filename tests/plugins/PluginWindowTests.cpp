@@ -155,6 +155,61 @@ TEST(PluginWindows, EveryToolIsAChildDialogThatFollowsTheHostsSize)
     }
 }
 
+int FontHeightOf(HWND control)
+{
+    LOGFONTW font = {};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)), sizeof(font), &font);
+    return font.lfHeight;
+}
+
+RECT RectInWindow(HWND control, HWND window)
+{
+    RECT rect = {};
+    GetWindowRect(control, &rect);
+    MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+TEST(PluginWindows, EveryToolLaysItselfOutAgainAtTheDpiTheHostSends)
+{
+    for (const Tool& tool : kTools)
+    {
+        SCOPED_TRACE(testing::Message() << tool.folder);
+        PluginTestHost host(tool.folder, tool.library);
+        HWND window = host.CreatePluginWindow();
+        ASSERT_NE(nullptr, window);
+        MoveWindow(window, 0, 0, 1200, 800, TRUE);
+        testsupport::PumpMessages();
+        HWND close = ChildWithText(window, L"Close");
+        ASSERT_NE(nullptr, close);
+        const int fontBefore = FontHeightOf(close);
+        const RECT closeBefore = RectInWindow(close, window);
+        ASSERT_NE(0, fontBefore);
+
+        // Twice the DPI the window was made at, as the shell sends it when it
+        // moves to another screen.
+        HDC screen = GetDC(nullptr);
+        const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+        ReleaseDC(nullptr, screen);
+        RECT suggested = {0, 0, 1200, 800};
+        SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi * 2, dpi * 2), reinterpret_cast<LPARAM>(&suggested));
+        testsupport::PumpMessages();
+
+        EXPECT_NEAR(fontBefore * 2, FontHeightOf(close), 2) << "the font is made again at the new DPI";
+        const RECT closeAfter = RectInWindow(close, window);
+        EXPECT_GT(closeAfter.bottom - closeAfter.top, (closeBefore.bottom - closeBefore.top) * 3 / 2)
+            << "the buttons grow with their font";
+        EXPECT_LE(closeAfter.right, 1200);
+        EXPECT_LE(closeAfter.bottom, 800);
+        for (HWND child : AllChildren(window))
+        {
+            if (GetParent(child) == window && SendMessageW(child, WM_GETFONT, 0, 0) != 0)
+                EXPECT_NEAR(fontBefore * 2, FontHeightOf(child), 2) << WindowText(child).c_str();
+        }
+        SendMessageW(close, BM_CLICK, 0, 0);
+    }
+}
+
 TEST(PluginWindows, AHostStructureOfAnotherVersionIsRefused)
 {
     for (const Tool& tool : kTools)

@@ -14,6 +14,7 @@
 
 #include "app/CaptionWnd.h"
 #include "app/ShellApp.h"
+#include "contracts/PluginManager.h"
 #include "document/PluginView.h"
 #include "res/resource.h"
 #include "tests/fixtures/FixtureCommands.h"
@@ -217,6 +218,25 @@ TEST_F(BadInputTest, AnAutostartPluginThatFailsLeavesTheChooserSayingWhy)
     StartPlugin(shell, 1);
     ASSERT_NE(nullptr, PluginWindow(shell));
     EXPECT_EQ(L"Good - Tessmoor", testsupport::WindowText(shell.FrameHwnd()));
+}
+
+TEST_F(BadInputTest, AnAutostartPluginThatAsksForTheShellsOwnMessagesStillGetsItsViewAndBand)
+{
+    // 32769 is the frame's own view switch: forwarded, the switch to the
+    // plug-in's view would never happen and the band never appear.
+    ASSERT_TRUE(folder.Tree().AddDllPlugin(L"greedy", kUnruly,
+                                           "\"name\": \"Greedy\", \"caption\": \"Greedy at work\", "
+                                           "\"messages\": [32769, \"WM_PAINT\", 133]"));
+    ASSERT_TRUE(folder.Tree().WriteIndex(R"({"autostart": "greedy"})"));
+    shelltest::ShellHarness shell;
+    ASSERT_TRUE(shell.Start());
+    shell.Pump(50);
+    ASSERT_NE(nullptr, PluginWindow(shell))
+        << Utf8(std::wstring(shell.Document()->m_pPluginManager->GetLastPluginFramworkError()));
+    EXPECT_TRUE(IsWindowVisible(PluginWindow(shell)));
+    EXPECT_EQ(L"Greedy at work", BandText(shell));
+    EXPECT_TRUE(IsWindowVisible(shell.App().m_pCaptionWnd->GetSafeHwnd()));
+    EXPECT_TRUE(shell.Document()->m_pPluginManager->GetLoadedPluginMessages().empty());
 }
 
 TEST_F(BadInputTest, PluginFolderProblemsAloneShowNoMessage)

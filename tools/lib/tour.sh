@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Walks the main screens of build/dist on the virtual display, saves one picture
-# of each to the folder given (and a keyboard-only walk, keyboard-*), closes the program and lists the pictures.
+# of each to the folder given (and a keyboard-only walk, keyboard-*, and the
+# main screens again at 144 dpi, 144dpi/*), closes the program and lists the pictures.
 # Called by tools/run.
 set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
@@ -19,11 +20,19 @@ status=$?
   2> >(grep -v 'FS volume label and serial are not available' >&2)
 keyboard_status=$?
 [ $status -eq 0 ] && status=$keyboard_status
+# The same screens at 144 dpi (the prefix of that DPI, on a 1920 x 1080
+# desktop): 144dpi/*.
+mkdir -p "$screens/144dpi"
+TESSMOOR_DPI=144 "$TESSMOOR_ROOT/tools/wine-run" "$BUILD_DIR/bin/TessmoorScreenTour.exe" \
+  "$(windows_path "$BUILD_DIR/dist")" "$(windows_path "$screens/144dpi")" >/dev/null \
+  2> >(grep -v 'FS volume label and serial are not available' >&2)
+dpi_status=$?
+[ $status -eq 0 ] && status=$dpi_status
 shopt -s nullglob
-for bmp in "$screens"/*.bmp; do
+for bmp in "$screens"/*.bmp "$screens"/144dpi/*.bmp; do
   convert "$bmp" "${bmp%.bmp}.png" && rm -f "$bmp"
 done
-pictures=("$screens"/*.png)
+pictures=("$screens"/*.png "$screens"/144dpi/*.png)
 if [ ${#pictures[@]} -eq 0 ]; then
   log "no screenshot was taken"
   exit 1
