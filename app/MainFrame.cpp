@@ -3,7 +3,9 @@
 #include "app/MainFrame.h"
 
 #include <algorithm>
+#include <utility>
 
+#include "app/FrameOwnMessages.h"
 #include "app/ShellApp.h"
 #include "chooser/RightView.h"
 #include "chooser/SplitterView.h"
@@ -19,6 +21,10 @@ constexpr DWORD kStylesCleared = 0xFFF87FFF; // no sizing border, no minimise/ma
 // At 96 dpi.
 constexpr int kFrameWidth = 800;
 constexpr int kFrameHeight = 600;
+// While the end of the session is refused, how often the frame looks whether
+// the tool has stopped, so that the reason goes with it.
+constexpr UINT_PTR kShutdownBlockTimer = 1;
+constexpr UINT kShutdownBlockCheckMs = 500;
 
 // The frame's size at nDpi: 800 x 600 scaled, or, where that does not fit the
 // work area, the largest 4:3 size that does.
@@ -90,6 +96,19 @@ CRuntimeClass* ViewClassFor(UINT nViewId)
 }
 } // namespace
 
+class CMainFrame::WorkScope
+{
+public:
+    WorkScope(CMainFrame& frame, bool bSwitch) : m_frame(frame), m_bSwitch(bSwitch) { m_frame.BeginWork(m_bSwitch); }
+    ~WorkScope() { m_frame.EndWork(m_bSwitch); }
+    WorkScope(const WorkScope&) = delete;
+    WorkScope& operator=(const WorkScope&) = delete;
+
+private:
+    CMainFrame& m_frame;
+    bool m_bSwitch;
+};
+
 IMPLEMENT_DYNCREATE(CMainFrame, CFrameWnd)
 
 BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
@@ -101,9 +120,19 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_REGISTERED_MESSAGE(MessageLibrary::UWM_PLGWNDTOAPP_DISABLECLOSE_MSG, &CMainFrame::OnDisableClose)
     ON_REGISTERED_MESSAGE(MessageLibrary::UWM_MGRTOAPPWIN_REBOOT_MSG, &CMainFrame::OnReboot)
     ON_REGISTERED_MESSAGE(MessageLibrary::UWM_MGRTOAPPWIN_SHUTDOWN_MSG, &CMainFrame::OnShutdown)
+    ON_REGISTERED_MESSAGE(MessageLibrary::UWM_MGRTOAPPWIN_PLUGINENDED_MSG, &CMainFrame::OnPluginEnded)
+    ON_WM_TIMER()
 END_MESSAGE_MAP()
 
-CMainFrame::CMainFrame() : m_nCurrentViewId(0), m_pCurrentView(nullptr)
+// Start-up is under way from the frame's creation until EndStartup.
+CMainFrame::CMainFrame()
+    : m_nCurrentViewId(0),
+      m_pCurrentView(nullptr),
+      m_nWorkDepth(1),
+      m_nSwitchDepth(0),
+      m_bCloseHeld(false),
+      m_nHeldViewId(0),
+      m_bCarryingOutPowerRequest(false)
 {
 }
 
@@ -185,16 +214,27 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     if (message == WM_DPICHANGED)
         return OnDpiChanged(wParam, lParam);
 
+    if (message == WM_CLOSE && m_nWorkDepth > 0)
+    {
+        m_bCloseHeld = true;
+        return 0;
+    }
+
     CShellDoc* pDoc = GetShellDocument();
     PluginManager* pManager = pDoc ? pDoc->m_pPluginManager : nullptr;
+    if (message == WM_QUERYENDSESSION && !AnswerQueryEndSession(pManager))
+        return FALSE;
     if (pManager)
     {
         if (message == WM_CLOSE && pManager->IsAPluginLoaded() && pManager->IsAPluginRunning())
             return 0;
         // Asked afresh for every message: the plug-in may change its set at any
         // time. The one question copies nothing.
-        if (HWND hPluginWnd = pManager->GetForwardTarget(message))
-            return ::SendMessageW(hPluginWnd, message, wParam, lParam);
+        if (!IsFrameOwnMessage(message))
+        {
+            if (HWND hPluginWnd = pManager->GetForwardTarget(message))
+                return ::SendMessageW(hPluginWnd, message, wParam, lParam);
+        }
     }
     return CFrameWnd::WindowProc(message, wParam, lParam);
 }
@@ -242,10 +282,33 @@ CWnd* CMainFrame::FindCurrentView()
     return pCandidate;
 }
 
+void CMainFrame::BeginWork(bool bSwitch)
+{
+    ++m_nWorkDepth;
+    if (bSwitch)
+        ++m_nSwitchDepth;
+}
+
+void CMainFrame::EndWork(bool bSwitch)
+{
+    if (bSwitch && --m_nSwitchDepth == 0 && m_nHeldViewId != 0)
+        PostMessage(WM_APP_SWITCHVIEW, 0, std::exchange(m_nHeldViewId, 0u));
+    // Posted after a held switch, so that the close is judged in the state
+    // the program is left in.
+    if (--m_nWorkDepth == 0 && std::exchange(m_bCloseHeld, false))
+        PostMessage(WM_CLOSE, 0, 0);
+}
+
+void CMainFrame::EndStartup()
+{
+    EndWork(false);
+}
+
 void CMainFrame::SwitchView(UINT nViewId)
 {
     if (nViewId == m_nCurrentViewId)
         return;
+    const WorkScope work(*this, true);
 
     CWnd* pOldView = FindCurrentView();
     CView* pOldFrameworkView = DynamicDowncast<CView>(pOldView);
@@ -308,6 +371,13 @@ void CMainFrame::OnClose()
 
 LRESULT CMainFrame::OnSwitchView(WPARAM, LPARAM lParam)
 {
+    // A request that a nested message loop brings in during a switch waits
+    // for its end; the last one counts.
+    if (m_nSwitchDepth > 0)
+    {
+        m_nHeldViewId = static_cast<UINT>(lParam);
+        return 0;
+    }
     SwitchView(static_cast<UINT>(lParam));
     return 0;
 }
@@ -324,14 +394,66 @@ LRESULT CMainFrame::OnDisableClose(WPARAM, LPARAM)
     return 0;
 }
 
+BOOL CMainFrame::AnswerQueryEndSession(PluginManager* pManager)
+{
+    if (!pManager || !pManager->IsAPluginRunning())
+    {
+        m_shutdownBlock.Clear(m_hWnd);
+        KillTimer(kShutdownBlockTimer);
+        return TRUE;
+    }
+    const PluginMetadata* pRunning = pManager->GetLoadedPluginMetadata();
+    CString format;
+    format.LoadString(IDS_SESSION_END_REFUSED);
+    CString reason;
+    reason.Format(format, (pRunning ? pRunning->GetName() : GetShellApp()->GetAppTitle()).GetString());
+    m_shutdownBlock.Set(m_hWnd, reason);
+    SetTimer(kShutdownBlockTimer, kShutdownBlockCheckMs, nullptr);
+    return FALSE;
+}
+
+void CMainFrame::OnTimer(UINT_PTR nIDEvent)
+{
+    if (nIDEvent != kShutdownBlockTimer)
+        return;
+    CShellDoc* pDoc = GetShellDocument();
+    PluginManager* pManager = pDoc ? pDoc->m_pPluginManager : nullptr;
+    if (!pManager || !pManager->IsAPluginRunning())
+        AnswerQueryEndSession(pManager);
+}
+
+void CMainFrame::CarryOutPowerRequest(bool (PluginManager::*takeRequest)(), void (CShellApp::*carryOut)())
+{
+    CShellDoc* pDoc = GetShellDocument();
+    PluginManager* pManager = pDoc ? pDoc->m_pPluginManager : nullptr;
+    // Taken also while another is carried out: that one is dropped.
+    if (!pManager || !(pManager->*takeRequest)() || m_bCarryingOutPowerRequest)
+        return;
+    const WorkScope work(*this, false);
+    m_bCarryingOutPowerRequest = true;
+    (GetShellApp()->*carryOut)();
+    m_bCarryingOutPowerRequest = false;
+    // Requests made while it was carried out are dropped, not kept for later.
+    pManager->TakeRebootRequest();
+    pManager->TakeShutdownRequest();
+}
+
 LRESULT CMainFrame::OnReboot(WPARAM, LPARAM)
 {
-    GetShellApp()->RebootSystem();
+    CarryOutPowerRequest(&PluginManager::TakeRebootRequest, &CShellApp::RebootSystem);
     return 0;
 }
 
 LRESULT CMainFrame::OnShutdown(WPARAM, LPARAM)
 {
-    GetShellApp()->ShutdownSystem();
+    CarryOutPowerRequest(&PluginManager::TakeShutdownRequest, &CShellApp::ShutdownSystem);
+    return 0;
+}
+
+LRESULT CMainFrame::OnPluginEnded(WPARAM, LPARAM)
+{
+    CWnd* pView = FindCurrentView();
+    if (pView && pView->IsKindOf(RUNTIME_CLASS(CPluginView)))
+        static_cast<CPluginView*>(pView)->OnPluginWindowGone();
     return 0;
 }

@@ -2,10 +2,13 @@
 // the hosted plug-in's messages, guards Close, reboots and shuts down.
 #pragma once
 
+#include "app/ShutdownBlock.h"
 #include "framework/Framework.h"
 #include "res/resource.h"
 
+class CShellApp;
 class CShellDoc;
+class PluginManager;
 
 class CMainFrame : public CFrameWnd
 {
@@ -28,12 +31,35 @@ public:
     // Replaces the current view by the one of the view id (VIEW_CHOOSER to
     // VIEW_DESCRIPTION); other ids and the current one are ignored.
     void SwitchView(UINT nViewId);
+    // The frame is created while the program starts; until this is called a
+    // close is held (see BeginWork).
+    void EndStartup();
+
+    // The reason given to Windows while the end of the session is refused.
+    const CShutdownBlock& GetShutdownBlock() const { return m_shutdownBlock; }
 
     UINT m_nCurrentViewId;
     CView* m_pCurrentView;
 
 protected:
+    // Start-up, a view switch (with the plug-in load inside it) and a restart
+    // or power-off being carried out run nested message loops of message
+    // boxes, plug-in dialogs or the shell, which may dispatch a close or, in a
+    // switch, a further switch. Either would destroy the frame or the views
+    // under the work that is still using them, so they are held, and posted
+    // again once the outermost work has ended: a held close is then carried
+    // out or refused as any other.
+    void BeginWork(bool bSwitch);
+    void EndWork(bool bSwitch);
+    class WorkScope;
+
     CShellDoc* GetShellDocument();
+    // FALSE while the loaded plug-in runs, with the reason naming it given to
+    // Windows; TRUE otherwise, and the reason taken back.
+    BOOL AnswerQueryEndSession(PluginManager* pManager);
+    // Carries out a request of the hosted plug-in that the manager still
+    // holds; a message without one, or during another, does nothing.
+    void CarryOutPowerRequest(bool (PluginManager::*takeRequest)(), void (CShellApp::*carryOut)());
 
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
     afx_msg void OnDestroy();
@@ -48,5 +74,15 @@ protected:
     afx_msg LRESULT OnDisableClose(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnReboot(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnShutdown(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnPluginEnded(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnTimer(UINT_PTR nIDEvent);
     DECLARE_MESSAGE_MAP()
+
+private:
+    int m_nWorkDepth;
+    int m_nSwitchDepth;
+    bool m_bCloseHeld;
+    UINT m_nHeldViewId; // 0: none
+    bool m_bCarryingOutPowerRequest;
+    CShutdownBlock m_shutdownBlock;
 };

@@ -119,16 +119,21 @@ BOOL CShellApp::InitInstance()
     m_pMainWnd->UpdateWindow();
 
     // A loaded plug-in names the window; without one, or when the library
-    // gives no metadata for it, the product name does.
+    // gives no metadata for it, the product name does. The application title
+    // stays the product name either way: the chooser that follows the
+    // plug-in's end shows it, and the next plug-in's title ends with it.
     const PluginMetadata* pLoaded = pManager->IsAPluginLoaded() ? pManager->GetLoadedPluginMetadata() : nullptr;
-    m_strAppTitle = pLoaded ? pLoaded->GetName() : LoadResourceString(IDS_PRODUCT_NAME);
-    m_pMainWnd->SetWindowText(m_strAppTitle);
+    m_strAppTitle = LoadResourceString(IDS_PRODUCT_NAME);
+    m_pMainWnd->SetWindowText(pLoaded ? pLoaded->GetName() : m_strAppTitle);
 
     // An autostart plug-in that could not be loaded leaves the chooser on
     // screen; the user is told which one and why.
     const CString autostartError = pManager->IsAPluginLoaded() ? CString() : pManager->GetAutostartError();
     if (!autostartError.IsEmpty())
         AfxMessageBox(autostartError, MB_OK, 0);
+    // A close that came during start-up is carried out, or refused, now.
+    if (CMainFrame* pMainFrame = GetMainFrame())
+        pMainFrame->EndStartup();
     return TRUE;
 }
 

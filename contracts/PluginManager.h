@@ -54,6 +54,11 @@ public:
     // The loaded plug-in's window when message is in its set, else null: the
     // main window's question for every message, answered without a copy.
     HWND GetForwardTarget(UINT message);
+    // Takes the hosted plug-in's request to restart, or to power off, the
+    // machine: true once for each request that has not yet been taken, so
+    // that a message from anyone else finds nothing to carry out.
+    bool TakeRebootRequest();
+    bool TakeShutdownRequest();
 
     class Impl;
 

@@ -17,7 +17,7 @@ BEGIN_MESSAGE_MAP(CPluginView, CView)
     ON_WM_SETFOCUS()
 END_MESSAGE_MAP()
 
-CPluginView::CPluginView()
+CPluginView::CPluginView() : m_bHosting(false)
 {
 }
 
@@ -69,6 +69,7 @@ void CPluginView::OnInitialUpdate()
 {
     CView::OnInitialUpdate();
     ModifyStyle(0, WS_CLIPCHILDREN, 0);
+    m_bHosting = true;
     if (CShellDoc* pDoc = GetShellDocument())
         pDoc->LoadPluginIntoView(this);
 }
@@ -89,6 +90,20 @@ void CPluginView::OnParentNotify(UINT message, LPARAM lParam)
     // view away under its own initial update.
     if (message != WM_DESTROY || reinterpret_cast<HWND>(lParam) != PluginWindow())
         return;
+    EndHosting();
+}
+
+void CPluginView::OnPluginWindowGone()
+{
+    if (m_bHosting && !PluginWindow())
+        EndHosting();
+}
+
+void CPluginView::EndHosting()
+{
+    if (!m_bHosting)
+        return;
+    m_bHosting = false;
     GetShellApp()->HideCaption();
     if (CShellDoc* pDoc = GetShellDocument())
         pDoc->m_bAlreadyLoaded = false;

@@ -24,16 +24,27 @@ public:
     void OnDraw(CDC* pDC) override;
 
     CShellDoc* GetShellDocument() const;
+    // The library's notice that the hosted plug-in's window has ended, which
+    // comes also when the window ended without telling this view (it had
+    // WS_EX_NOPARENTNOTIFY, another id, or another parent by then).
+    void OnPluginWindowGone();
 
 protected:
     // The loaded plug-in's window, asked of the manager each time; null when
     // there is none or it no longer exists.
     HWND PluginWindow() const;
     void FitPluginWindow();
+    // Hides the band and brings the chooser back, once.
+    void EndHosting();
 
     afx_msg void OnParentNotify(UINT message, LPARAM lParam);
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg LRESULT OnUpdateCaption(WPARAM wParam, LPARAM lParam);
     afx_msg void OnSetFocus(CWnd* pOldWnd);
     DECLARE_MESSAGE_MAP()
+
+private:
+    // From the initial update, which loads or places the plug-in, until the
+    // hosting has ended.
+    bool m_bHosting;
 };

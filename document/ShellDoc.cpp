@@ -10,6 +10,7 @@
 #include "chooser/RightView.h"
 #include "contracts/ErrorLibrary.h"
 #include "contracts/PluginManager.h"
+#include "prereq/PrereqView.h"
 #include "prereq/RecPropPage.h"
 #include "prereq/ReqPropPage.h"
 #include "prereq/ReqPropSheet.h"
@@ -43,10 +44,27 @@ CShellDoc::~CShellDoc()
 {
     delete m_pPluginManager;
     m_pPluginManager = nullptr;
+    DeletePrereqSheet();
+}
+
+void CShellDoc::DeletePrereqSheet()
+{
     delete m_pReqPropSheet; // deletes its pages
     m_pReqPropSheet = nullptr;
     m_pReqPropPage = nullptr;
     m_pRecPropPage = nullptr;
+}
+
+CView* CShellDoc::FindViewOf(CRuntimeClass* pViewClass)
+{
+    POSITION pos = GetFirstViewPosition();
+    while (pos)
+    {
+        CView* pView = GetNextView(pos);
+        if (pView && pView->IsKindOf(pViewClass))
+            return pView;
+    }
+    return nullptr;
 }
 
 BOOL CShellDoc::OnNewDocument()
@@ -84,13 +102,7 @@ std::list<CString> CShellDoc::GetPluginOrder()
 
 RightView* CShellDoc::FindRightView()
 {
-    POSITION pos = GetFirstViewPosition();
-    while (pos)
-    {
-        if (RightView* pPane = DynamicDowncast<RightView>(GetNextView(pos)))
-            return pPane;
-    }
-    return nullptr;
+    return static_cast<RightView*>(FindViewOf(RUNTIME_CLASS(RightView)));
 }
 
 void CShellDoc::ShowPluginDescription(const CString& name, const CString& description, const HICON& icon)
@@ -123,6 +135,8 @@ void CShellDoc::BuildPrereqSheet(const std::list<CString>& recommended, const st
     if (recommended.empty() && required.empty())
         return;
 
+    // Only the chooser starts a wizard, so a sheet still here belongs to no view.
+    DeletePrereqSheet();
     m_pReqPropSheet = new (std::nothrow) CReqPropSheet(L"REQPROPSHEET", nullptr, 0);
     if (!m_pReqPropSheet)
         return;
@@ -142,6 +156,13 @@ void CShellDoc::BuildPrereqSheet(const std::list<CString>& recommended, const st
     m_pReqPropSheet->SetWizardMode();
 
     RequestViewSwitch(VIEW_PREREQ, SwitchDelivery::Sent);
+    // Without the view (its creation failed) nothing takes the sheet over,
+    // and the chooser stays as it was, caption included.
+    if (!FindViewOf(RUNTIME_CLASS(CPrereqView)))
+    {
+        DeletePrereqSheet();
+        return;
+    }
 
     // After the switch, whose own caption step this replaces.
     CString caption = FormatResourceString(IDS_BEFORE_PLUGIN, m_pPluginManager->GetPluginName(m_strPluginID));

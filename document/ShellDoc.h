@@ -39,5 +39,10 @@ public:
     CRecPropPage* m_pRecPropPage;
 
 protected:
+    // Deletes the prerequisites sheet, if there is one, with its pages.
+    void DeletePrereqSheet();
+    // The document's first view of this class, or null.
+    CView* FindViewOf(CRuntimeClass* pViewClass);
+
     DECLARE_MESSAGE_MAP()
 };

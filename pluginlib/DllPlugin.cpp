@@ -8,7 +8,6 @@
 #include <set>
 #include <vector>
 
-#include "contracts/MessageLibrary.h"
 #include "pluginlib/DiagnosticsLog.h"
 #include "pluginlib/DllDependencies.h"
 #include "pluginlib/HostCallReport.h"
@@ -211,7 +210,7 @@ bool SafeDllSearchAvailable()
 } // namespace
 
 DllPlugin::DllPlugin(PluginRecord& record, HWND mainWindow, const std::wstring& language)
-    : HostedPlugin(record), m_mainWindow(mainWindow), m_host()
+    : HostedPlugin(record, mainWindow), m_host()
 {
     g_hostThread = GetCurrentThreadId();
     m_host.cbSize = sizeof(TessmoorHost);
@@ -451,21 +450,19 @@ void WINAPI DllPlugin::SetForwardedMessages(void* context, const UINT* messages,
 
 void WINAPI DllPlugin::RequestReboot(void* context)
 {
-    DllPlugin* plugin = FromContext(context, L"RequestReboot");
-    if (plugin && IsWindow(plugin->m_mainWindow))
+    if (DllPlugin* plugin = FromContext(context, L"RequestReboot"))
     {
         ReportHostCall(L"RequestReboot()");
-        PostMessageW(plugin->m_mainWindow, MessageLibrary::UWM_MGRTOAPPWIN_REBOOT_MSG, 0, 0);
+        plugin->NoteRebootRequest();
     }
 }
 
 void WINAPI DllPlugin::RequestShutdown(void* context)
 {
-    DllPlugin* plugin = FromContext(context, L"RequestShutdown");
-    if (plugin && IsWindow(plugin->m_mainWindow))
+    if (DllPlugin* plugin = FromContext(context, L"RequestShutdown"))
     {
         ReportHostCall(L"RequestShutdown()");
-        PostMessageW(plugin->m_mainWindow, MessageLibrary::UWM_MGRTOAPPWIN_SHUTDOWN_MSG, 0, 0);
+        plugin->NoteShutdownRequest();
     }
 }
 } // namespace pluginlib

@@ -14,7 +14,6 @@ namespace pluginlib
 class DllPlugin : public HostedPlugin
 {
 public:
-    // mainWindow receives the reboot and shutdown requests.
     // language: the tag the plug-in is told, alive as long as this object.
     DllPlugin(PluginRecord& record, HWND mainWindow, const std::wstring& language);
     ~DllPlugin() override;
@@ -37,7 +36,6 @@ private:
     static void WINAPI RequestReboot(void* context);
     static void WINAPI RequestShutdown(void* context);
 
-    HWND m_mainWindow;
     TessmoorHost m_host;
     HMODULE m_module = nullptr;
     std::set<ATOM> m_windowClasses; // the DLL's classes of the windows it made during its creation call

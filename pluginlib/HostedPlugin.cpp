@@ -1,5 +1,10 @@
 #include "pluginlib/HostedPlugin.h"
 
+#include <utility>
+
+#include "contracts/MessageLibrary.h"
+#include "pluginlib/DiagnosticsLog.h"
+#include "pluginlib/WindowsText.h"
 #include "pluginlib/ModuleRelease.h"
 
 namespace pluginlib
@@ -18,8 +23,10 @@ struct Watch
 Watch g_watch;
 } // namespace
 
-HostedPlugin::HostedPlugin(PluginRecord& record)
-    : m_messages(record.Definition().messages.begin(), record.Definition().messages.end()), m_record(record)
+HostedPlugin::HostedPlugin(PluginRecord& record, HWND mainWindow)
+    : m_messages(record.Definition().messages.begin(), record.Definition().messages.end()),
+      m_record(record),
+      m_mainWindow(mainWindow)
 {
 }
 
@@ -40,6 +47,43 @@ bool HostedPlugin::IsRunning() const
 std::set<UINT> HostedPlugin::Messages() const
 {
     return Window() ? m_messages : std::set<UINT>();
+}
+
+bool HostedPlugin::TakeRebootRequest()
+{
+    const bool requested = std::exchange(m_rebootRequested, false);
+    m_powerRequestTaken = m_powerRequestTaken || requested;
+    return requested;
+}
+
+bool HostedPlugin::TakeShutdownRequest()
+{
+    const bool requested = std::exchange(m_shutdownRequested, false);
+    m_powerRequestTaken = m_powerRequestTaken || requested;
+    return requested;
+}
+
+void HostedPlugin::NoteRebootRequest()
+{
+    NotePowerRequest(m_rebootRequested, MessageLibrary::UWM_MGRTOAPPWIN_REBOOT_MSG, L"restart");
+}
+
+void HostedPlugin::NoteShutdownRequest()
+{
+    NotePowerRequest(m_shutdownRequested, MessageLibrary::UWM_MGRTOAPPWIN_SHUTDOWN_MSG, L"power-off");
+}
+
+void HostedPlugin::NotePowerRequest(bool& requested, UINT message, const wchar_t* what)
+{
+    if (m_powerRequestTaken)
+    {
+        LogDiagnostic(L"The plug-in " + Quoted(std::wstring(m_record.Id())) + L" asked for a " + what +
+                      L" after the shell had carried out its earlier request; it is ignored.");
+        return;
+    }
+    requested = true;
+    if (IsWindow(m_mainWindow))
+        PostMessageW(m_mainWindow, message, 0, 0);
 }
 
 HWND HostedPlugin::ForwardTarget(UINT message) const
@@ -75,6 +119,11 @@ void HostedPlugin::WindowGone()
     m_state = State::Ended;
     m_record.RestoreCaptionText();
     OnWindowGone();
+    // The host view hears of a child's end only while the window is its
+    // child with id 0 and without WS_EX_NOPARENTNOTIFY; this notice comes
+    // whatever the plug-in did to its window.
+    if (IsWindow(m_mainWindow))
+        PostMessageW(m_mainWindow, MessageLibrary::UWM_MGRTOAPPWIN_PLUGINENDED_MSG, 0, 0);
 }
 
 void HostedPlugin::StopWatching()

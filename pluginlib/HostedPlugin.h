@@ -1,7 +1,8 @@
 // One hosting of a plug-in: from the start of its window in a host view until
 // that window is destroyed. The hosting ends with the window, whoever destroys
-// it; the object stays until the manager frees it (after the window is gone,
-// so that a DLL is never freed while its code is still on the stack).
+// it, and the main window is told so; the object stays until the manager frees
+// it (after the window is gone, so that a DLL is never freed while its code is
+// still on the stack).
 #pragma once
 
 #include <windows.h>
@@ -16,7 +17,9 @@ namespace pluginlib
 class HostedPlugin
 {
 public:
-    explicit HostedPlugin(PluginRecord& record);
+    // mainWindow hears of the end of the hosting and of the plug-in's
+    // restart and power-off requests.
+    HostedPlugin(PluginRecord& record, HWND mainWindow);
     virtual ~HostedPlugin();
     HostedPlugin(const HostedPlugin&) = delete;
     HostedPlugin& operator=(const HostedPlugin&) = delete;
@@ -32,6 +35,13 @@ public:
     // The window while it is hosted and message is in the set, else null.
     HWND ForwardTarget(UINT message) const;
 
+    // A restart or power-off that the plug-in asked for and the shell has
+    // not taken yet; taking it clears it. Asking again before it is taken
+    // makes no second request, and once one has been taken the machine is
+    // going down: later requests of this hosting are dropped.
+    bool TakeRebootRequest();
+    bool TakeShutdownRequest();
+
 protected:
     enum class State { Created, Starting, Hosting, Ended };
 
@@ -44,10 +54,14 @@ protected:
     void EndHosting();
     virtual bool IsWorking() const = 0;
     virtual void OnWindowGone() {}
+    // Notes the request and tells the main window, unless one was taken.
+    void NoteRebootRequest();
+    void NoteShutdownRequest();
 
     std::set<UINT> m_messages;
 
 private:
+    void NotePowerRequest(bool& requested, UINT message, const wchar_t* what);
     // Watches the hosted window in place of its own window procedure, which
     // it calls for every message: no per-message look-up.
     static LRESULT CALLBACK WatchProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -55,7 +69,11 @@ private:
     void WindowGone();
 
     PluginRecord& m_record;
+    HWND m_mainWindow;
     State m_state = State::Created;
     HWND m_window = nullptr;
+    bool m_rebootRequested = false;
+    bool m_shutdownRequested = false;
+    bool m_powerRequestTaken = false;
 };
 } // namespace pluginlib

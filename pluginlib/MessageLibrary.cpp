@@ -8,3 +8,4 @@ const UINT MessageLibrary::UWM_PLGWNDTOAPP_ENABLECLOSE_MSG = RegisterWindowMessa
 const UINT MessageLibrary::UWM_PLGWNDTOAPP_DISABLECLOSE_MSG = RegisterWindowMessageW(TESSMOOR_MSG_DISABLE_CLOSE);
 const UINT MessageLibrary::UWM_MGRTOAPPWIN_REBOOT_MSG = RegisterWindowMessageW(TESSMOOR_MSG_REBOOT);
 const UINT MessageLibrary::UWM_MGRTOAPPWIN_SHUTDOWN_MSG = RegisterWindowMessageW(TESSMOOR_MSG_SHUTDOWN);
+const UINT MessageLibrary::UWM_MGRTOAPPWIN_PLUGINENDED_MSG = RegisterWindowMessageW(kPluginEndedMessageName);

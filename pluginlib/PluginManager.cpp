@@ -92,6 +92,9 @@ public:
 
     // The hosted plug-in while its window exists, else null.
     HostedPlugin* Loaded() const { return (m_current && m_current->Window()) ? m_current.get() : nullptr; }
+    // The last plug-in hosted, also after its window has gone: a request it
+    // made just before it ended is still its own.
+    HostedPlugin* Current() const { return m_current.get(); }
 
 private:
     int Load(const CString& id, HWND host, std::wstring& reason)
@@ -115,7 +118,7 @@ private:
         std::unique_ptr<HostedPlugin> plugin;
         if (record->Definition().library.empty())
         {
-            plugin = std::make_unique<ProgramPlugin>(*record);
+            plugin = std::make_unique<ProgramPlugin>(*record, m_mainWindow);
         }
         else
         {
@@ -250,6 +253,18 @@ std::set<UINT> PluginManager::GetLoadedPluginMessages()
 {
     HostedPlugin* loaded = m_pImpl->Loaded();
     return loaded ? loaded->Messages() : std::set<UINT>();
+}
+
+bool PluginManager::TakeRebootRequest()
+{
+    HostedPlugin* current = m_pImpl->Current();
+    return current && current->TakeRebootRequest();
+}
+
+bool PluginManager::TakeShutdownRequest()
+{
+    HostedPlugin* current = m_pImpl->Current();
+    return current && current->TakeShutdownRequest();
 }
 
 HWND PluginManager::GetForwardTarget(UINT message)

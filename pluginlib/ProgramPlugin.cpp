@@ -106,7 +106,7 @@ bool IsPlainRelativePath(const std::wstring& path)
 
 } // namespace
 
-ProgramPlugin::ProgramPlugin(PluginRecord& record) : HostedPlugin(record)
+ProgramPlugin::ProgramPlugin(PluginRecord& record, HWND mainWindow) : HostedPlugin(record, mainWindow)
 {
 }
 

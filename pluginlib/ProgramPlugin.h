@@ -10,7 +10,7 @@ namespace pluginlib
 class ProgramPlugin : public HostedPlugin
 {
 public:
-    explicit ProgramPlugin(PluginRecord& record);
+    ProgramPlugin(PluginRecord& record, HWND mainWindow);
     ~ProgramPlugin() override;
 
     bool Start(HWND host, std::wstring& reason) override;

@@ -13,6 +13,7 @@ const std::vector<pluginmanifest::ReservedMessage>& ShellReservedMessages()
         all.push_back({MessageLibrary::UWM_PLGWNDTOAPP_DISABLECLOSE_MSG, "TESSMOOR_MSG_DISABLE_CLOSE"});
         all.push_back({MessageLibrary::UWM_MGRTOAPPWIN_REBOOT_MSG, "TESSMOOR_MSG_REBOOT"});
         all.push_back({MessageLibrary::UWM_MGRTOAPPWIN_SHUTDOWN_MSG, "TESSMOOR_MSG_SHUTDOWN"});
+        all.push_back({MessageLibrary::UWM_MGRTOAPPWIN_PLUGINENDED_MSG, "Tessmoor.ManagerToApp.PluginEnded"});
         return all;
     }();
     return messages;

@@ -27,6 +27,7 @@
 #define IDS_WIZARD_BACK 121         // "< &Back"
 #define IDS_WIZARD_NEXT 122         // "&Next >"
 #define IDS_WIZARD_CANCEL 123       // "Cancel"
+#define IDS_SESSION_END_REFUSED 130 // why Windows may not end the session now
 
 // Description pane (dialog 203)
 #define IDC_START_BUTTON 1100

@@ -4,6 +4,7 @@ IMPLEMENT_DYNAMIC(CIconButton, CButton)
 
 namespace
 {
+// At 96 dpi, scaled to the button's DPI.
 const int kBorder = 3;  // pixels of edge between the face's outline and its content
 const int kPadding = 4; // pixels before the icon and between the icon and the text
 const wchar_t kFontFace[] = L"MS Shell Dlg";
@@ -54,7 +55,9 @@ void CIconButton::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
     DrawFace(dc, rcItem, nState);
 
     CRect rcContent(rcItem);
-    rcContent.DeflateRect(kBorder, kBorder);
+    const UINT nDpi = AfxGetWindowDpi(m_hWnd);
+    const int nBorder = AfxScaleByDpi(kBorder, nDpi);
+    rcContent.DeflateRect(nBorder, nBorder);
     if (nState & ODS_SELECTED)
         rcContent.OffsetRect(1, 1); // the content sinks with the face
     DrawContent(dc, rcContent, nState);
@@ -62,7 +65,7 @@ void CIconButton::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
     if (nState & ODS_FOCUS)
     {
         CRect rcFocus(rcItem);
-        rcFocus.DeflateRect(kBorder, kBorder);
+        rcFocus.DeflateRect(nBorder, nBorder);
         dc.DrawFocusRect(rcFocus);
     }
 
@@ -85,7 +88,8 @@ void CIconButton::DrawFace(CDC& dc, const CRect& rcItem, UINT nState)
 void CIconButton::DrawContent(CDC& dc, CRect rcContent, UINT nState)
 {
     const bool bDisabled = (nState & ODS_DISABLED) != 0;
-    const int xIcon = rcContent.left + kPadding;
+    const int nPadding = AfxScaleByDpi(kPadding, AfxGetWindowDpi(m_hWnd));
+    const int xIcon = rcContent.left + nPadding;
     if (m_hIcon != nullptr && m_nIconWidth > 0 && m_nIconHeight > 0)
     {
         const int yIcon = rcContent.top + (rcContent.Height() - m_nIconHeight) / 2;
@@ -105,7 +109,7 @@ void CIconButton::DrawContent(CDC& dc, CRect rcContent, UINT nState)
     // The text starts after the icon's place, so that captions line up
     // whether or not a button has an icon.
     CRect rcText(rcContent);
-    rcText.left = xIcon + m_nIconWidth + kPadding;
+    rcText.left = xIcon + m_nIconWidth + nPadding;
     if (rcText.left >= rcText.right)
         return;
 

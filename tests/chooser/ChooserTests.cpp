@@ -348,6 +348,22 @@ DialogTemplate ReadDialogTemplate(UINT id)
     return dialog;
 }
 
+// The template's controls are these, in this order.
+template <size_t N> void ExpectItems(const DialogItem (&expected)[N], const DialogTemplate& dialog)
+{
+    ASSERT_EQ(N, dialog.items.size());
+    for (size_t i = 0; i < N; ++i)
+    {
+        const DialogItem& item = dialog.items[i];
+        EXPECT_EQ(expected[i].id, item.id) << "control " << i;
+        EXPECT_EQ(expected[i].style, item.style) << "control " << item.id;
+        EXPECT_EQ(expected[i].exStyle, item.exStyle) << "control " << item.id;
+        EXPECT_EQ(expected[i].position, item.position) << "control " << item.id;
+        EXPECT_EQ(expected[i].windowClass, item.windowClass) << "control " << item.id;
+        EXPECT_EQ(expected[i].text, item.text) << "control " << item.id;
+    }
+}
+
 TEST(ChooserDialogs, DescriptionPaneTemplateHasItsControlsInOrder)
 {
     const DialogTemplate dialog = ReadDialogTemplate(IDD_RIGHTVIEW);
@@ -367,17 +383,7 @@ TEST(ChooserDialogs, DescriptionPaneTemplateHasItsControlsInOrder)
          L"STATIC", L"Desc1"},
         {WS_CHILD | WS_VISIBLE | WS_GROUP | SS_LEFT, 0, CRect(12, 12, 32, 32), IDC_PLUGIN_ICON, L"STATIC", L"Icon0"},
     };
-    ASSERT_EQ(std::size(expected), dialog.items.size());
-    for (size_t i = 0; i < dialog.items.size(); ++i)
-    {
-        const DialogItem& item = dialog.items[i];
-        EXPECT_EQ(expected[i].id, item.id) << "control " << i;
-        EXPECT_EQ(expected[i].style, item.style) << "control " << item.id;
-        EXPECT_EQ(expected[i].exStyle, item.exStyle) << "control " << item.id;
-        EXPECT_EQ(expected[i].position, item.position) << "control " << item.id;
-        EXPECT_EQ(expected[i].windowClass, item.windowClass) << "control " << item.id;
-        EXPECT_EQ(expected[i].text, item.text) << "control " << item.id;
-    }
+    ExpectItems(expected, dialog);
 }
 
 TEST(ChooserDialogs, FormViewDefaultTemplateIsAnEmptyChildForm)
@@ -388,6 +394,39 @@ TEST(ChooserDialogs, FormViewDefaultTemplateIsAnEmptyChildForm)
     EXPECT_EQ(8, dialog.pointSize);
     EXPECT_EQ(L"MS Sans Serif", dialog.face);
     EXPECT_TRUE(dialog.items.empty());
+}
+
+// The wizard's page template lives beside the chooser's in the program's
+// resources and is read back the same way.
+TEST(PrereqDialogs, PageTemplateHasItsControlsInTabOrder)
+{
+    const DialogTemplate dialog = ReadDialogTemplate(IDD_PREREQ_PAGE);
+    EXPECT_EQ(DWORD(WS_CHILD | DS_SETFONT), dialog.style);
+    EXPECT_EQ(CRect(0, 0, 510, 272), dialog.size);
+    EXPECT_EQ(8, dialog.pointSize);
+    EXPECT_EQ(L"MS Shell Dlg", dialog.face);
+
+    const DWORD radio = WS_CHILD | WS_TABSTOP | BS_AUTORADIOBUTTON;
+    const DWORD label = WS_CHILD | SS_LEFT;
+    auto at = [](int x, int y, int cx, int cy) { return CRect(x, y, x + cx, y + cy); };
+    const DialogItem expected[] = {
+        {radio | WS_GROUP, 0, at(20, 25, 9, 8), IDC_REQ_RADIO_0, L"BUTTON", L""},
+        {radio, 0, at(20, 80, 9, 8), IDC_REQ_RADIO_0 + 1, L"BUTTON", L""},
+        {radio, 0, at(20, 135, 9, 8), IDC_REQ_RADIO_0 + 2, L"BUTTON", L""},
+        {radio, 0, at(20, 190, 9, 8), IDC_REQ_RADIO_0 + 3, L"BUTTON", L""},
+        {radio | WS_VISIBLE, 0, at(20, 245, 9, 8), IDC_REQ_RADIO_SKIP, L"BUTTON", L""},
+        {label | WS_GROUP, 0, at(20, 3, 150, 17), IDC_REQ_HEADER, L"STATIC", L"REQ_HEADER"},
+        {label, 0, at(169, 79, 340, 50), IDC_REQ_DESC_0 + 1, L"STATIC", L"REQ_DESC_1"},
+        {label, 0, at(169, 134, 340, 50), IDC_REQ_DESC_0 + 2, L"STATIC", L"REQ_DESC_2"},
+        {label, 0, at(169, 189, 340, 50), IDC_REQ_DESC_0 + 3, L"STATIC", L"REQ_DESC_3"},
+        {label, 0, at(170, 24, 339, 50), IDC_REQ_DESC_0, L"STATIC", L"REQ_DESC_0"},
+        {label | WS_VISIBLE, 0, at(34, 24, 120, 45), IDC_REQ_NAME_0, L"STATIC", L"Static"},
+        {label | WS_VISIBLE, 0, at(34, 79, 126, 45), IDC_REQ_NAME_0 + 1, L"STATIC", L"Static"},
+        {label | WS_VISIBLE, 0, at(34, 134, 126, 45), IDC_REQ_NAME_0 + 2, L"STATIC", L"Static"},
+        {label | WS_VISIBLE, 0, at(34, 189, 126, 45), IDC_REQ_NAME_0 + 3, L"STATIC", L"Static"},
+        {label | WS_VISIBLE, 0, at(34, 244, 126, 15), IDC_REQ_SKIP_LABEL, L"STATIC", L"Static"},
+    };
+    ExpectItems(expected, dialog);
 }
 
 // ---- The fixed splitter --------------------------------------------------

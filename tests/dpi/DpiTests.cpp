@@ -330,6 +330,10 @@ protected:
             const IconImage image = ReadIcon(Button(i)->m_hIcon);
             EXPECT_EQ(c.listIconSize, image.width);
             EXPECT_EQ(ImageColour(c.listIconSize), image.centre);
+            // Drawn after the scaled edge (3 px) and padding (4 px).
+            const int iconLeft = ::MulDiv(3, int(c.layoutDpi), 96) + ::MulDiv(4, int(c.layoutDpi), 96);
+            EXPECT_EQ(ImageColour(c.listIconSize), ButtonPixel(i, iconLeft)) << "icon's first column";
+            EXPECT_NE(ImageColour(c.listIconSize), ButtonPixel(i, iconLeft - 1)) << "before the icon";
         }
 
         // The splitter keeps the list at 5/16 of the chooser's width.
@@ -348,6 +352,25 @@ protected:
         ::SendMessageW(::GetDlgItem(Sheet(), kNextButton), BM_CLICK, 0, 0);
         m_shell->Pump();
         ASSERT_NE(page, reinterpret_cast<HWND>(::SendMessageW(Sheet(), PSM_GETCURRENTPAGEHWND, 0, 0)));
+    }
+
+    // The colour of the button's face at x, half-way down, as it paints itself.
+    COLORREF ButtonPixel(int index, int x)
+    {
+        HWND button = Button(index)->GetSafeHwnd();
+        RECT rect = {};
+        ::GetClientRect(button, &rect);
+        HDC screen = ::GetDC(nullptr);
+        HDC memory = ::CreateCompatibleDC(screen);
+        HBITMAP bitmap = ::CreateCompatibleBitmap(screen, rect.right, rect.bottom);
+        HGDIOBJ old = ::SelectObject(memory, bitmap);
+        ::SendMessageW(button, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT);
+        const COLORREF colour = ::GetPixel(memory, x, rect.bottom / 2);
+        ::SelectObject(memory, old);
+        ::DeleteObject(bitmap);
+        ::DeleteDC(memory);
+        ::ReleaseDC(nullptr, screen);
+        return colour;
     }
 
     void ExpectPaneIconAt(const DpiCase& c)

@@ -185,3 +185,28 @@ TEST(PluginRunnerTest, SaysWhyAPluginIsLeftOut)
     EXPECT_TRUE(runner.WaitForLog(L"Tessmoor would leave this plug-in out of its list"));
     EXPECT_NE(runner.Button(L"&Load again"), nullptr);
 }
+
+TEST(PluginRunnerTest, HasItsTextsInEveryShippedLanguage)
+{
+    const std::wstring exe = KitBin() + L"\\TessmoorPluginRunner.exe";
+    HMODULE module = LoadLibraryExW(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    ASSERT_NE(module, nullptr);
+    const LANGID languages[] = {MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US),
+                                MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN),
+                                MAKELANGID(LANG_FRENCH, SUBLANG_FRENCH),
+                                MAKELANGID(LANG_SPANISH, SUBLANG_SPANISH_MODERN),
+                                MAKELANGID(LANG_ITALIAN, SUBLANG_ITALIAN),
+                                MAKELANGID(LANG_PORTUGUESE, SUBLANG_PORTUGUESE_BRAZILIAN),
+                                MAKELANGID(LANG_RUSSIAN, SUBLANG_RUSSIAN_RUSSIA),
+                                MAKELANGID(LANG_JAPANESE, SUBLANG_JAPANESE_JAPAN),
+                                MAKELANGID(LANG_CHINESE, SUBLANG_CHINESE_SIMPLIFIED),
+                                MAKELANGID(LANG_ARABIC, SUBLANG_ARABIC_EGYPT)};
+    // String ids 1 to 15 are in block 1, 16 to 31 in block 2.
+    for (const LANGID language : languages)
+    {
+        for (const int block : {1, 2})
+            EXPECT_NE(FindResourceExW(module, RT_STRING, MAKEINTRESOURCEW(block), language), nullptr)
+                << "language " << language << ", block " << block;
+    }
+    FreeLibrary(module);
+}

@@ -247,6 +247,53 @@ TEST_F(DllHostingTest, RebootAndShutdownRequestsArePostedToTheMainWindow)
     EXPECT_EQ(windows.HostReceived(MessageLibrary::UWM_MGRTOAPPWIN_SHUTDOWN_MSG), 0);
 }
 
+TEST_F(DllHostingTest, OneRestartOrPowerOffIsTakenForEachHosting)
+{
+    EXPECT_FALSE(Manager().TakeRebootRequest());
+    EXPECT_FALSE(Manager().TakeShutdownRequest());
+    // A foreign context makes no request.
+    Command(fixture::CallWithForeignContext);
+    EXPECT_FALSE(Manager().TakeRebootRequest());
+    EXPECT_FALSE(Manager().TakeShutdownRequest());
+
+    // Asked three times before it is taken: still one request.
+    for (int i = 0; i < 3; ++i)
+        Command(fixture::RequestReboot);
+    EXPECT_TRUE(Manager().TakeRebootRequest());
+    EXPECT_FALSE(Manager().TakeRebootRequest());
+    EXPECT_FALSE(Manager().TakeShutdownRequest());
+
+    // Once one is taken the machine is going down: this hosting asks no more.
+    Command(fixture::RequestShutdown);
+    Command(fixture::RequestReboot);
+    EXPECT_FALSE(Manager().TakeShutdownRequest());
+    EXPECT_FALSE(Manager().TakeRebootRequest());
+
+    // The next hosting may ask again, also just before its window ends.
+    Command(fixture::DestroySelf);
+    ASSERT_EQ(Load(L"fix"), ErrorLibrary::SUCCESSFUL) << WideToUtf8(LastError());
+    window = Manager().GetLoadedPluginWindow();
+    Command(fixture::RequestShutdown);
+    Command(fixture::DestroySelf);
+    EXPECT_TRUE(Manager().TakeShutdownRequest());
+    EXPECT_FALSE(Manager().TakeShutdownRequest());
+}
+
+TEST_F(DllHostingTest, TheEndOfThePluginsWindowIsPostedToTheMainWindow)
+{
+    // Another id and another parent by the time it ends: the host view hears
+    // nothing of it, the main window is told all the same.
+    SetWindowLongPtrW(window, GWLP_ID, 9);
+    SetParent(window, nullptr);
+    Command(fixture::DestroySelf);
+    EXPECT_EQ(windows.MainReceived(MessageLibrary::UWM_MGRTOAPPWIN_PLUGINENDED_MSG), 0); // posted, not sent
+    ASSERT_TRUE(PumpUntil([&] { return windows.MainReceived(MessageLibrary::UWM_MGRTOAPPWIN_PLUGINENDED_MSG) == 1; }));
+    testsupport::PumpMessages(50);
+    EXPECT_EQ(windows.MainReceived(MessageLibrary::UWM_MGRTOAPPWIN_PLUGINENDED_MSG), 1);
+    EXPECT_EQ(windows.HostReceived(MessageLibrary::UWM_MGRTOAPPWIN_PLUGINENDED_MSG), 0);
+    EXPECT_FALSE(Manager().IsAPluginLoaded());
+}
+
 TEST_F(DllHostingTest, ThePluginsMessagesReachTheHostViewAndTheMainWindow)
 {
     Command(fixture::SendUpdateCaption);
@@ -299,6 +346,7 @@ TEST(RegisteredMessagesTest, HaveTheNamesOfThePluginHeader)
         {MessageLibrary::UWM_PLGWNDTOAPP_DISABLECLOSE_MSG, TESSMOOR_MSG_DISABLE_CLOSE},
         {MessageLibrary::UWM_MGRTOAPPWIN_REBOOT_MSG, TESSMOOR_MSG_REBOOT},
         {MessageLibrary::UWM_MGRTOAPPWIN_SHUTDOWN_MSG, TESSMOOR_MSG_SHUTDOWN},
+        {MessageLibrary::UWM_MGRTOAPPWIN_PLUGINENDED_MSG, kPluginEndedMessageName},
     };
     std::set<UINT> distinct;
     for (const auto& message : messages)

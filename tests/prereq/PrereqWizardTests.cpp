@@ -14,7 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "app/CaptionWnd.h"
 #include "app/MainFrame.h"
+#include "app/ShellApp.h"
 #include "document/ShellDoc.h"
 #include "prereq/PrereqView.h"
 #include "prereq/RecPropPage.h"
@@ -310,18 +312,139 @@ TEST_F(PrereqWizardTest, SheetFillsTheViewAndFollowsItsSizeWhileItsInsideStaysPu
     EXPECT_TRUE(SameRect(cancelBefore, RectInParent(::GetDlgItem(Sheet(), IDCANCEL))));
 }
 
+// A wizard sheet that counts the attempts to make its window.
+class CountingSheet : public CReqPropSheet
+{
+public:
+    CountingSheet() : CReqPropSheet(L"REQPROPSHEET", nullptr, 0) {}
+    BOOL Create(CWnd* pParentWnd, DWORD dwStyle, DWORD dwExStyle) override
+    {
+        ++m_nCreateCalls;
+        return CReqPropSheet::Create(pParentWnd, dwStyle, dwExStyle);
+    }
+    int m_nCreateCalls = 0;
+};
+
 TEST_F(PrereqWizardTest, SecondInitialUpdateMakesNoSecondSheet)
 {
-    ASSERT_NO_FATAL_FAILURE(StartWizard({L"A"}, {}));
-    HWND sheet = Sheet();
+    // The sheet is built as the document builds it, but counts its Create
+    // calls: the framework refuses a second window of one sheet by itself,
+    // so only the count shows whether the view asked for one.
+    AddPlugin(STARTED, L"Started", L"The started plug-in", {L"A"}, {});
+    m_shell = std::make_unique<shelltest::ShellHarness>();
+    ASSERT_TRUE(m_shell->Start());
+    Doc()->m_strPluginID = STARTED;
+    auto* sheet = new CountingSheet;
+    Doc()->m_pReqPropSheet = sheet;
+    Doc()->m_pRecPropPage = new CRecPropPage;
+    sheet->AddPage(Doc()->m_pRecPropPage);
+    sheet->SetWizardMode();
+    m_shell->SendSwitchView(VIEW_PREREQ);
+    ASSERT_NE(nullptr, Sheet());
+    ASSERT_EQ(1, sheet->m_nCreateCalls);
+    HWND sheetWindow = Sheet();
+
     static_cast<CView*>(m_shell->CurrentView())->OnInitialUpdate();
     m_shell->Pump();
 
+    EXPECT_EQ(1, sheet->m_nCreateCalls);
     int children = 0;
     for (HWND child = ::GetWindow(m_shell->CurrentViewHwnd(), GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
         ++children;
     EXPECT_EQ(1, children);
-    EXPECT_EQ(sheet, Sheet());
+    EXPECT_EQ(sheetWindow, Sheet());
+}
+
+// While it lives, the frame's next views cannot be created: the creation of
+// any window in the frame's view pane is refused. The sheet and pages that
+// the document holds at that moment are watched for their deletes.
+class ViewCreationRefused
+{
+public:
+    ViewCreationRefused(HWND frame, CShellDoc* doc) : m_hook(nullptr)
+    {
+        s_frame = frame;
+        s_doc = doc;
+        m_hook = ::SetWindowsHookExW(WH_CBT, Hook, nullptr, ::GetCurrentThreadId());
+    }
+    ~ViewCreationRefused()
+    {
+        ::UnhookWindowsHookEx(m_hook);
+        s_frame = nullptr;
+    }
+    ViewCreationRefused(const ViewCreationRefused&) = delete;
+    ViewCreationRefused& operator=(const ViewCreationRefused&) = delete;
+
+    static const void* s_sheet;
+    static std::vector<const void*> s_pages;
+
+private:
+    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam)
+    {
+        if (code == HCBT_CREATEWND)
+        {
+            const CREATESTRUCTW* create = reinterpret_cast<CBT_CREATEWNDW*>(lParam)->lpcs;
+            if (create->hwndParent == s_frame && create->hMenu == reinterpret_cast<HMENU>(AFX_IDW_PANE_FIRST))
+            {
+                s_sheet = s_doc->m_pReqPropSheet;
+                deletewatch::Watch(s_sheet);
+                for (const void* page :
+                     {static_cast<const void*>(s_doc->m_pRecPropPage), static_cast<const void*>(s_doc->m_pReqPropPage)})
+                {
+                    deletewatch::Watch(page);
+                    s_pages.push_back(page);
+                }
+                return 1;
+            }
+        }
+        return ::CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+
+    static HWND s_frame;
+    static CShellDoc* s_doc;
+    HHOOK m_hook;
+};
+HWND ViewCreationRefused::s_frame = nullptr;
+CShellDoc* ViewCreationRefused::s_doc = nullptr;
+const void* ViewCreationRefused::s_sheet = nullptr;
+std::vector<const void*> ViewCreationRefused::s_pages;
+
+TEST_F(PrereqWizardTest, FailedSwitchToTheWizardDeletesItsSheetAndKeepsTheChooserAsItWas)
+{
+    AddPlugin(STARTED, L"Started", L"The started plug-in", {L"A"}, {L"B"});
+    m_shell = std::make_unique<shelltest::ShellHarness>();
+    ASSERT_TRUE(m_shell->Start());
+    m_shell->Pump();
+    HWND chooser = m_shell->CurrentViewHwnd();
+    CCaptionWnd* band = m_shell->App().m_pCaptionWnd;
+    ASSERT_NE(nullptr, band);
+    ASSERT_EQ(L"Choose a program", std::wstring(band->GetText().GetString()));
+    Doc()->m_strPluginID = STARTED;
+    {
+        ViewCreationRefused refused(m_shell->FrameHwnd(), Doc());
+        Doc()->BuildPrereqSheet({L"A"}, {L"B"});
+        m_shell->Pump();
+    }
+    ASSERT_NE(nullptr, ViewCreationRefused::s_sheet) << "no view creation was tried";
+
+    EXPECT_EQ(chooser, m_shell->CurrentViewHwnd());
+    EXPECT_EQ(0u, m_shell->Frame()->m_nCurrentViewId);
+    EXPECT_EQ(nullptr, Doc()->m_pReqPropSheet);
+    EXPECT_EQ(nullptr, Doc()->m_pRecPropPage);
+    EXPECT_EQ(nullptr, Doc()->m_pReqPropPage);
+    EXPECT_EQ(1, deletewatch::DeleteCount(ViewCreationRefused::s_sheet));
+    for (const void* page : ViewCreationRefused::s_pages)
+        EXPECT_EQ(1, deletewatch::DeleteCount(page));
+    ASSERT_EQ(band, m_shell->App().m_pCaptionWnd);
+    EXPECT_EQ(L"Choose a program", std::wstring(band->GetText().GetString()));
+    EXPECT_TRUE(::IsWindowVisible(band->GetSafeHwnd()));
+
+    // The next Start builds a wizard that works, with its caption.
+    Doc()->BuildPrereqSheet({L"A"}, {L"B"});
+    m_shell->Pump();
+    EXPECT_EQ(UINT(VIEW_PREREQ), m_shell->Frame()->m_nCurrentViewId);
+    ASSERT_NE(nullptr, Sheet());
+    EXPECT_EQ(L"Before Started", std::wstring(m_shell->App().m_pCaptionWnd->GetText().GetString()));
 }
 
 TEST_F(PrereqWizardTest, LeavingTheWizardDeletesTheSheetAndBothPagesOnce)

@@ -23,6 +23,7 @@ namespace
 {
 constexpr int kFirstPluginButton = 2001;
 constexpr int kStartButton = 1100;
+constexpr int kViewPane = 0xE900;       // the frame's current view
 constexpr int kMessageBoxText = 0xFFFF; // the static control of a message box
 
 std::wstring DistFolder()
@@ -275,6 +276,8 @@ TEST(SafeLoading, DecoysInTheCurrentFolderAndOnPathAreNeverUsed)
     // A program that is neither in its folder nor in the system directory.
     ASSERT_TRUE(
         tree.WriteManifest(L"program", "{\"name\": \"Program\", \"program\": " + JsonString(kDecoyPrograms[1]) + "}"));
+    // A plug-in that asks for the restart and the power-off.
+    ASSERT_TRUE(tree.AddDllPlugin(L"restart", L"FixturePlugin.dll", "\"name\": \"Restart\""));
 
     TempFolder decoys(L"TessmoorDecoys");
     const std::wstring places[] = {decoys.Path() + L"\\current", decoys.Path() + L"\\on path"};
@@ -319,7 +322,18 @@ TEST(SafeLoading, DecoysInTheCurrentFolderAndOnPathAreNeverUsed)
     for (const std::wstring& module : ModulesOf(shell.ProcessId()))
         EXPECT_FALSE(StartsWith(module, decoys.Path())) << "loaded: " << Utf8(module);
 
-    // Restart and power-off under Windows PE run the system's wpeutil.
+    // Restart and power-off that the hosted plug-in asks for run the
+    // system's wpeutil under Windows PE; one of them for each hosting.
+    auto hostRestartPlugin = [&] {
+        StartPlugin(main, kFirstPluginButton + 3);
+        HWND plugin = nullptr;
+        e2e::WaitUntil([&] {
+            HWND view = GetDlgItem(main, kViewPane);
+            plugin = view ? GetDlgItem(view, 0) : nullptr;
+            return plugin != nullptr && e2e::ClassOf(plugin) == L"TessmoorFixturePluginWindow";
+        });
+        return plugin;
+    };
     {
         const std::wstring systemWpeutil = SystemDirectory() + L"\\wpeutil.exe";
         PlacedFile wpeutil(FixturePath(L"FixtureDecoyProgram.exe"), systemWpeutil);
@@ -327,9 +341,15 @@ TEST(SafeLoading, DecoysInTheCurrentFolderAndOnPathAreNeverUsed)
         ASSERT_TRUE(wpeutil.Placed()) << "a wpeutil.exe is already in the system directory";
         // Without the marker the requests would restart this Wine session.
         ASSERT_TRUE(WindowsPEMarker::Present());
-        PostMessageW(main, RegisterWindowMessageW(TESSMOOR_MSG_REBOOT), 0, 0);
+        HWND plugin = hostRestartPlugin();
+        ASSERT_NE(nullptr, plugin);
+        SendMessageW(plugin, fixture::RequestReboot, 0, 0);
         EXPECT_TRUE(e2e::WaitUntil([&] { return Contains(ReadUtf16File(systemWpeutil + L".started"), L"Reboot"); }));
-        PostMessageW(main, RegisterWindowMessageW(TESSMOOR_MSG_SHUTDOWN), 0, 0);
+        SendMessageW(plugin, fixture::DestroySelf, 0, 0);
+        ASSERT_NE(nullptr, WaitForControl(main, kFirstPluginButton));
+        plugin = hostRestartPlugin();
+        ASSERT_NE(nullptr, plugin);
+        SendMessageW(plugin, fixture::RequestShutdown, 0, 0);
         EXPECT_TRUE(e2e::WaitUntil([&] { return Contains(ReadUtf16File(systemWpeutil + L".started"), L"Shutdown"); }));
     }
 

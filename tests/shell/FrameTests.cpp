@@ -1,10 +1,13 @@
 // The main frame: view switching, message forwarding to the plug-in, the
-// Close guard, the Close command's state, AutoPlay, reboot and shutdown.
+// Close guard and the closes held during work, the end of the session, the
+// Close command's state, AutoPlay, reboot and shutdown.
 #include "tests/shell/ShellTestSupport.h"
 
 #include <set>
 
+#include "app/FrameOwnMessages.h"
 #include "chooser/SplitterView.h"
+#include "contracts/ErrorLibrary.h"
 #include "contracts/MessageLibrary.h"
 #include "document/PluginView.h"
 #include "res/resource.h"
@@ -302,31 +305,72 @@ TEST_F(FrameTest, MessagesInThePluginsSetGoToThePluginWindowOnly)
     ASSERT_NO_FATAL_FAILURE(ShowLoadedPlugin(shell));
     const UINT wanted = WM_APP + 7;
     const UINT notWanted = WM_APP + 8;
-    const UINT disableClose = MessageLibrary::UWM_PLGWNDTOAPP_DISABLECLOSE_MSG;
-    fakeplugins::SetMessages({wanted, disableClose, static_cast<UINT>(WM_APP_SWITCHVIEW)});
-    AnsweredMessages() = {wanted};
+    const UINT wantedToo = WM_KEYDOWN;
+    fakeplugins::SetMessages({wanted, wantedToo});
+    AnsweredMessages() = {wanted, wantedToo};
     HWND frame = shell.FrameHwnd();
-    HWND view = shell.CurrentViewHwnd();
     PluginMessages().clear();
 
     EXPECT_EQ(kPluginAnswer, ::SendMessageW(frame, wanted, 1, 2));
+    EXPECT_EQ(kPluginAnswer, ::SendMessageW(frame, wantedToo, 1, 2));
     EXPECT_EQ(0, ::SendMessageW(frame, notWanted, 1, 2));
-    ::SendMessageW(frame, disableClose, 0, 0);
-    ::SendMessageW(frame, WM_APP_SWITCHVIEW, 0, VIEW_CHOOSER);
 
     EXPECT_EQ(1, CountOf(PluginMessages(), wanted));
+    EXPECT_EQ(1, CountOf(PluginMessages(), wantedToo));
     EXPECT_EQ(0, CountOf(PluginMessages(), notWanted));
-    EXPECT_EQ(1, CountOf(PluginMessages(), disableClose));
-    EXPECT_EQ(1, CountOf(PluginMessages(), WM_APP_SWITCHVIEW));
-    // The frame's own handlers did not run.
-    EXPECT_FALSE(IsCloseGrayed(frame));
-    EXPECT_EQ(view, shell.CurrentViewHwnd());
 
     // The set is asked afresh for each message.
     fakeplugins::SetMessages({});
     PluginMessages().clear();
     ::SendMessageW(frame, wanted, 1, 2);
     EXPECT_EQ(0, CountOf(PluginMessages(), wanted));
+}
+
+TEST_F(FrameTest, TheFramesOwnMessagesStayWithItWhateverThePluginAsksFor)
+{
+    ShellHarness shell;
+    ASSERT_NO_FATAL_FAILURE(ShowLoadedPlugin(shell));
+    const UINT disableClose = MessageLibrary::UWM_PLGWNDTOAPP_DISABLECLOSE_MSG;
+    fakeplugins::SetMessages({disableClose, static_cast<UINT>(WM_APP_SWITCHVIEW), WM_PAINT, WM_NCPAINT});
+    AnsweredMessages() = {disableClose, static_cast<UINT>(WM_APP_SWITCHVIEW), WM_PAINT, WM_NCPAINT};
+    HWND frame = shell.FrameHwnd();
+    HWND view = shell.CurrentViewHwnd();
+    PluginMessages().clear();
+
+    // Painted by the frame itself, so that it is validated.
+    ::RedrawWindow(frame, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW);
+    EXPECT_FALSE(::GetUpdateRect(frame, nullptr, FALSE));
+    ::SendMessageW(frame, disableClose, 0, 0);
+    EXPECT_TRUE(IsCloseGrayed(frame));
+    ::SendMessageW(frame, WM_APP_SWITCHVIEW, 0, VIEW_CHOOSER);
+    EXPECT_NE(view, shell.CurrentViewHwnd());
+    EXPECT_EQ(static_cast<UINT>(VIEW_CHOOSER), shell.Frame()->m_nCurrentViewId);
+
+    for (UINT message : {disableClose, static_cast<UINT>(WM_APP_SWITCHVIEW), UINT(WM_PAINT), UINT(WM_NCPAINT)})
+        EXPECT_EQ(0, CountOf(PluginMessages(), message)) << "message " << message << " reached the plug-in";
+}
+
+TEST_F(FrameTest, TheFramesOwnMessagesAreTheSwitchTheLibrarysPaintingAndItsLifeCycle)
+{
+    const UINT own[] = {static_cast<UINT>(WM_APP_SWITCHVIEW),
+                        MessageLibrary::UWM_PLGWNDTOAPP_UPDCAPTION_MSG,
+                        MessageLibrary::UWM_PLGWNDTOAPP_ENABLECLOSE_MSG,
+                        MessageLibrary::UWM_PLGWNDTOAPP_DISABLECLOSE_MSG,
+                        MessageLibrary::UWM_MGRTOAPPWIN_REBOOT_MSG,
+                        MessageLibrary::UWM_MGRTOAPPWIN_SHUTDOWN_MSG,
+                        MessageLibrary::UWM_MGRTOAPPWIN_PLUGINENDED_MSG,
+                        WM_PAINT,
+                        WM_NCPAINT,
+                        WM_NCCREATE,
+                        WM_CREATE,
+                        WM_DESTROY,
+                        WM_NCDESTROY};
+    for (UINT message : own)
+        EXPECT_TRUE(IsFrameOwnMessage(message)) << message;
+    // What a plug-in may have: the Close, keys, sizes, its own WM_APP messages.
+    for (UINT message : {UINT(WM_CLOSE), UINT(WM_KEYDOWN), UINT(WM_SIZE), UINT(WM_APP), UINT(WM_APP + 2),
+                         UINT(WM_DEVICECHANGE), UINT(WM_QUERYENDSESSION)})
+        EXPECT_FALSE(IsFrameOwnMessage(message)) << message;
 }
 
 TEST_F(FrameTest, PluginGraysAndEnablesClose)
@@ -347,10 +391,11 @@ TEST_F(FrameTest, RebootAndShutdownOutsideWindowsPEGoThroughOSSystem)
     {
         UINT message;
         const wchar_t* call;
+        void (*request)();
     };
     const Case cases[] = {
-        {MessageLibrary::UWM_MGRTOAPPWIN_REBOOT_MSG, L"Reboot"},
-        {MessageLibrary::UWM_MGRTOAPPWIN_SHUTDOWN_MSG, L"Shutdown"},
+        {MessageLibrary::UWM_MGRTOAPPWIN_REBOOT_MSG, L"Reboot", &fakeplugins::RequestReboot},
+        {MessageLibrary::UWM_MGRTOAPPWIN_SHUTDOWN_MSG, L"Shutdown", &fakeplugins::RequestShutdown},
     };
     for (const Case& c : cases)
     {
@@ -358,6 +403,7 @@ TEST_F(FrameTest, RebootAndShutdownOutsideWindowsPEGoThroughOSSystem)
         SetUp();
         ShellHarness shell;
         ASSERT_TRUE(shell.Start());
+        c.request();
         EXPECT_EQ(0, ::SendMessageW(shell.FrameHwnd(), c.message, 0, 0));
         EXPECT_EQ((std::vector<std::wstring>{L"IsPE:false", c.call}), fakeossystem::Calls());
         EXPECT_NE(nullptr, shell.Frame()); // the program does not close itself
@@ -370,10 +416,11 @@ TEST_F(FrameTest, RebootAndShutdownUnderWindowsPERunWpeutilFromTheSystemDirector
     {
         UINT message;
         const wchar_t* argument;
+        void (*request)();
     };
     const Case cases[] = {
-        {MessageLibrary::UWM_MGRTOAPPWIN_REBOOT_MSG, L"Reboot"},
-        {MessageLibrary::UWM_MGRTOAPPWIN_SHUTDOWN_MSG, L"Shutdown"},
+        {MessageLibrary::UWM_MGRTOAPPWIN_REBOOT_MSG, L"Reboot", &fakeplugins::RequestReboot},
+        {MessageLibrary::UWM_MGRTOAPPWIN_SHUTDOWN_MSG, L"Shutdown", &fakeplugins::RequestShutdown},
     };
     for (const Case& c : cases)
     {
@@ -384,6 +431,7 @@ TEST_F(FrameTest, RebootAndShutdownUnderWindowsPERunWpeutilFromTheSystemDirector
         fakeossystem::SetIsPE(true);
         ShellHarness shell;
         ASSERT_TRUE(shell.Start());
+        c.request();
         EXPECT_EQ(0, ::SendMessageW(shell.FrameHwnd(), c.message, 0, 0));
         EXPECT_EQ(std::vector<std::wstring>{L"IsPE:true"}, fakeossystem::Calls());
 
@@ -392,6 +440,217 @@ TEST_F(FrameTest, RebootAndShutdownUnderWindowsPERunWpeutilFromTheSystemDirector
         std::wstring expected = wpeutil.SystemCopy() + L"|" + c.argument;
         EXPECT_EQ(0, lstrcmpiW(expected.c_str(), runs[0].c_str())) << "ran: " << testing::PrintToString(runs[0]);
     }
+}
+
+TEST_F(FrameTest, RebootAndShutdownActOnlyOnceOnEachRequestOfTheHostedPlugin)
+{
+    struct Case
+    {
+        UINT message;
+        const wchar_t* call;
+        void (*request)();
+    };
+    const Case cases[] = {
+        {MessageLibrary::UWM_MGRTOAPPWIN_REBOOT_MSG, L"Reboot", &fakeplugins::RequestReboot},
+        {MessageLibrary::UWM_MGRTOAPPWIN_SHUTDOWN_MSG, L"Shutdown", &fakeplugins::RequestShutdown},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.call);
+        SetUp();
+        ShellHarness shell;
+        ASSERT_NO_FATAL_FAILURE(ShowLoadedPlugin(shell));
+        fakeplugins::SetRunning(true);
+        // Anyone's message alone: nothing.
+        for (int i = 0; i < 3; ++i)
+            ::PostMessageW(shell.FrameHwnd(), c.message, 0, 0);
+        shell.Pump();
+        EXPECT_TRUE(fakeossystem::Calls().empty());
+
+        // One request, carried out once however many messages come.
+        c.request();
+        for (int i = 0; i < 200; ++i)
+            ::PostMessageW(shell.FrameHwnd(), c.message, 0, 0);
+        shell.Pump();
+        EXPECT_EQ((std::vector<std::wstring>{L"IsPE:false", c.call}), fakeossystem::Calls());
+        EXPECT_NE(nullptr, shell.Frame());
+    }
+}
+
+TEST_F(FrameTest, RequestsMadeWhileOneIsCarriedOutAreDropped)
+{
+    fakeossystem::SetDuringCall([] {
+        // The plug-in asks again, and the message comes at once.
+        fakeplugins::RequestReboot();
+        fakeplugins::RequestShutdown();
+        HWND frame = AfxGetMainWnd()->GetSafeHwnd();
+        ::SendMessageW(frame, MessageLibrary::UWM_MGRTOAPPWIN_REBOOT_MSG, 0, 0);
+        ::SendMessageW(frame, MessageLibrary::UWM_MGRTOAPPWIN_SHUTDOWN_MSG, 0, 0);
+        ::PostMessageW(frame, MessageLibrary::UWM_MGRTOAPPWIN_SHUTDOWN_MSG, 0, 0);
+    });
+    ShellHarness shell;
+    ASSERT_NO_FATAL_FAILURE(ShowLoadedPlugin(shell));
+    fakeplugins::RequestReboot();
+    ::SendMessageW(shell.FrameHwnd(), MessageLibrary::UWM_MGRTOAPPWIN_REBOOT_MSG, 0, 0);
+    shell.Pump();
+    fakeossystem::SetDuringCall(nullptr);
+    EXPECT_EQ((std::vector<std::wstring>{L"IsPE:false", L"Reboot"}), fakeossystem::Calls());
+}
+
+TEST_F(FrameTest, EndOfTheSessionIsRefusedWhileThePluginRunsWithItsNameAsTheReason)
+{
+    ShellHarness shell;
+    ASSERT_TRUE(shell.Start());
+    HWND frame = shell.FrameHwnd();
+    EXPECT_TRUE(::SendMessageW(frame, WM_QUERYENDSESSION, 0, 0)) << "the chooser";
+
+    fakeplugins::AddPlugin(Plugin(L"disk", L"Disk Check"), L"Disk");
+    UseRecordingPluginWindows();
+    StartPlugin(shell, L"disk");
+    EXPECT_TRUE(::SendMessageW(frame, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF)) << "loaded, not running";
+    EXPECT_FALSE(shell.Frame()->GetShutdownBlock().IsSet());
+
+    // Also when the plug-in asks for the message itself: it is busy.
+    fakeplugins::SetRunning(true);
+    fakeplugins::SetMessages({WM_QUERYENDSESSION});
+    AnsweredMessages() = {WM_QUERYENDSESSION};
+    PluginMessages().clear();
+    EXPECT_FALSE(::SendMessageW(frame, WM_QUERYENDSESSION, 0, 0));
+    EXPECT_FALSE(::SendMessageW(frame, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF));
+    EXPECT_EQ(0, CountOf(PluginMessages(), WM_QUERYENDSESSION));
+    const CShutdownBlock& block = shell.Frame()->GetShutdownBlock();
+    EXPECT_TRUE(block.IsSet());
+    EXPECT_EQ(L"Disk Check is still at work. Let it finish before you sign out, restart or shut down.",
+              std::wstring(block.Reason().GetString()));
+
+    // The reason goes once the tool has stopped, without a further query.
+    fakeplugins::SetRunning(false);
+    for (int i = 0; i < 100 && block.IsSet(); ++i)
+        shell.Pump(50);
+    EXPECT_FALSE(block.IsSet());
+    fakeplugins::SetMessages({});
+    EXPECT_TRUE(::SendMessageW(frame, WM_QUERYENDSESSION, 0, 0));
+}
+
+// The plug-in's creation call runs a nested message loop (a dialog of its
+// own) after something was posted to the frame; or the load fails and its
+// message box runs one. What the frame got there waits for the switch's end.
+TEST_F(FrameTest, CloseOrSwitchDuringALoadWaitsForTheSwitchToEnd)
+{
+    enum class During { FailedLoad, Dialog };
+    struct Case
+    {
+        const char* name;
+        During during;
+        UINT posted;
+        bool running;
+        UINT viewAfter; // 0: the frame is closed
+    };
+    const Case cases[] = {
+        {"close during the failure's message box", During::FailedLoad, WM_CLOSE, false, 0},
+        {"close during a dialog of the plug-in", During::Dialog, WM_CLOSE, false, 0},
+        {"close during a dialog of a plug-in that runs", During::Dialog, WM_CLOSE, true, VIEW_PLUGIN},
+        {"switch during a dialog of the plug-in", During::Dialog, WM_APP_SWITCHVIEW, false, VIEW_CHOOSER},
+        {"switch during the failure's message box", During::FailedLoad, WM_APP_SWITCHVIEW, false, VIEW_CHOOSER},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        fakeplugins::AddPlugin(Plugin(L"disk", L"Disk Check"), L"Disk");
+        static const Case* current;
+        current = &c;
+        testsupport::MessageBoxCatcher boxes;
+        ShellHarness shell;
+        ASSERT_TRUE(shell.Start());
+        HWND frame = shell.FrameHwnd();
+        auto post = [frame] { ::PostMessageW(frame, current->posted, 0, VIEW_CHOOSER); };
+        if (c.during == During::FailedLoad)
+        {
+            fakeplugins::SetLoadResult(ErrorLibrary::LOAD_FAILED);
+            shell.Document()->m_strPluginID = L"disk";
+            shell.Document()->ShowPluginView(false);
+            post(); // taken by the message box's loop
+        }
+        else
+        {
+            fakeplugins::SetWindowFactory([post](HWND host, const CString&) {
+                HWND window = ::CreateWindowExW(0, L"Static", L"", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, host, nullptr,
+                                                ::GetModuleHandleW(nullptr), nullptr);
+                fakeplugins::SetRunning(current->running);
+                post();
+                testsupport::PumpMessages();
+                return window;
+            });
+            shell.Document()->m_strPluginID = L"disk";
+            shell.Document()->ShowPluginView(false);
+        }
+        shell.Pump();
+        if (c.viewAfter == 0)
+        {
+            EXPECT_EQ(nullptr, shell.Frame());
+            EXPECT_TRUE(shell.QuitReceived());
+            EXPECT_EQ(0, fakeplugins::ManagersAlive());
+        }
+        else
+        {
+            ASSERT_NE(nullptr, shell.Frame());
+            EXPECT_EQ(c.viewAfter, shell.Frame()->m_nCurrentViewId);
+            EXPECT_TRUE(::IsWindowVisible(frame));
+        }
+        fakeplugins::SetRunning(false);
+    }
+}
+
+TEST_F(FrameTest, CloseDuringStartupIsCarriedOutOnceStartupHasEnded)
+{
+    fakeplugins::AddPlugin(Plugin(L"disk", L"Disk Check"), L"Disk");
+    fakeplugins::SetAutostart(L"disk");
+    // The autostarted plug-in's creation call runs a nested loop in which a
+    // close comes: the frame exists, but start-up has not ended.
+    fakeplugins::SetWindowFactory([](HWND host, const CString&) {
+        ::PostMessageW(::GetAncestor(host, GA_ROOT), WM_CLOSE, 0, 0);
+        testsupport::PumpMessages();
+        return ::CreateWindowExW(0, L"Static", L"", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, host, nullptr,
+                                 ::GetModuleHandleW(nullptr), nullptr);
+    });
+    ShellHarness shell;
+    ASSERT_TRUE(shell.Start());
+    ASSERT_NE(nullptr, shell.Frame());
+    EXPECT_EQ(static_cast<UINT>(VIEW_PLUGIN), shell.Frame()->m_nCurrentViewId);
+    shell.Pump();
+    EXPECT_EQ(nullptr, shell.Frame());
+    EXPECT_EQ(0, fakeplugins::ManagersAlive());
+}
+
+TEST_F(FrameTest, NewAndOpenWhileAPluginRunsKeepTheCloseGuardAndTheForwarding)
+{
+    ShellHarness shell;
+    ASSERT_NO_FATAL_FAILURE(ShowLoadedPlugin(shell));
+    fakeplugins::SetRunning(true);
+    const UINT wanted = WM_APP + 7;
+    fakeplugins::SetMessages({wanted});
+    AnsweredMessages() = {wanted};
+    HWND frame = shell.FrameHwnd();
+    HWND view = shell.CurrentViewHwnd();
+    HWND plugin = LoadedPluginWindow(shell);
+    PluginManager* manager = shell.Document()->m_pPluginManager;
+
+    // What Ctrl+N and Ctrl+O give the frame through its accelerators.
+    ::PostMessageW(frame, WM_COMMAND, MAKEWPARAM(ID_FILE_NEW, 1), 0);
+    ::PostMessageW(frame, WM_COMMAND, MAKEWPARAM(ID_FILE_OPEN, 1), 0);
+    shell.Pump();
+
+    EXPECT_EQ(0, ::SendMessageW(frame, WM_CLOSE, 0, 0));
+    shell.Pump();
+    ASSERT_NE(nullptr, shell.Frame());
+    EXPECT_EQ(view, shell.CurrentViewHwnd());
+    EXPECT_EQ(manager, shell.Document()->m_pPluginManager);
+    EXPECT_EQ(plugin, LoadedPluginWindow(shell));
+    EXPECT_EQ(1, fakeplugins::LoadPluginCalls());
+    PluginMessages().clear();
+    EXPECT_EQ(kPluginAnswer, ::SendMessageW(frame, wanted, 0, 0));
+    EXPECT_EQ(1, CountOf(PluginMessages(), wanted));
 }
 
 TEST_F(FrameTest, FindCurrentViewGivesTheChooserNotItsPanes)

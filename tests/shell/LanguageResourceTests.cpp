@@ -113,7 +113,7 @@ TEST(LanguageResources, TextsThatAreNamesStayAndTheOthersAreTranslated)
         EXPECT_EQ(translated.at(IDR_MAINFRAME), english.at(IDR_MAINFRAME)) << language.tag;
         for (UINT id : {IDS_DEFAULT_CAPTION, IDS_BEFORE_PLUGIN, IDS_SUPPORT_NOTICE, IDS_RECOMMENDED_HEADER,
                         IDS_REQUIRED_HEADER, IDS_SKIP, IDS_NO_PLUGIN_MANAGER, IDS_MANAGER_INIT_FAILED,
-                        IDS_COULD_NOT_LOAD, IDS_WIZARD_NEXT, IDS_WIZARD_CANCEL})
+                        IDS_COULD_NOT_LOAD, IDS_SESSION_END_REFUSED, IDS_WIZARD_NEXT, IDS_WIZARD_CANCEL})
         {
             EXPECT_NE(translated.at(id), english.at(id)) << "string " << id << " is English in " << language.tag;
         }

@@ -460,7 +460,64 @@ TEST_F(HostViewTest, PluginWindowsEndBringsTheChooserBackOnce)
     shell.Pump();
     EXPECT_TRUE(shell.CurrentView()->IsKindOf(RUNTIME_CLASS(CSplitterView)));
     EXPECT_EQ(L"Choose a program", BandText(shell));
-    EXPECT_EQ(L"Disk Check", testsupport::WindowText(frame)); // the application title
+    EXPECT_EQ(L"Tessmoor", testsupport::WindowText(frame)); // the application title
+}
+
+TEST_F(HostViewTest, AChildIdOtherThanZeroEndsNothingEvenForThePluginsWindow)
+{
+    fakeplugins::AddPlugin(Plugin(L"disk", L"Disk Check", L"Checking"), L"Disk");
+    ShellHarness shell;
+    ASSERT_TRUE(shell.Start());
+    StartPlugin(shell, L"disk");
+    HWND view = shell.CurrentViewHwnd();
+    HWND plugin = shell.Document()->m_pPluginManager->GetLoadedPluginWindow();
+    ASSERT_TRUE(::IsWindow(plugin));
+
+    // The plug-in's own window, but an id other than 0 in the notification.
+    ::SendMessageW(view, WM_PARENTNOTIFY, MAKEWPARAM(WM_DESTROY, 7), reinterpret_cast<LPARAM>(plugin));
+    EXPECT_TRUE(TakeQueuedSwitchRequests().empty());
+    EXPECT_NE(nullptr, FindBand(shell.FrameHwnd()));
+
+    // The same with id 0 ends the hosting.
+    ::SendMessageW(view, WM_PARENTNOTIFY, MAKEWPARAM(WM_DESTROY, 0), reinterpret_cast<LPARAM>(plugin));
+    EXPECT_EQ(std::vector<LPARAM>{VIEW_CHOOSER}, TakeQueuedSwitchRequests());
+    EXPECT_EQ(nullptr, FindBand(shell.FrameHwnd()));
+}
+
+TEST_F(HostViewTest, APluginWindowThatEndsUnseenByTheViewStillBringsTheChooserBack)
+{
+    enum class Way { NoParentNotify, OtherId, OtherParent };
+    for (Way way : {Way::NoParentNotify, Way::OtherId, Way::OtherParent})
+    {
+        SCOPED_TRACE(static_cast<int>(way));
+        SetUp();
+        fakeplugins::AddPlugin(Plugin(L"disk", L"Disk Check", L"Checking"), L"Disk");
+        fakeplugins::SetWindowFactory([way](HWND host, const CString&) {
+            return ::CreateWindowExW(way == Way::NoParentNotify ? WS_EX_NOPARENTNOTIFY : 0, L"Static", L"",
+                                     WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, host, nullptr, ::GetModuleHandleW(nullptr),
+                                     nullptr);
+        });
+        ShellHarness shell;
+        ASSERT_TRUE(shell.Start());
+        StartPlugin(shell, L"disk");
+        ASSERT_EQ(static_cast<UINT>(VIEW_PLUGIN), shell.Frame()->m_nCurrentViewId);
+        HWND plugin = shell.Document()->m_pPluginManager->GetLoadedPluginWindow();
+        HWND elsewhere = ::CreateWindowExW(0, L"Static", L"elsewhere", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                           ::GetModuleHandleW(nullptr), nullptr);
+        if (way == Way::OtherId)
+            ::SetWindowLongPtrW(plugin, GWLP_ID, 9);
+        if (way == Way::OtherParent)
+            ::SetParent(plugin, elsewhere);
+
+        ::DestroyWindow(plugin);
+        shell.Pump();
+        EXPECT_TRUE(shell.CurrentView()->IsKindOf(RUNTIME_CLASS(CSplitterView)));
+        EXPECT_EQ(static_cast<UINT>(VIEW_CHOOSER), shell.Frame()->m_nCurrentViewId);
+        EXPECT_EQ(L"Choose a program", BandText(shell));
+        EXPECT_EQ(1, CountBands(shell.FrameHwnd()));
+        EXPECT_FALSE(shell.Document()->m_bAlreadyLoaded);
+        ::DestroyWindow(elsewhere);
+    }
 }
 
 TEST_F(HostViewTest, ResizingTheViewResizesAndShowsThePluginWindow)

@@ -140,6 +140,7 @@ TEST_F(StartupTest, PluginLoadedByTheLibraryIsShownAtOnceUnderItsName)
         HWND frame = shell.FrameHwnd();
 
         EXPECT_EQ(L"Disk Check Tool", testsupport::WindowText(frame));
+        EXPECT_EQ(L"Tessmoor", std::wstring(shell.App().GetAppTitle().GetString()));
         EXPECT_EQ(static_cast<UINT>(VIEW_PLUGIN), shell.Frame()->m_nCurrentViewId);
         CWnd* view = shell.CurrentView();
         ASSERT_NE(nullptr, view);
@@ -168,6 +169,25 @@ TEST_F(StartupTest, PluginLoadedByTheLibraryIsShownAtOnceUnderItsName)
             EXPECT_EQ(nullptr, band);
         }
     }
+}
+
+TEST_F(StartupTest, AfterAnAutostartedPluginTheChooserAndTheNextPluginShowTheProductName)
+{
+    fakeplugins::AddPlugin(Plugin(L"alpha", L"Alpha Tool"), L"Alpha");
+    fakeplugins::AddPlugin(Plugin(L"beta", L"Beta Tool"), L"Beta");
+    fakeplugins::SetAutostart(L"alpha");
+    ShellHarness shell;
+    ASSERT_TRUE(shell.Start());
+    HWND frame = shell.FrameHwnd();
+    ASSERT_EQ(L"Alpha Tool", testsupport::WindowText(frame));
+
+    ::DestroyWindow(shell.Document()->m_pPluginManager->GetLoadedPluginWindow());
+    shell.Pump();
+    ASSERT_TRUE(shell.CurrentView()->IsKindOf(RUNTIME_CLASS(CSplitterView)));
+    EXPECT_EQ(L"Tessmoor", testsupport::WindowText(frame));
+
+    StartPlugin(shell, L"beta");
+    EXPECT_EQ(L"Beta - Tessmoor", testsupport::WindowText(frame));
 }
 
 TEST_F(StartupTest, PluginLoadedWithoutMetadataLeavesTheChooserAndTheProductName)

@@ -1,12 +1,35 @@
 // FakeOSSystem.dll: answers IsPE as scripted and records every call.
 #include "tests/standins/FakeOSSystem.h"
 
+#include <windows.h>
+
 namespace
 {
+// A test that runs the shipped program with this stand-in reads the restarts
+// and power-offs from the file that this variable names, one line each.
+constexpr wchar_t kLogVariable[] = L"TESSMOOR_OSSYSTEM_LOG";
+
+void Record(const wchar_t* call)
+{
+    wchar_t path[MAX_PATH];
+    const DWORD length = ::GetEnvironmentVariableW(kLogVariable, path, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH)
+        return;
+    HANDLE file = ::CreateFileW(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return;
+    const std::wstring line = std::wstring(call) + L"\n";
+    DWORD written = 0;
+    ::WriteFile(file, line.c_str(), DWORD(line.size() * sizeof(wchar_t)), &written, nullptr);
+    ::CloseHandle(file);
+}
+
 struct FakeState
 {
     bool isPE = false;
     std::vector<std::wstring> calls;
+    void (*duringCall)() = nullptr;
 };
 
 FakeState& State()
@@ -32,6 +55,11 @@ std::vector<std::wstring> Calls()
 {
     return State().calls;
 }
+
+void SetDuringCall(void (*action)())
+{
+    State().duringCall = action;
+}
 } // namespace fakeossystem
 
 bool OSSystem::IsPE()
@@ -43,9 +71,15 @@ bool OSSystem::IsPE()
 void OSSystem::Reboot()
 {
     State().calls.push_back(L"Reboot");
+    Record(L"Reboot");
+    if (State().duringCall)
+        State().duringCall();
 }
 
 void OSSystem::Shutdown()
 {
     State().calls.push_back(L"Shutdown");
+    Record(L"Shutdown");
+    if (State().duringCall)
+        State().duringCall();
 }

@@ -1,6 +1,8 @@
 // Recording stand-in for OSSystem.dll, for the shell's tests. Built as its own
 // DLL (FakeOSSystem.dll) implementing contracts/OSSystem.h: IsPE answers what
-// the test set, Reboot and Shutdown only write down that they were called.
+// the test set, Reboot and Shutdown only write down that they were called (and
+// add a line to the file named by TESSMOOR_OSSYSTEM_LOG, for the tests that
+// run the shipped program with this stand-in in place of OSSystem.dll).
 #pragma once
 
 #include <string>
@@ -23,4 +25,6 @@ FAKEOSSYSTEM_API void SetIsPE(bool isPE);
 // The calls made so far, in order: "IsPE" (with its answer: "IsPE:true" or
 // "IsPE:false"), "Reboot", "Shutdown".
 FAKEOSSYSTEM_API std::vector<std::wstring> Calls();
+// Runs inside each Reboot and Shutdown call, after it is recorded (null: nothing).
+FAKEOSSYSTEM_API void SetDuringCall(void (*action)());
 } // namespace fakeossystem

@@ -3,11 +3,15 @@
 // window messages are the real library's: MessageLibrary.cpp is built in.
 #include "tests/standins/FakePluginLibrary.h"
 
+#include <commctrl.h>
+
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "contracts/ErrorLibrary.h"
+#include "contracts/MessageLibrary.h"
 
 namespace
 {
@@ -34,6 +38,8 @@ struct FakeState
     bool running = false;
     std::set<UINT> messages;
     CString autostart;
+    bool rebootRequested = false;
+    bool shutdownRequested = false;
     CString shellLanguage = L"en";
 
     int instanceCalls = 0;
@@ -66,11 +72,27 @@ HWND CreateDefaultPluginWindow(HWND hwndHost, const CString& id)
                              wc.hInstance, nullptr);
 }
 
+constexpr UINT_PTR kEndWatchId = 0x46414B45; // "FAKE"
+
+// Tells the main window of the end of a loaded window, as the real library does.
+LRESULT CALLBACK EndWatchProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR mainWindow)
+{
+    if (message == WM_NCDESTROY)
+    {
+        ::RemoveWindowSubclass(hwnd, EndWatchProc, kEndWatchId);
+        ::PostMessageW(reinterpret_cast<HWND>(mainWindow), MessageLibrary::UWM_MGRTOAPPWIN_PLUGINENDED_MSG, 0, 0);
+    }
+    return ::DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
 // Loads a plug-in the way the real library does: its window becomes a child of the host.
 void LoadInto(HWND hwndHost, const CString& id)
 {
     FakeState& state = State();
     HWND window = state.windowFactory ? state.windowFactory(hwndHost, id) : CreateDefaultPluginWindow(hwndHost, id);
+    if (window)
+        ::SetWindowSubclass(window, EndWatchProc, kEndWatchId,
+                            reinterpret_cast<DWORD_PTR>(::GetAncestor(hwndHost, GA_ROOT)));
     state.loaded = true;
     state.loadedId = id;
     state.loadedWindow = window;
@@ -197,6 +219,16 @@ std::set<UINT> PluginManager::GetLoadedPluginMessages()
     return IsLoaded() ? State().messages : std::set<UINT>();
 }
 
+bool PluginManager::TakeRebootRequest()
+{
+    return std::exchange(State().rebootRequested, false);
+}
+
+bool PluginManager::TakeShutdownRequest()
+{
+    return std::exchange(State().shutdownRequested, false);
+}
+
 HWND PluginManager::GetForwardTarget(UINT message)
 {
     if (!IsLoaded() || State().messages.count(message) == 0 || !IsWindow(State().loadedWindow))
@@ -281,6 +313,16 @@ void SetMessages(const std::set<UINT>& messages)
 void SetAutostart(const CString& id)
 {
     State().autostart = id;
+}
+
+void RequestReboot()
+{
+    State().rebootRequested = true;
+}
+
+void RequestShutdown()
+{
+    State().shutdownRequested = true;
 }
 
 void SetShellLanguage(const CString& tag)

@@ -38,7 +38,9 @@ FAKEPLUGINS_API void SetOrder(const std::list<CString>& order);
 // The result of the following LoadPlugin calls (SUCCESSFUL by default).
 FAKEPLUGINS_API void SetLoadResult(int result);
 // How LoadPlugin makes the plug-in window; by default a visible child window
-// of the host with control id 0 of a class the stand-in registers.
+// of the host with control id 0 of a class the stand-in registers. As the real
+// library does, the stand-in posts UWM_MGRTOAPPWIN_PLUGINENDED_MSG to the
+// host's top-level window when the window it loaded ends.
 using WindowFactory = std::function<HWND(HWND hwndHost, const CString& id)>;
 FAKEPLUGINS_API void SetWindowFactory(WindowFactory factory);
 
@@ -51,6 +53,10 @@ FAKEPLUGINS_API void SetRunning(bool running);
 FAKEPLUGINS_API void SetMessages(const std::set<UINT>& messages);
 // Lets Initialize load this plug-in at once into the window it is given.
 FAKEPLUGINS_API void SetAutostart(const CString& id);
+// Leaves a restart or power-off request of the hosted plug-in for
+// TakeRebootRequest or TakeShutdownRequest to take; no message is posted.
+FAKEPLUGINS_API void RequestReboot();
+FAKEPLUGINS_API void RequestShutdown();
 
 // The tag GetShellLanguage gives ("en" by default).
 FAKEPLUGINS_API void SetShellLanguage(const CString& tag);
