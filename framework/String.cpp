@@ -6,6 +6,7 @@
 #include <cwctype>
 
 #include "framework/ResourceLanguage.h"
+#include "framework/SystemFunctions.h"
 #include "framework/WinApp.h"
 
 namespace
@@ -694,7 +695,7 @@ void CString::ReleaseBuffer(int nNewLength)
 
 BSTR CString::AllocSysString() const
 {
-    return SysAllocStringLen(m_str.data(), UINT(m_str.size()));
+    return AfxSysAllocStringLen(m_str.data(), UINT(m_str.size()));
 }
 
 CString operator+(const CString& a, const CString& b)
