@@ -4,6 +4,8 @@
 // language's texts, manifests' texts choose their entries with the
 // fallbacks, and a right-to-left language mirrors the window.
 #include "tests/e2e/EndToEndKit.h"
+
+#include "res/resource.h"
 #include "tests/support/TestSupport.h"
 
 namespace
@@ -117,8 +119,8 @@ protected:
         ASSERT_TRUE(m_folder.CopyInto(FixtureFile(L"FixturePlugin.dll"), L"plugins\\tool"));
         ASSERT_TRUE(m_folder.WriteFile(L"plugins\\helper\\plugin.json", kHelperManifest));
         ASSERT_TRUE(m_folder.CopyInto(FixtureFile(L"FixturePlugin.dll"), L"plugins\\helper"));
-        WriteCaptionTwin(m_folder, L"twin-a", Narrow(ShellString(109, c.resources)));
-        WriteCaptionTwin(m_folder, L"twin-b", Narrow(Formatted(ShellString(111, c.resources), c.tool)));
+        WriteCaptionTwin(m_folder, L"twin-a", Narrow(ShellString(IDS_DEFAULT_CAPTION, c.resources)));
+        WriteCaptionTwin(m_folder, L"twin-b", Narrow(Formatted(ShellString(IDS_BEFORE_PLUGIN, c.resources), c.tool)));
     }
 
     void LaunchIn(const LanguageCase& c)
@@ -134,7 +136,7 @@ TEST_F(LanguageTest, ResourcesHoldTheExpectedTexts)
     // The table below compares the screens with the shipped resources; these
     // are the texts themselves, so that a resource in the wrong language fails.
     for (const LanguageCase& c : kCases)
-        EXPECT_EQ(ShellString(112, c.resources), c.start) << Describe(c);
+        EXPECT_EQ(ShellString(IDS_START, c.resources), c.start) << Describe(c);
 }
 
 TEST_F(LanguageTest, EveryScreenShowsTheLanguageOfWindowsOrTheOneThatPluginsJsonForces)
@@ -160,11 +162,11 @@ TEST_F(LanguageTest, EveryScreenShowsTheLanguageOfWindowsOrTheOneThatPluginsJson
         SelectPlugin(kChooserTool);
         EXPECT_EQ(TextOf(FindControl(m_main, kStartButton)), c.start);
         EXPECT_EQ(TextOf(FindControl(m_main, kPluginNameLabel)), c.tool);
-        EXPECT_EQ(TextOf(FindControl(m_main, 1109)), ShellString(113, c.resources));
+        EXPECT_EQ(TextOf(FindControl(m_main, IDC_SUPPORT_NOTICE)), ShellString(IDS_SUPPORT_NOTICE, c.resources));
 
         Click(FindControl(m_main, ButtonOf(kChooserDefaultCaptionTwin)));
         EXPECT_TRUE(WaitForBand(m_defaultBand))
-            << "the band at start does not show \"" << Narrow(ShellString(109, c.resources)) << "\"";
+            << "the band at start does not show \"" << Narrow(ShellString(IDS_DEFAULT_CAPTION, c.resources)) << "\"";
 
         // The list is on the right of the description in a mirrored window.
         const RECT list = WindowRectOf(FindControl(m_main, ButtonOf(kChooserTool)));
@@ -177,17 +179,18 @@ TEST_F(LanguageTest, EveryScreenShowsTheLanguageOfWindowsOrTheOneThatPluginsJson
         Click(FindControl(m_main, kStartButton));
         HWND header = WaitForControl(m_main, kPageHeader);
         ASSERT_NE(header, nullptr) << "no wizard";
-        EXPECT_EQ(TextOf(header), ShellString(114, c.resources));
+        EXPECT_EQ(TextOf(header), ShellString(IDS_RECOMMENDED_HEADER, c.resources));
         EXPECT_EQ(TextOf(FindControl(m_main, kRowName)), c.helper);
-        EXPECT_EQ(TextOf(FindControl(m_main, kSkipLabel)), ShellString(116, c.resources));
-        EXPECT_EQ(TextOf(FindControl(m_main, kWizardNext)), ShellString(122, c.resources));
-        EXPECT_EQ(TextOf(FindControl(m_main, kWizardCancel)), ShellString(123, c.resources));
+        EXPECT_EQ(TextOf(FindControl(m_main, kSkipLabel)), ShellString(IDS_SKIP, c.resources));
+        EXPECT_EQ(TextOf(FindControl(m_main, kWizardNext)), ShellString(IDS_WIZARD_NEXT, c.resources));
+        EXPECT_EQ(TextOf(FindControl(m_main, kWizardCancel)), ShellString(IDS_WIZARD_CANCEL, c.resources));
         const Picture wizardBand = SettledBandPicture();
         PressDialogButton(GetParent(FindControl(m_main, kWizardCancel)), kWizardCancel);
         ASSERT_NE(nullptr, WaitForControl(m_main, ButtonOf(kChooserTool))) << "Cancel did not bring the chooser back";
         Click(FindControl(m_main, ButtonOf(kChooserBeforeTwin)));
         EXPECT_TRUE(WaitForBand(wizardBand))
-            << "the wizard's band does not show \"" << Narrow(Formatted(ShellString(111, c.resources), c.tool)) << "\"";
+            << "the wizard's band does not show \""
+            << Narrow(Formatted(ShellString(IDS_BEFORE_PLUGIN, c.resources), c.tool)) << "\"";
     }
 }
 
