@@ -163,14 +163,37 @@ bool ShellProcess::StartProgram(const std::wstring& program, const std::wstring&
     std::wstring commandLine = L"\"" + program + L"\"";
     if (!arguments.empty())
         commandLine += L" " + arguments;
+    // Standard input is a pipe that stays open while the program runs, and
+    // output goes nowhere. Under Wine a console program that the shell starts
+    // (cmd.exe as a program plug-in) uses the shell's standard handles; with
+    // the test's own, which may be at end of input, it would end at once.
+    SECURITY_ATTRIBUTES inheritable = {sizeof(inheritable), nullptr, TRUE};
+    HANDLE inputRead = nullptr;
+    if (!CreatePipe(&inputRead, &m_inputWrite, &inheritable, 0))
+        return false;
+    SetHandleInformation(m_inputWrite, HANDLE_FLAG_INHERIT, 0);
+    HANDLE nul =
+        CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable, OPEN_EXISTING, 0, nullptr);
     STARTUPINFOW startup = {};
     startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = inputRead;
+    startup.hStdOutput = nul;
+    startup.hStdError = nul;
     m_mainWindow = nullptr;
-    if (m_locale.empty())
-    {
-        return CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
-                              workingDirectory.c_str(), &startup, &m_process) != FALSE;
-    }
+    const bool started = m_locale.empty()
+                             ? CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr,
+                                              workingDirectory.c_str(), &startup, &m_process) != FALSE
+                             : StartInLocale(program, arguments, workingDirectory, startup);
+    CloseHandle(inputRead);
+    if (nul != INVALID_HANDLE_VALUE)
+        CloseHandle(nul);
+    return started;
+}
+
+bool ShellProcess::StartInLocale(const std::wstring& program, const std::wstring& arguments,
+                                 const std::wstring& workingDirectory, STARTUPINFOW& startup)
+{
     // Wine starts a Windows program with the Linux environment of the
     // process that starts it, whatever environment block it is given, and
     // takes the locale from there once. A Linux program is given the block:
@@ -183,14 +206,14 @@ bool ShellProcess::StartProgram(const std::wstring& program, const std::wstring&
     if (!arguments.empty())
         shellCommand += L" " + arguments;
     PROCESS_INFORMATION launcher = {};
-    if (!CreateProcessW(L"Z:\\bin\\sh", &shellCommand[0], nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT,
+    if (!CreateProcessW(L"Z:\\bin\\sh", &shellCommand[0], nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
                         environment.data(), workingDirectory.c_str(), &startup, &launcher))
     {
         return false;
     }
     CloseHandle(launcher.hThread);
     CloseHandle(launcher.hProcess);
-    // The shell's own process, once it is there.
+    // The program's own process, once it is there.
     DWORD processId = 0;
     WaitUntil(
         [&] {
@@ -316,6 +339,9 @@ void ShellProcess::Kill()
         CloseHandle(m_process.hProcess);
         CloseHandle(m_process.hThread);
     }
+    if (m_inputWrite)
+        CloseHandle(m_inputWrite);
+    m_inputWrite = nullptr;
     m_process = {};
     m_mainWindow = nullptr;
 }

@@ -57,9 +57,13 @@ public:
 
 private:
     void EndChildProcesses();
+    // Start with m_locale: through a Linux shell that sets LC_ALL.
+    bool StartInLocale(const std::wstring& program, const std::wstring& arguments, const std::wstring& workingDirectory,
+                       STARTUPINFOW& startup);
 
     PROCESS_INFORMATION m_process = {};
     std::wstring m_locale;
+    HANDLE m_inputWrite = nullptr; // the program's standard input, kept open while it runs
     HWND m_mainWindow = nullptr;
 };
 
