@@ -300,55 +300,33 @@ TEST_F(BundledTool, RestartOrShutDownAsksFirstAndNoKeepsEverything)
 
 TEST_F(BundledTool, CommandPromptRunsCmdAndItsEndBringsTheChooserBack)
 {
-    auto isRunning = [](DWORD processId) {
-        HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, processId);
-        const bool running = process && WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
-        if (process)
-            CloseHandle(process);
-        return running;
-    };
     ASSERT_NO_FATAL_FAILURE(Launch());
-    // cmd ends by itself at once when its input is empty, as it is under a
-    // test runner; a close that cmd did not outlive shows nothing, so the
-    // try is made again on a new cmd (in a new shell if that one closed).
-    bool judged = false;
-    for (int attempt = 0; attempt < 5 && !judged; ++attempt)
-    {
-        if (!IsWindow(m_main))
-            ASSERT_NO_FATAL_FAILURE(Launch());
-        ASSERT_NO_FATAL_FAILURE(Host(kCommandPrompt));
-        EXPECT_NE(nullptr, WaitForText(L"Command Prompt is running. Close it to return to the list."));
+    ASSERT_NO_FATAL_FAILURE(Host(kCommandPrompt));
+    EXPECT_NE(nullptr, WaitForText(L"Command Prompt is running. Close it to return to the list."));
 
-        DWORD cmd = 0;
-        ASSERT_TRUE(WaitUntil([&] {
-            for (DWORD child : m_shell.ChildProcessIds())
-            {
-                if (lstrcmpiW(ImageName(child).c_str(), L"cmd.exe") == 0)
-                    cmd = child;
-            }
-            return cmd != 0;
-        })) << "cmd.exe was not started";
-
-        // While cmd runs, the shell refuses to close.
-        DWORD_PTR result = 1;
-        SendMessageTimeoutW(m_main, WM_CLOSE, 0, 0, SMTO_ABORTIFHUNG, 5000, &result);
-        if (!isRunning(cmd))
+    DWORD cmd = 0;
+    ASSERT_TRUE(WaitUntil([&] {
+        for (DWORD child : m_shell.ChildProcessIds())
         {
-            if (IsWindow(m_main))
-                ExpectChooser();
-            continue;
+            if (lstrcmpiW(ImageName(child).c_str(), L"cmd.exe") == 0)
+                cmd = child;
         }
-        judged = true;
-        EXPECT_TRUE(IsWindow(m_main) && IsWindowVisible(m_main)) << "the shell closed while cmd runs";
+        return cmd != 0;
+    })) << "cmd.exe was not started";
 
-        HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, cmd);
-        ASSERT_NE(nullptr, process);
-        TerminateProcess(process, 0);
-        WaitForSingleObject(process, 5000);
-        CloseHandle(process);
-        ExpectChooser();
-    }
-    EXPECT_TRUE(judged) << "cmd.exe ended by itself before every close";
+    // While cmd runs, the shell refuses to close. (cmd waits for input that
+    // never comes: the driver keeps the shell's standard input open.)
+    HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, cmd);
+    ASSERT_NE(nullptr, process);
+    DWORD_PTR result = 1;
+    SendMessageTimeoutW(m_main, WM_CLOSE, 0, 0, SMTO_ABORTIFHUNG, 5000, &result);
+    EXPECT_EQ(static_cast<DWORD>(WAIT_TIMEOUT), WaitForSingleObject(process, 0)) << "cmd.exe ended by itself";
+    EXPECT_TRUE(IsWindow(m_main) && IsWindowVisible(m_main)) << "the shell closed while cmd runs";
+
+    TerminateProcess(process, 0);
+    WaitForSingleObject(process, 5000);
+    CloseHandle(process);
+    ExpectChooser();
 }
 
 TEST_F(SdkExample, LoadsInTheShellAndDrivesItsCaptionAndRunningState)
