@@ -23,17 +23,34 @@ std::vector<std::wstring> BundledButtons()
 struct Tool
 {
     const char* name;
-    int index;            // in the chooser
+    const wchar_t* id;    // the folder, whose place in plugins.json is the chooser's
     const wchar_t* title; // the plug-in's display name
     bool hasPrerequisites;
     const wchar_t* control; // the text of one of the tool's own controls
 };
 
-const Tool kSystemInformation{"SystemInformation", 0, L"System Information", false, L"&Refresh"};
-const Tool kBackUpFiles{"BackUpFiles", 1, L"Back Up Files", false, L"&Start Backup"};
-const Tool kCheckDisk{"CheckDisk", 2, L"Check Disk", true, L"&Check"};
-const Tool kCommandPrompt{"CommandPrompt", 3, L"Command Prompt", false, nullptr};
-const Tool kRestartOrShutDown{"RestartOrShutDown", 4, L"Restart or Shut Down", false, L"&Restart"};
+const Tool kDisks{"Disks", L"disks", L"Disks", false, L"&Save..."};
+const Tool kLoadDriver{"LoadDriver", L"load-driver", L"Load Driver", false, L"Choose f&older..."};
+const Tool kSystemInformation{"SystemInformation", L"system-info", L"System Information", false, L"&Refresh"};
+const Tool kBackUpFiles{"BackUpFiles", L"backup-files", L"Back Up Files", false, L"&Start Backup"};
+const Tool kCheckDisk{"CheckDisk", L"check-disk", L"Check Disk", true, L"&Check"};
+const Tool kNetwork{"Network", L"network", L"Network", false, L"C&onnect a share..."};
+const Tool kCommandPrompt{"CommandPrompt", L"command-prompt", L"Command Prompt", false, nullptr};
+const Tool kRestartOrShutDown{"RestartOrShutDown", L"restart-shutdown", L"Restart or Shut Down", false, L"&Restart"};
+
+// The tool's place in the chooser: its place in the bundled order.
+int ChooserIndex(const wchar_t* id)
+{
+    int index = 0;
+    for (const bundled::Tool& tool : bundled::kTools)
+    {
+        if (std::wstring(tool.id) == id)
+            return index;
+        ++index;
+    }
+    ADD_FAILURE() << "not a bundled tool";
+    return 0;
+}
 
 void PrintTo(const Tool& tool, std::ostream* out)
 {
@@ -49,7 +66,7 @@ protected:
     // until it is hosted.
     void Host(const Tool& tool)
     {
-        ASSERT_NO_FATAL_FAILURE(StartPlugin(tool.index));
+        ASSERT_NO_FATAL_FAILURE(StartPlugin(ChooserIndex(tool.id)));
         if (tool.hasPrerequisites)
         {
             for (int page = 0; page < 2; ++page)
@@ -105,7 +122,8 @@ class EachDllTool : public BundledTool, public ::testing::WithParamInterface<Too
 {
 };
 
-const Tool kDllTools[] = {kSystemInformation, kBackUpFiles, kCheckDisk, kRestartOrShutDown};
+const Tool kDllTools[] = {kDisks,     kLoadDriver, kSystemInformation, kBackUpFiles,
+                          kCheckDisk, kNetwork,    kRestartOrShutDown};
 
 std::wstring ImageName(DWORD processId)
 {
