@@ -52,6 +52,7 @@ PluginTestHost::PluginTestHost(const std::wstring& folder, const std::wstring& l
     m_host.SetForwardedMessages = SetForwardedMessages;
     m_host.RequestReboot = RequestReboot;
     m_host.RequestShutdown = RequestShutdown;
+    m_host.language = L"en";
 }
 
 PluginTestHost::~PluginTestHost()
