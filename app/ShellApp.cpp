@@ -4,8 +4,6 @@
 
 #include <windows.h>
 #include <commctrl.h>
-#include <shellapi.h>
-#include <shlwapi.h>
 
 #include <new>
 
@@ -32,7 +30,17 @@ void RunWpeutil(LPCWSTR command)
         return;
     CString program(systemDirectory);
     program += L"\\wpeutil.exe";
-    ::ShellExecuteW(nullptr, L"open", program, command, nullptr, SW_HIDE);
+    AfxShellExecute(nullptr, L"open", program, command, nullptr, SW_HIDE);
+}
+
+// The path with its extension (from the last dot of its last part) replaced
+// by extension, or extension added when it has none.
+CString WithExtension(const CString& path, LPCWSTR extension)
+{
+    const int dot = path.ReverseFind(L'.');
+    CString renamed = dot > path.ReverseFind(L'\\') ? path.Left(dot) : path;
+    renamed += extension;
+    return renamed;
 }
 } // namespace
 
@@ -64,9 +72,8 @@ BOOL CShellApp::InitInstance()
 
     wchar_t modulePath[MAX_PATH] = {};
     ::GetModuleFileNameW(m_hInstance, modulePath, MAX_PATH);
-    ::PathRenameExtensionW(modulePath, L".ini");
     delete m_pIniFilePath;
-    m_pIniFilePath = new CString(modulePath);
+    m_pIniFilePath = new CString(WithExtension(modulePath, L".ini"));
 
     // With a registry key set, the framework keeps its profile in the registry
     // under this name; no file is read or written at that path.

@@ -42,11 +42,20 @@ void CPluginButton::SetDpi(UINT nDpi, const PluginMetadata* pMetadata)
 {
     SetFontForDpi(nDpi);
     const int nIconSize = AfxScaleByDpi(kIconSize, nDpi);
-    if (pMetadata != nullptr)
-        m_icon.Load(pMetadata->GetIconFile(), pMetadata->GetIcon(), nIconSize);
-    m_hIcon = m_icon.Handle();
+    m_pIconMetadata = pMetadata;
     m_nIconWidth = nIconSize;
     m_nIconHeight = nIconSize;
     if (GetSafeHwnd() != nullptr)
         Invalidate();
+}
+
+void CPluginButton::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
+{
+    if (m_pIconMetadata != nullptr)
+    {
+        m_icon.Load(m_pIconMetadata->GetIconFile(), m_pIconMetadata->GetIcon(), m_nIconWidth);
+        m_hIcon = m_icon.Handle();
+        m_pIconMetadata = nullptr;
+    }
+    CIconButton::DrawItem(lpDrawItemStruct);
 }

@@ -21,9 +21,12 @@ public:
     BOOL Create(LPCTSTR lpszCaption, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) override;
 
     // The font and the plug-in's 16-pixel icon at nDpi: the icon is read at
-    // the scaled size from the plug-in's icon file. Without metadata the
-    // button shows no icon.
+    // the scaled size from the plug-in's icon file when the button is first
+    // drawn, so that buttons scrolled out of view read none. Without
+    // metadata the button shows no icon.
     void SetDpi(UINT nDpi, const PluginMetadata* pMetadata);
+
+    void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) override;
 
 protected:
     CString m_strPluginID;
@@ -34,4 +37,5 @@ private:
     void SetFontForDpi(UINT nDpi);
 
     CScaledIcon m_icon;
+    const PluginMetadata* m_pIconMetadata = nullptr; // library-owned; its icon is read at the next draw
 };

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <list>
 
 #include "framework/Framework.h"
@@ -17,6 +18,9 @@ struct PluginMetadataFields
     CString captionText;
     HICON icon = nullptr; // owned by the library, never destroyed by the program
     CString iconFile;     // full path of the .ico file icon was read from; empty for the generic icon
+    // When set, gives the icon in place of icon: the library reads an icon
+    // from its file only when it is first asked for.
+    std::function<HICON()> iconLoader;
     std::list<CString> requiredPlugins;
     std::list<CString> recommendedPlugins;
     bool showCaptionTextOnlyFirstPage = false;
@@ -31,7 +35,7 @@ public:
     CString GetName() const { return m_fields.name; }
     CString GetDescription() const { return m_fields.description; }
     CString GetCaptionText() const { return m_fields.captionText; }
-    HICON GetIcon() const { return m_fields.icon; }
+    HICON GetIcon() const { return m_fields.iconLoader ? m_fields.iconLoader() : m_fields.icon; }
     // The .ico file of GetIcon, which holds its images of other sizes; empty
     // when the icon came from elsewhere.
     CString GetIconFile() const { return m_fields.iconFile; }

@@ -14,6 +14,7 @@
 #include <shlwapi.h>
 
 #include "framework/Export.h"
+#include "framework/SystemFunctions.h"
 #include "framework/FrameworkIds.h"
 #include "framework/Object.h"
 #include "framework/String.h"

@@ -5,6 +5,7 @@
 #include <cwchar>
 #include <cwctype>
 
+#include "framework/SystemFunctions.h"
 #include "framework/WinApp.h"
 
 namespace
@@ -690,7 +691,7 @@ void CString::ReleaseBuffer(int nNewLength)
 
 BSTR CString::AllocSysString() const
 {
-    return SysAllocStringLen(m_str.data(), UINT(m_str.size()));
+    return AfxSysAllocStringLen(m_str.data(), UINT(m_str.size()));
 }
 
 CString operator+(const CString& a, const CString& b)

@@ -82,11 +82,13 @@ void CWinApp::ParseCommandLine(CCommandLineInfo& rCmdInfo)
 {
     // CommandLineToArgvW reads its first word by the rules of a program
     // name; a stand-in first word leaves the arguments their own rules.
+    // Without arguments there is nothing to read (and no shell32.dll to load).
+    if (!m_lpCmdLine || m_lpCmdLine[0] == L'\0')
+        return;
     CString line = L"program ";
-    if (m_lpCmdLine)
-        line += m_lpCmdLine;
+    line += m_lpCmdLine;
     int argc = 0;
-    LPWSTR* argv = ::CommandLineToArgvW(line, &argc);
+    LPWSTR* argv = AfxCommandLineToArgv(line, &argc);
     if (!argv)
         return;
     for (int i = 1; i < argc; ++i)

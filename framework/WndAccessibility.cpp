@@ -13,8 +13,8 @@ namespace
 IAccessible* CreateStandardProxy(HWND hWnd)
 {
     IAccessible* pStandard = nullptr;
-    if (hWnd == nullptr || FAILED(::CreateStdAccessibleObject(hWnd, LONG(OBJID_CLIENT), __uuidof(IAccessible),
-                                                              reinterpret_cast<void**>(&pStandard))))
+    if (hWnd == nullptr || FAILED(AfxCreateStdAccessibleObject(hWnd, LONG(OBJID_CLIENT), __uuidof(IAccessible),
+                                                               reinterpret_cast<void**>(&pStandard))))
         return nullptr;
     return pStandard;
 }
@@ -343,7 +343,7 @@ LRESULT CWnd::OnGetObject(WPARAM wParam, LPARAM lParam)
     if (pStandard == nullptr)
         return Default();
     CWndAccessible* pAccessible = new CWndAccessible(m_hWnd, pStandard);
-    LRESULT lResult = ::LresultFromObject(__uuidof(IAccessible), wParam, static_cast<IAccessible*>(pAccessible));
+    LRESULT lResult = AfxLresultFromObject(__uuidof(IAccessible), wParam, static_cast<IAccessible*>(pAccessible));
     pAccessible->Release(); // the marshalled reference keeps it alive
     return lResult;
 }
@@ -372,7 +372,7 @@ HRESULT CWnd::get_accRole(VARIANT varChild, VARIANT* pvarRole)
         return E_POINTER;
     if (HWND hWndChild = ChildWindowOf(m_hWnd, varChild))
     {
-        ::VariantInit(pvarRole);
+        AfxVariantInit(pvarRole);
         pvarRole->vt = VT_I4;
         pvarRole->lVal = RoleOfControl(hWndChild);
         return S_OK;
@@ -382,7 +382,7 @@ HRESULT CWnd::get_accRole(VARIANT varChild, VARIANT* pvarRole)
     const long nOwnRole = RoleOfControl(m_hWnd);
     if (IsSelf(varChild) && nOwnRole != ROLE_SYSTEM_CLIENT)
     {
-        ::VariantInit(pvarRole);
+        AfxVariantInit(pvarRole);
         pvarRole->vt = VT_I4;
         pvarRole->lVal = nOwnRole;
         return S_OK;
@@ -396,7 +396,7 @@ HRESULT CWnd::get_accState(VARIANT varChild, VARIANT* pvarState)
         return E_POINTER;
     if (HWND hWndChild = ChildWindowOf(m_hWnd, varChild))
     {
-        ::VariantInit(pvarState);
+        AfxVariantInit(pvarState);
         pvarState->vt = VT_I4;
         pvarState->lVal = StateOfControl(hWndChild);
         return S_OK;
@@ -448,7 +448,7 @@ HRESULT CWnd::GetAccessibleName(VARIANT varChild, BSTR* pszName)
     CString name = WithoutMnemonics(WindowTextOf(hWndNamed));
     if (name.IsEmpty())
         return S_FALSE;
-    *pszName = ::SysAllocString(name);
+    *pszName = name.AllocSysString();
     return *pszName != nullptr ? S_OK : E_OUTOFMEMORY;
 }
 
@@ -472,7 +472,7 @@ HRESULT CWnd::GetAccessibilityHitTest(long xLeft, long yTop, VARIANT* pvarChild)
 {
     if (pvarChild == nullptr)
         return E_POINTER;
-    ::VariantInit(pvarChild);
+    AfxVariantInit(pvarChild);
     RECT rcWindow = {};
     ::GetWindowRect(m_hWnd, &rcWindow);
     POINT pt = {xLeft, yTop};

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 #include "pluginlib/PluginFolderReader.h"
 #include "pluginlib/ReservedMessages.h"
 #include "pluginlib/TextConversion.h"
@@ -116,29 +118,60 @@ pluginmanifest::FolderScan ScanFolder(const std::wstring& pluginsFolder, const s
     return scan;
 }
 
-// The plug-in's own icon, or null (with the reason in problems) for the
-// generic icon.
-HICON LoadPluginIcon(const pluginmanifest::PluginDefinition& definition, const std::wstring& folder,
-                     std::vector<DiagnosticLine>& problems)
+// True when the file starts as an .ico file does and holds every image its
+// directory lists: what can be told without decoding the images, which waits
+// until the icon is first shown.
+bool LooksLikeIconFile(const std::wstring& path)
+{
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    constexpr DWORD kHeaderBytes = 6, kEntryBytes = 16, kMostEntries = 64;
+    BYTE bytes[kHeaderBytes + kEntryBytes * kMostEntries] = {};
+    DWORD read = 0;
+    LARGE_INTEGER size = {};
+    const bool readable = ReadFile(file, bytes, sizeof(bytes), &read, nullptr) && GetFileSizeEx(file, &size);
+    CloseHandle(file);
+    auto word = [&](DWORD at) { return DWORD(bytes[at] | (bytes[at + 1] << 8)); };
+    auto dword = [&](DWORD at) { return word(at) | (word(at + 2) << 16); };
+    if (!readable || read < kHeaderBytes || word(0) != 0 || word(2) != 1 || word(4) == 0)
+        return false;
+    const DWORD entries = std::min<DWORD>(word(4), kMostEntries);
+    if (read < kHeaderBytes + entries * kEntryBytes)
+        return false;
+    for (DWORD entry = 0; entry < entries; ++entry)
+    {
+        const DWORD at = kHeaderBytes + entry * kEntryBytes;
+        const ULONGLONG end = ULONGLONG(dword(at + 12)) + dword(at + 8);
+        if (dword(at + 8) == 0 || end > ULONGLONG(size.QuadPart))
+            return false;
+    }
+    return true;
+}
+
+// The plug-in's own icon file, or empty (with the reason in problems) for
+// the generic icon.
+std::wstring PluginIconFile(const pluginmanifest::PluginDefinition& definition, const std::wstring& folder,
+                            std::vector<DiagnosticLine>& problems)
 {
     if (definition.icon.empty())
-        return nullptr;
+        return std::wstring();
     const std::wstring path = folder + L"\\" + WideFromUtf8(definition.icon);
     const DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
     {
         problems.push_back({WideFromUtf8(
             pluginmanifest::IconProblem(definition.id, definition.icon, pluginmanifest::IconFile::Missing).text)});
-        return nullptr;
+        return std::wstring();
     }
-    HICON icon =
-        static_cast<HICON>(LoadImageW(nullptr, path.c_str(), IMAGE_ICON, 0, 0, LR_LOADFROMFILE | LR_DEFAULTSIZE));
-    if (!icon)
+    if (!LooksLikeIconFile(path))
     {
         problems.push_back({WideFromUtf8(
             pluginmanifest::IconProblem(definition.id, definition.icon, pluginmanifest::IconFile::Unreadable).text)});
+        return std::wstring();
     }
-    return icon;
+    return path;
 }
 } // namespace
 
@@ -159,8 +192,8 @@ bool PluginCatalog::Read(const std::wstring& pluginsFolder, std::vector<Diagnost
     for (const pluginmanifest::PluginDefinition& definition : catalog.plugins)
     {
         const std::wstring folder = pluginsFolder + L"\\" + WideFromUtf8(definition.id);
-        HICON icon = LoadPluginIcon(definition, folder, problems);
-        m_records.push_back(std::make_unique<PluginRecord>(definition, folder, icon));
+        const std::wstring iconFile = PluginIconFile(definition, folder, problems);
+        m_records.push_back(std::make_unique<PluginRecord>(definition, folder, iconFile));
         m_order.push_back(m_records.back()->Id());
         m_byId.emplace(std::wstring(m_order.back()), m_records.back().get());
     }

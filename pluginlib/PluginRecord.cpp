@@ -1,5 +1,7 @@
 #include "pluginlib/PluginRecord.h"
 
+#include "pluginlib/DiagnosticsLog.h"
+#include "pluginlib/PluginFolderReader.h"
 #include "pluginlib/TextConversion.h"
 
 namespace pluginlib
@@ -31,8 +33,8 @@ std::list<CString> ToCStringList(const std::vector<std::string>& items)
     return list;
 }
 
-PluginMetadataFields MetadataFields(const pluginmanifest::PluginDefinition& definition, const std::wstring& folder,
-                                    HICON icon)
+PluginMetadataFields MetadataFields(const pluginmanifest::PluginDefinition& definition, const std::wstring& iconFile,
+                                    std::function<HICON()> iconLoader)
 {
     PluginMetadataFields fields;
     fields.id = ToCString(definition.id);
@@ -40,10 +42,11 @@ PluginMetadataFields MetadataFields(const pluginmanifest::PluginDefinition& defi
     fields.description = ToCString(definition.description);
     fields.captionText = AsOneLine(WideFromUtf8(definition.caption));
     // The generic icon is shared by the system and is never destroyed.
-    fields.icon = icon ? icon : LoadIconW(nullptr, IDI_APPLICATION);
-    // The file the icon came from, so that other sizes can be read from it.
-    if (icon)
-        fields.iconFile = CString((folder + L"\\" + WideFromUtf8(definition.icon)).c_str());
+    fields.icon = LoadIconW(nullptr, IDI_APPLICATION);
+    // The file the icon comes from, so that other sizes can be read from it.
+    fields.iconFile = CString(iconFile.c_str());
+    if (!iconFile.empty())
+        fields.iconLoader = std::move(iconLoader);
     fields.requiredPlugins = ToCStringList(definition.required);
     fields.recommendedPlugins = ToCStringList(definition.recommended);
     fields.showCaptionTextOnlyFirstPage = definition.captionOnlyOnFirstPage;
@@ -51,13 +54,31 @@ PluginMetadataFields MetadataFields(const pluginmanifest::PluginDefinition& defi
 }
 } // namespace
 
-PluginRecord::PluginRecord(const pluginmanifest::PluginDefinition& definition, const std::wstring& folder, HICON icon)
+PluginRecord::PluginRecord(const pluginmanifest::PluginDefinition& definition, const std::wstring& folder,
+                           const std::wstring& iconFile)
     : m_definition(definition),
       m_folder(folder),
-      m_ownIcon(icon),
+      m_iconFile(iconFile),
       m_displayName(AsOneLine(WideFromUtf8(definition.shortName))),
-      m_metadata(MetadataFields(definition, folder, icon))
+      m_metadata(MetadataFields(definition, iconFile, [this] { return Icon(); }))
 {
+}
+
+HICON PluginRecord::Icon()
+{
+    if (!m_iconRead)
+    {
+        m_iconRead = true;
+        m_ownIcon = static_cast<HICON>(
+            LoadImageW(nullptr, m_iconFile.c_str(), IMAGE_ICON, 0, 0, LR_LOADFROMFILE | LR_DEFAULTSIZE));
+        if (!m_ownIcon)
+        {
+            LogDiagnostic(WideFromUtf8(
+                pluginmanifest::IconProblem(m_definition.id, m_definition.icon, pluginmanifest::IconFile::Unreadable)
+                    .text));
+        }
+    }
+    return m_ownIcon ? m_ownIcon : LoadIconW(nullptr, IDI_APPLICATION);
 }
 
 PluginRecord::~PluginRecord()

@@ -14,9 +14,10 @@ namespace pluginlib
 class PluginRecord
 {
 public:
-    // icon: the plug-in's own icon, destroyed with the record, or null for
-    // the generic icon.
-    PluginRecord(const pluginmanifest::PluginDefinition& definition, const std::wstring& folder, HICON icon);
+    // iconFile: the plug-in's own .ico file, read when the icon is first
+    // asked for, or empty for the generic icon.
+    PluginRecord(const pluginmanifest::PluginDefinition& definition, const std::wstring& folder,
+                 const std::wstring& iconFile);
     ~PluginRecord();
     PluginRecord(const PluginRecord&) = delete;
     PluginRecord& operator=(const PluginRecord&) = delete;
@@ -34,9 +35,15 @@ public:
     void RestoreCaptionText();
 
 private:
+    // The plug-in's own icon, read on the first call and destroyed with the
+    // record; the generic icon when there is none or it cannot be read.
+    HICON Icon();
+
     pluginmanifest::PluginDefinition m_definition;
     std::wstring m_folder;
-    HICON m_ownIcon;
+    std::wstring m_iconFile;
+    HICON m_ownIcon = nullptr;
+    bool m_iconRead = false;
     CString m_displayName;
     PluginMetadata m_metadata;
 };

@@ -6,6 +6,6 @@ HRESULT CRowRadioButton::get_accName(VARIANT varChild, BSTR* pszName)
         return E_POINTER;
     if (varChild.vt != VT_I4 || varChild.lVal != CHILDID_SELF || m_strAccessibleName.IsEmpty())
         return CButton::get_accName(varChild, pszName);
-    *pszName = ::SysAllocString(m_strAccessibleName);
+    *pszName = m_strAccessibleName.AllocSysString();
     return *pszName != nullptr ? S_OK : E_OUTOFMEMORY;
 }

@@ -7,6 +7,7 @@
 
 #include "sdk/TessmoorPlugin.h"
 #include "tests/fixtures/FixtureCommands.h"
+#include "tests/support/TestSupport.h"
 
 using namespace e2e;
 
@@ -81,19 +82,7 @@ public:
     PowerLog(const PowerLog&) = delete;
     PowerLog& operator=(const PowerLog&) = delete;
 
-    std::wstring Text() const
-    {
-        HANDLE file = CreateFileW(m_path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                  OPEN_EXISTING, 0, nullptr);
-        if (file == INVALID_HANDLE_VALUE)
-            return std::wstring();
-        std::wstring text(4096, L'\0');
-        DWORD read = 0;
-        ReadFile(file, &text[0], DWORD(text.size() * sizeof(wchar_t)), &read, nullptr);
-        CloseHandle(file);
-        text.resize(read / sizeof(wchar_t));
-        return text;
-    }
+    std::wstring Text() const { return testsupport::ReadUtf16File(m_path); }
 
 private:
     std::wstring m_path;

@@ -26,19 +26,7 @@ std::string JsonString(const std::wstring& text)
     return json + "\"";
 }
 
-std::wstring ReadUtf16File(const std::wstring& path)
-{
-    HANDLE file =
-        CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return std::wstring();
-    std::wstring text(4096, L'\0');
-    DWORD read = 0;
-    ReadFile(file, &text[0], DWORD(text.size() * sizeof(wchar_t)), &read, nullptr);
-    CloseHandle(file);
-    text.resize(read / sizeof(wchar_t));
-    return text;
-}
+using testsupport::ReadUtf16File;
 
 class ProgramHostingTest : public PluginLibraryTest
 {

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "tests/support/TestSupport.h"
+
 namespace reliability
 {
 std::string Utf8(const std::wstring& text);
@@ -16,7 +18,7 @@ std::string JsonString(const std::wstring& text);
 std::wstring FixturePath(const std::wstring& fileName);
 bool FileExists(const std::wstring& path);
 // A file's bytes as UTF-16 text (the decoys' markers); empty when missing.
-std::wstring ReadUtf16File(const std::wstring& path);
+using testsupport::ReadUtf16File;
 
 // A new, empty folder below %TEMP%, removed with everything in it by the
 // destructor.

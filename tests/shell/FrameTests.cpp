@@ -29,6 +29,22 @@ void ShowLoadedPlugin(ShellHarness& shell)
     ASSERT_EQ(static_cast<UINT>(VIEW_PLUGIN), shell.Frame()->m_nCurrentViewId);
 }
 
+// The restart and the power-off: the message, the name of the OSSystem call
+// and of wpeutil's command, and how the stand-in library gets a request of
+// the hosted plug-in for it.
+struct PowerRequest
+{
+    UINT message;
+    const wchar_t* name;
+    void (*request)();
+};
+
+std::vector<PowerRequest> PowerRequests()
+{
+    return {{MessageLibrary::UWM_MGRTOAPPWIN_REBOOT_MSG, L"Reboot", &fakeplugins::RequestReboot},
+            {MessageLibrary::UWM_MGRTOAPPWIN_SHUTDOWN_MSG, L"Shutdown", &fakeplugins::RequestShutdown}};
+}
+
 HWND LoadedPluginWindow(ShellHarness& shell)
 {
     return shell.Document()->m_pPluginManager->GetLoadedPluginWindow();
@@ -387,44 +403,24 @@ TEST_F(FrameTest, PluginGraysAndEnablesClose)
 
 TEST_F(FrameTest, RebootAndShutdownOutsideWindowsPEGoThroughOSSystem)
 {
-    struct Case
+    for (const PowerRequest& c : PowerRequests())
     {
-        UINT message;
-        const wchar_t* call;
-        void (*request)();
-    };
-    const Case cases[] = {
-        {MessageLibrary::UWM_MGRTOAPPWIN_REBOOT_MSG, L"Reboot", &fakeplugins::RequestReboot},
-        {MessageLibrary::UWM_MGRTOAPPWIN_SHUTDOWN_MSG, L"Shutdown", &fakeplugins::RequestShutdown},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.call);
+        SCOPED_TRACE(c.name);
         SetUp();
         ShellHarness shell;
         ASSERT_TRUE(shell.Start());
         c.request();
         EXPECT_EQ(0, ::SendMessageW(shell.FrameHwnd(), c.message, 0, 0));
-        EXPECT_EQ((std::vector<std::wstring>{L"IsPE:false", c.call}), fakeossystem::Calls());
+        EXPECT_EQ((std::vector<std::wstring>{L"IsPE:false", c.name}), fakeossystem::Calls());
         EXPECT_NE(nullptr, shell.Frame()); // the program does not close itself
     }
 }
 
 TEST_F(FrameTest, RebootAndShutdownUnderWindowsPERunWpeutilFromTheSystemDirectory)
 {
-    struct Case
+    for (const PowerRequest& c : PowerRequests())
     {
-        UINT message;
-        const wchar_t* argument;
-        void (*request)();
-    };
-    const Case cases[] = {
-        {MessageLibrary::UWM_MGRTOAPPWIN_REBOOT_MSG, L"Reboot", &fakeplugins::RequestReboot},
-        {MessageLibrary::UWM_MGRTOAPPWIN_SHUTDOWN_MSG, L"Shutdown", &fakeplugins::RequestShutdown},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.argument);
+        SCOPED_TRACE(c.name);
         SetUp();
         WpeutilStandIn wpeutil;
         ASSERT_TRUE(wpeutil.Installed());
@@ -437,26 +433,16 @@ TEST_F(FrameTest, RebootAndShutdownUnderWindowsPERunWpeutilFromTheSystemDirector
 
         std::vector<std::wstring> runs = wpeutil.WaitForRuns();
         ASSERT_EQ(1u, runs.size());
-        std::wstring expected = wpeutil.SystemCopy() + L"|" + c.argument;
+        std::wstring expected = wpeutil.SystemCopy() + L"|" + c.name;
         EXPECT_EQ(0, lstrcmpiW(expected.c_str(), runs[0].c_str())) << "ran: " << testing::PrintToString(runs[0]);
     }
 }
 
 TEST_F(FrameTest, RebootAndShutdownActOnlyOnceOnEachRequestOfTheHostedPlugin)
 {
-    struct Case
+    for (const PowerRequest& c : PowerRequests())
     {
-        UINT message;
-        const wchar_t* call;
-        void (*request)();
-    };
-    const Case cases[] = {
-        {MessageLibrary::UWM_MGRTOAPPWIN_REBOOT_MSG, L"Reboot", &fakeplugins::RequestReboot},
-        {MessageLibrary::UWM_MGRTOAPPWIN_SHUTDOWN_MSG, L"Shutdown", &fakeplugins::RequestShutdown},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.call);
+        SCOPED_TRACE(c.name);
         SetUp();
         ShellHarness shell;
         ASSERT_NO_FATAL_FAILURE(ShowLoadedPlugin(shell));
@@ -472,7 +458,7 @@ TEST_F(FrameTest, RebootAndShutdownActOnlyOnceOnEachRequestOfTheHostedPlugin)
         for (int i = 0; i < 200; ++i)
             ::PostMessageW(shell.FrameHwnd(), c.message, 0, 0);
         shell.Pump();
-        EXPECT_EQ((std::vector<std::wstring>{L"IsPE:false", c.call}), fakeossystem::Calls());
+        EXPECT_EQ((std::vector<std::wstring>{L"IsPE:false", c.name}), fakeossystem::Calls());
         EXPECT_NE(nullptr, shell.Frame());
     }
 }

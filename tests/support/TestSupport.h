@@ -51,4 +51,7 @@ int CountProcessWindows();
 std::wstring ModuleFolder();
 // Deletes a folder with everything below it, read-only files included.
 void RemoveFolderTree(const std::wstring& folder);
+// A file's bytes as UTF-16 text (what the fixture programs and stand-ins
+// write); empty when the file is missing.
+std::wstring ReadUtf16File(const std::wstring& path);
 } // namespace testsupport
