@@ -3,10 +3,10 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cstddef>
-#include <cstdint>
 #include <cwctype>
 #include <set>
+
+#include "pluginlib/PeImage.h"
 
 namespace pluginlib
 {
@@ -14,8 +14,6 @@ namespace
 {
 // How deep imports of imports are followed; real chains are short.
 constexpr int kMaxDepth = 8;
-// Import descriptors read from one file at most.
-constexpr size_t kMaxImports = 4096;
 // Longest DLL name read from an import descriptor.
 constexpr size_t kMaxNameLength = 260;
 
@@ -51,37 +49,14 @@ public:
     MappedFile(const MappedFile&) = delete;
     MappedFile& operator=(const MappedFile&) = delete;
 
-    // The bytes [offset, offset + length) when the file holds them, else null.
-    const unsigned char* At(size_t offset, size_t length) const
-    {
-        if (!m_view || offset > m_size || length > m_size - offset)
-            return nullptr;
-        return m_view + offset;
-    }
+    // The whole file, or null when it could not be mapped.
+    const unsigned char* Data() const { return m_view; }
+    size_t Size() const { return m_size; }
 
 private:
     const unsigned char* m_view = nullptr;
     size_t m_size = 0;
 };
-
-// The file offset of a relative virtual address, through the section table.
-bool FileOffsetOf(DWORD rva, const IMAGE_SECTION_HEADER* sections, WORD sectionCount, size_t& offset)
-{
-    for (WORD i = 0; i < sectionCount; ++i)
-    {
-        const IMAGE_SECTION_HEADER& section = sections[i];
-        const DWORD extent = std::max(section.Misc.VirtualSize, section.SizeOfRawData);
-        if (rva >= section.VirtualAddress && rva - section.VirtualAddress < extent)
-        {
-            const DWORD within = rva - section.VirtualAddress;
-            if (within >= section.SizeOfRawData)
-                return false; // in memory only: not in the file
-            offset = size_t(section.PointerToRawData) + within;
-            return true;
-        }
-    }
-    return false;
-}
 
 std::wstring Lower(std::wstring text)
 {
@@ -141,57 +116,21 @@ bool FindMissing(const std::wstring& library, const std::vector<std::wstring>& f
 bool ReadImportedDllNames(const std::wstring& path, std::vector<std::wstring>& names)
 {
     const MappedFile file(path);
-    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(file.At(0, sizeof(IMAGE_DOS_HEADER)));
-    if (!dos || dos->e_magic != IMAGE_DOS_SIGNATURE || dos->e_lfanew < 0)
+    PeImage image;
+    if (!file.Data() || !image.Read(file.Data(), file.Size()) || !image.IsX64())
         return false;
-    const size_t ntOffset = size_t(dos->e_lfanew);
-    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS64*>(file.At(ntOffset, sizeof(IMAGE_NT_HEADERS64)));
-    if (!nt || nt->Signature != IMAGE_NT_SIGNATURE || nt->OptionalHeader.Magic != IMAGE_NT_OPTIONAL_HDR64_MAGIC ||
-        nt->OptionalHeader.NumberOfRvaAndSizes <= IMAGE_DIRECTORY_ENTRY_IMPORT)
-    {
-        return false;
-    }
-    const WORD sectionCount = nt->FileHeader.NumberOfSections;
-    const size_t sectionsOffset =
-        ntOffset + offsetof(IMAGE_NT_HEADERS64, OptionalHeader) + nt->FileHeader.SizeOfOptionalHeader;
-    const auto* sections = reinterpret_cast<const IMAGE_SECTION_HEADER*>(
-        file.At(sectionsOffset, size_t(sectionCount) * sizeof(IMAGE_SECTION_HEADER)));
-    if (!sections)
-        return false;
-
-    const IMAGE_DATA_DIRECTORY& directory = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
     names.clear();
-    if (directory.VirtualAddress == 0)
-        return true; // imports nothing
-    size_t offset = 0;
-    if (!FileOffsetOf(directory.VirtualAddress, sections, sectionCount, offset))
-        return false;
-    for (size_t i = 0; i < kMaxImports; ++i)
+    for (const std::string& name : image.ImportedDlls())
     {
-        const auto* descriptor = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(
-            file.At(offset + i * sizeof(IMAGE_IMPORT_DESCRIPTOR), sizeof(IMAGE_IMPORT_DESCRIPTOR)));
-        if (!descriptor)
-            return false;
-        if (descriptor->Name == 0)
-            return true; // the descriptor that ends the table
-        size_t nameOffset = 0;
-        if (!FileOffsetOf(descriptor->Name, sections, sectionCount, nameOffset))
-            return false;
-        std::wstring name;
-        for (;; ++nameOffset)
+        // DLL names in import tables are short and ASCII.
+        if (name.size() > kMaxNameLength ||
+            !std::all_of(name.begin(), name.end(), [](char c) { return c >= 0x20 && c <= 0x7E; }))
         {
-            const unsigned char* c = file.At(nameOffset, 1);
-            if (!c)
-                return false;
-            if (*c == 0)
-                break;
-            if (name.size() == kMaxNameLength || *c < 0x20 || *c > 0x7E)
-                return false; // DLL names in import tables are short and ASCII
-            name += wchar_t(*c);
+            return false;
         }
-        names.push_back(name);
+        names.push_back(std::wstring(name.begin(), name.end()));
     }
-    return false;
+    return true;
 }
 
 bool FindMissingDependency(const std::wstring& library, const std::vector<std::wstring>& folders, std::wstring& missing,

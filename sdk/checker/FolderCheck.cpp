@@ -7,15 +7,16 @@
 #include <nlohmann/json.hpp>
 
 #include "pluginlib/ManifestParser.h"
+#include "pluginlib/PeImage.h"
 #include "pluginlib/PluginFolderReader.h"
 #include "sdk/checker/DiskFiles.h"
-#include "sdk/checker/PeImage.h"
 #include "sdk/checker/SystemFiles.h"
 
 namespace tessmoorcheck
 {
 namespace
 {
+using pluginlib::PeImage;
 using pluginmanifest::FileRead;
 using pluginmanifest::PluginDefinition;
 using pluginmanifest::SameId;
@@ -260,7 +261,9 @@ private:
     void CheckImports(const PluginDefinition& plugin, const FolderListing& folder, const std::string& user,
                       const PeImage& image, std::set<std::string>& visited)
     {
-        for (const std::string& dll : image.ImportedDlls())
+        std::vector<std::string> dlls = image.ImportedDlls();
+        dlls.insert(dlls.end(), image.DelayLoadedDlls().begin(), image.DelayLoadedDlls().end());
+        for (const std::string& dll : dlls)
         {
             const FolderEntry* own = folder.Find(dll);
             if (own && !own->isFolder)

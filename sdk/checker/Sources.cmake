@@ -6,9 +6,9 @@ set(TESSMOOR_CHECK_SOURCES
   ${TESSMOOR_ROOT}/sdk/checker/DiskFiles.cpp
   ${TESSMOOR_ROOT}/sdk/checker/Finding.cpp
   ${TESSMOOR_ROOT}/sdk/checker/FolderCheck.cpp
-  ${TESSMOOR_ROOT}/sdk/checker/PeImage.cpp
   ${TESSMOOR_ROOT}/sdk/checker/SystemFiles.cpp)
 set(TESSMOOR_MANIFEST_SOURCES
   ${TESSMOOR_ROOT}/pluginlib/LanguageTag.cpp
   ${TESSMOOR_ROOT}/pluginlib/ManifestParser.cpp
+  ${TESSMOOR_ROOT}/pluginlib/PeImage.cpp
   ${TESSMOOR_ROOT}/pluginlib/PluginFolderReader.cpp)

@@ -1,7 +1,5 @@
 #include "sdk/runner/RunnerWindow.h"
 
-#include <set>
-
 #include "contracts/ErrorLibrary.h"
 #include "contracts/MessageLibrary.h"
 #include "contracts/PluginManager.h"
@@ -173,11 +171,10 @@ LRESULT CRunnerWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     // Messages of the plug-in's set go to its window, as Tessmoor's main
     // window passes them on; the set is asked afresh for every message.
-    if (m_pManager && m_pManager->IsAPluginLoaded() && message != WM_CLOSE)
+    if (m_pManager && message != WM_CLOSE)
     {
-        const std::set<UINT> messages = m_pManager->GetLoadedPluginMessages();
-        HWND hPluginWnd = m_pManager->GetLoadedPluginWindow();
-        if (messages.count(message) != 0 && ::IsWindow(hPluginWnd))
+        HWND hPluginWnd = m_pManager->GetForwardTarget(message);
+        if (::IsWindow(hPluginWnd))
         {
             Log(RunnerText(IDS_RUNNER_FORWARDED, std::to_wstring(message)));
             return ::SendMessageW(hPluginWnd, message, wParam, lParam);
@@ -232,15 +229,19 @@ LRESULT CRunnerWindow::OnPluginEnded(WPARAM, LPARAM)
     return 0;
 }
 
+// As Tessmoor, only a request that the hosted plug-in made counts, once; a
+// message posted by anyone else finds nothing to take.
 LRESULT CRunnerWindow::OnReboot(WPARAM, LPARAM)
 {
-    Log(RunnerText(IDS_RUNNER_REBOOT));
+    if (m_pManager && m_pManager->TakeRebootRequest())
+        Log(RunnerText(IDS_RUNNER_REBOOT));
     return 0;
 }
 
 LRESULT CRunnerWindow::OnShutdown(WPARAM, LPARAM)
 {
-    Log(RunnerText(IDS_RUNNER_SHUTDOWN));
+    if (m_pManager && m_pManager->TakeShutdownRequest())
+        Log(RunnerText(IDS_RUNNER_SHUTDOWN));
     return 0;
 }
 

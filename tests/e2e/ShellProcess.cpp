@@ -109,11 +109,30 @@ bool ShellProcess::StartProgram(const std::wstring& program, const std::wstring&
     std::wstring commandLine = L"\"" + program + L"\"";
     if (!arguments.empty())
         commandLine += L" " + arguments;
+    // Standard input is a pipe that stays open while the program runs, and
+    // output goes nowhere. Under Wine a console program that the shell starts
+    // (cmd.exe as a program plug-in) uses the shell's standard handles; with
+    // the test's own, which may be at end of input, it would end at once.
+    SECURITY_ATTRIBUTES inheritable = {sizeof(inheritable), nullptr, TRUE};
+    HANDLE inputRead = nullptr;
+    if (!CreatePipe(&inputRead, &m_inputWrite, &inheritable, 0))
+        return false;
+    SetHandleInformation(m_inputWrite, HANDLE_FLAG_INHERIT, 0);
+    HANDLE nul =
+        CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable, OPEN_EXISTING, 0, nullptr);
     STARTUPINFOW startup = {};
     startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = inputRead;
+    startup.hStdOutput = nul;
+    startup.hStdError = nul;
     m_mainWindow = nullptr;
-    return CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
-                          workingDirectory.c_str(), &startup, &m_process) != FALSE;
+    const bool started = CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr,
+                                        workingDirectory.c_str(), &startup, &m_process) != FALSE;
+    CloseHandle(inputRead);
+    if (nul != INVALID_HANDLE_VALUE)
+        CloseHandle(nul);
+    return started;
 }
 
 std::vector<HWND> ShellProcess::TopLevelWindows() const
@@ -225,6 +244,9 @@ void ShellProcess::Kill()
         CloseHandle(m_process.hProcess);
         CloseHandle(m_process.hThread);
     }
+    if (m_inputWrite)
+        CloseHandle(m_inputWrite);
+    m_inputWrite = nullptr;
     m_process = {};
     m_mainWindow = nullptr;
 }

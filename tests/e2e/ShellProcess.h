@@ -55,6 +55,7 @@ private:
     void EndChildProcesses();
 
     PROCESS_INFORMATION m_process = {};
+    HANDLE m_inputWrite = nullptr; // the program's standard input, kept open while it runs
     HWND m_mainWindow = nullptr;
 };
 

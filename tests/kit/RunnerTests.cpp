@@ -143,10 +143,15 @@ TEST(PluginRunnerTest, HostsTheCppSampleAndLogsEveryHostCall)
     SendMessageW(runner.Window(), WM_TIMECHANGE, 0, 0);
     EXPECT_EQ(runner.Log().find(L"Forwarded message 30 "), std::wstring::npos);
 
-    // A restart is recorded, nothing more.
+    // A restart is recorded, nothing more; the same message from anyone else
+    // finds no request to take, as in Tessmoor.
+    PostMessageW(runner.Window(), RegisterWindowMessageW(L"Tessmoor.ManagerToApp.Reboot"), 0, 0);
     e2e::Click(runner.Button(L"Restart the computer"));
     EXPECT_TRUE(runner.WaitForLog(L"Host call: RequestReboot()"));
     EXPECT_TRUE(runner.WaitForLog(L"Restart requested (recorded only"));
+    SendMessageW(runner.Window(), RegisterWindowMessageW(L"Tessmoor.ManagerToApp.Reboot"), 0, 0);
+    const std::wstring log = runner.Log();
+    EXPECT_EQ(log.find(L"Restart requested"), log.rfind(L"Restart requested")) << Narrow(log);
     EXPECT_TRUE(runner.IsRunning());
 
     // The end of the plug-in's window, and a second load.

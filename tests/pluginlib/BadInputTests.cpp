@@ -494,20 +494,25 @@ TEST(DiagnosticsLogTest, ALongStoryKeepsEveryPluginLeftOutAndCountsTheNotesItCut
     EXPECT_TRUE(Contains(std::wstring(manager->GetLastPluginFramworkError()), L"\"no-such-plug-in-19999\""));
 }
 
+// Replaces the diagnostics log with bytes 'x' of the given size.
+void WriteEarlierLog(size_t bytes)
+{
+    const std::wstring logPath = TempFolder() + L"\\Tessmoor-plugins.log";
+    HANDLE file = CreateFileW(logPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    const std::string lines(bytes, 'x');
+    DWORD written = 0;
+    WriteFile(file, lines.data(), DWORD(lines.size()), &written, nullptr);
+    CloseHandle(file);
+}
+
 // A log that has grown large is begun afresh when a start writes its lines,
 // and only then: the lines of one start stay together.
 TEST(DiagnosticsLogTest, ALargeLogIsBegunAfreshAtAStart)
 {
-    const std::wstring logPath = TempFolder() + L"\\Tessmoor-plugins.log";
     for (const size_t earlier : {size_t(1100 * 1024), size_t(1000)})
     {
-        DeleteFileW(logPath.c_str());
-        HANDLE file = CreateFileW(logPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-        ASSERT_NE(file, INVALID_HANDLE_VALUE);
-        const std::string lines(earlier, 'x');
-        DWORD written = 0;
-        WriteFile(file, lines.data(), DWORD(lines.size()), &written, nullptr);
-        CloseHandle(file);
+        ASSERT_NO_FATAL_FAILURE(WriteEarlierLog(earlier));
 
         PluginRoot root;
         HostWindows windows;
@@ -519,4 +524,23 @@ TEST(DiagnosticsLogTest, ALargeLogIsBegunAfreshAtAStart)
         EXPECT_TRUE(Contains(log, L"The plug-in \"broken\" is left out: ")) << earlier;
         EXPECT_EQ(log.front() == L'x', earlier < 1024 * 1024) << earlier;
     }
+}
+
+// Between two starts the log grows by single lines (failed loads, misused
+// services) up to a limit; past it they are dropped, and the next start
+// begins the log afresh.
+TEST(DiagnosticsLogTest, SingleLinesBetweenStartsStopAtTheLimit)
+{
+    PluginRoot root;
+    HostWindows windows;
+    root.AddFixturePlugin(L"failing", "\"name\": \"Failing\"", "null");
+    std::unique_ptr<PluginManager> manager(PluginManager::Instance());
+    ASSERT_EQ(manager->Initialize(windows.View()), ErrorLibrary::SUCCESSFUL);
+    ASSERT_NO_FATAL_FAILURE(WriteEarlierLog(4 * 1024 * 1024 + 1));
+    EXPECT_EQ(manager->LoadPlugin(L"failing", windows.View()), ErrorLibrary::LOAD_FAILED);
+    EXPECT_FALSE(Contains(ReadDiagnosticsLog(), L"returned no window"));
+
+    ASSERT_NO_FATAL_FAILURE(WriteEarlierLog(4 * 1024 * 1024 - 1));
+    EXPECT_EQ(manager->LoadPlugin(L"failing", windows.View()), ErrorLibrary::LOAD_FAILED);
+    EXPECT_TRUE(Contains(ReadDiagnosticsLog(), L"returned no window"));
 }

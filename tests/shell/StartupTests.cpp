@@ -234,7 +234,7 @@ TEST_F(StartupTest, ManagerThatCannotBeMadeOrInitialisedIsReportedAndEndsTheStar
             EXPECT_EQ(nullptr, shell.Frame());
             EXPECT_TRUE(VisibleTopLevelWindows().empty());
         }
-        ASSERT_EQ(1u, boxes.Boxes().size());
+        ASSERT_EQ(1u, boxes.Boxes().size()) << testing::PrintToString(boxes.Texts());
         EXPECT_EQ(L"Shell", boxes.Boxes()[0].caption);
         EXPECT_EQ(c.shown, boxes.Boxes()[0].text);
         EXPECT_EQ(0, fakeplugins::ManagersAlive());

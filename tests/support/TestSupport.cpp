@@ -1,11 +1,16 @@
 #include "tests/support/TestSupport.h"
 
+#include <algorithm>
+
 namespace testsupport
 {
 namespace
 {
 HHOOK g_hook = nullptr;
 std::vector<MessageBoxCatcher::Box>* g_boxes = nullptr;
+// The boxes read so far and not yet destroyed: a box that loses and regains
+// the activation before it closes (a loaded machine) is read once.
+std::vector<HWND> g_openBoxes;
 int g_answer = 0;
 
 BOOL CALLBACK CollectStaticText(HWND child, LPARAM param)
@@ -30,13 +35,20 @@ BOOL CALLBACK CollectStaticText(HWND child, LPARAM param)
 // already run when the box activates, so its texts are in place.
 LRESULT CALLBACK CbtHook(int code, WPARAM wParam, LPARAM lParam)
 {
+    if (code == HCBT_DESTROYWND)
+    {
+        const HWND hwnd = reinterpret_cast<HWND>(wParam);
+        g_openBoxes.erase(std::remove(g_openBoxes.begin(), g_openBoxes.end(), hwnd), g_openBoxes.end());
+    }
     if (code == HCBT_ACTIVATE && g_boxes)
     {
         HWND hwnd = reinterpret_cast<HWND>(wParam);
         wchar_t className[32] = {};
         GetClassNameW(hwnd, className, 32);
-        if (lstrcmpW(className, L"#32770") == 0)
+        const bool alreadyRead = std::find(g_openBoxes.begin(), g_openBoxes.end(), hwnd) != g_openBoxes.end();
+        if (lstrcmpW(className, L"#32770") == 0 && !alreadyRead)
         {
+            g_openBoxes.push_back(hwnd);
             MessageBoxCatcher::Box box;
             box.caption = WindowText(hwnd);
             EnumChildWindows(hwnd, CollectStaticText, reinterpret_cast<LPARAM>(&box.text));
@@ -91,6 +103,7 @@ MessageBoxCatcher::MessageBoxCatcher(int answer)
 {
     g_answer = answer;
     g_boxes = new std::vector<Box>();
+    g_openBoxes.clear();
     g_hook = SetWindowsHookExW(WH_CBT, CbtHook, nullptr, GetCurrentThreadId());
 }
 

@@ -1,10 +1,8 @@
-#include "sdk/checker/PeImage.h"
+#include "pluginlib/PeImage.h"
 
 #include <algorithm>
 
-#include "pluginlib/ManifestParser.h"
-
-namespace tessmoorcheck
+namespace pluginlib
 {
 namespace
 {
@@ -49,9 +47,19 @@ std::string PeImage::MachineName() const
     }
 }
 
-bool PeImage::Read(const std::string& bytes)
+bool PeImage::Read(const unsigned char* data, std::size_t size)
 {
-    m_bytes = &bytes;
+    return Read(std::string(reinterpret_cast<const char*>(data), size));
+}
+
+bool PeImage::Read(const std::string& fileBytes)
+{
+    m_bytes = fileBytes;
+    m_sections.clear();
+    m_exports.clear();
+    m_imports.clear();
+    m_delayLoaded.clear();
+    const std::string& bytes = m_bytes;
     if (!Fits(bytes, 0, 0x40) || bytes.compare(0, 2, "MZ") != 0)
         return Fail("it is not a Windows executable file");
     const std::size_t pe = Read32(bytes, 0x3C);
@@ -88,9 +96,9 @@ bool PeImage::Read(const std::string& bytes)
     if (directory(0) && !ReadExports(directory(0)))
         return false;
     // Import descriptors: 20 bytes, name at 12; delay-load descriptors: 32 bytes, name at 4.
-    if (directory(1) && !ReadImports(directory(1), 20, 12))
+    if (directory(1) && !ReadImports(directory(1), 20, 12, m_imports))
         return false;
-    if (directory(13) && !ReadImports(directory(13), 32, 4))
+    if (directory(13) && !ReadImports(directory(13), 32, 4, m_delayLoaded))
         return false;
     return true;
 }
@@ -104,7 +112,7 @@ bool PeImage::OffsetOf(std::uint32_t rva, std::size_t& offset) const
             rva - section.virtualAddress < section.rawSize)
         {
             offset = std::size_t(section.rawOffset) + (rva - section.virtualAddress);
-            return offset < m_bytes->size();
+            return offset < m_bytes.size();
         }
     }
     return false;
@@ -115,60 +123,54 @@ bool PeImage::Text(std::uint32_t rva, std::string& text) const
     std::size_t offset = 0;
     if (!OffsetOf(rva, offset))
         return false;
-    const std::size_t end = m_bytes->find('\0', offset);
+    const std::size_t end = m_bytes.find('\0', offset);
     if (end == std::string::npos)
         return false;
-    text = m_bytes->substr(offset, end - offset);
+    text = m_bytes.substr(offset, end - offset);
     return true;
 }
 
 bool PeImage::ReadExports(std::uint32_t rva)
 {
     std::size_t offset = 0;
-    if (!OffsetOf(rva, offset) || !Fits(*m_bytes, offset, 40))
+    if (!OffsetOf(rva, offset) || !Fits(m_bytes, offset, 40))
         return Fail("its export table is damaged");
-    const std::uint32_t nameCount = Read32(*m_bytes, offset + 24);
-    const std::uint32_t namesRva = Read32(*m_bytes, offset + 32);
+    const std::uint32_t nameCount = Read32(m_bytes, offset + 24);
+    const std::uint32_t namesRva = Read32(m_bytes, offset + 32);
     if (nameCount > kMaxTableEntries)
         return Fail("its export table is damaged");
     std::size_t names = 0;
-    if (nameCount > 0 && (!OffsetOf(namesRva, names) || !Fits(*m_bytes, names, std::size_t(nameCount) * 4)))
+    if (nameCount > 0 && (!OffsetOf(namesRva, names) || !Fits(m_bytes, names, std::size_t(nameCount) * 4)))
         return Fail("its export table is damaged");
     for (std::uint32_t i = 0; i < nameCount; ++i)
     {
         std::string name;
-        if (!Text(Read32(*m_bytes, names + i * 4), name))
+        if (!Text(Read32(m_bytes, names + i * 4), name))
             return Fail("its export table is damaged");
         m_exports.push_back(name);
     }
     return true;
 }
 
-bool PeImage::ReadImports(std::uint32_t rva, std::size_t descriptorSize, std::size_t nameField)
+bool PeImage::ReadImports(std::uint32_t rva, std::size_t descriptorSize, std::size_t nameField,
+                          std::vector<std::string>& names)
 {
     std::size_t offset = 0;
     if (!OffsetOf(rva, offset))
         return Fail("its import table is damaged");
     for (std::uint32_t i = 0; i < kMaxTableEntries; ++i, offset += descriptorSize)
     {
-        if (!Fits(*m_bytes, offset, descriptorSize))
+        if (!Fits(m_bytes, offset, descriptorSize))
             return Fail("its import table is damaged");
-        const std::uint32_t nameRva = Read32(*m_bytes, offset + nameField);
+        const std::uint32_t nameRva = Read32(m_bytes, offset + nameField);
         if (nameRva == 0)
             return true; // the all-zero descriptor that ends the table
         std::string name;
         if (!Text(nameRva, name))
             return Fail("its import table is damaged");
-        AddImport(name);
+        names.push_back(name);
     }
     return Fail("its import table is damaged");
 }
 
-void PeImage::AddImport(const std::string& name)
-{
-    const bool known = std::any_of(m_imports.begin(), m_imports.end(),
-                                   [&](const std::string& seen) { return pluginmanifest::SameId(seen, name); });
-    if (!known)
-        m_imports.push_back(name);
-}
-} // namespace tessmoorcheck
+} // namespace pluginlib
