@@ -85,12 +85,43 @@ def power_mark(x, y):           # the power symbol
     return ring or bar
 
 
+def disks_mark(x, y):           # three stacked disk platters on a spindle
+    def platter(top):
+        rim = abs(y - top) <= 1.6 and 7 <= x <= 25
+        ends = ((x - 7) ** 2 + (y - top) ** 2 <= 2.6 or (x - 25) ** 2 + (y - top) ** 2 <= 2.6)
+        return rim or ends
+    spindle = 14.5 <= x <= 17.5 and 7 <= y <= 25
+    return platter(9) or platter(16) or platter(23) or spindle
+
+
+def driver_mark(x, y):          # a chip with its pins
+    body = 10 <= x <= 22 and 10 <= y <= 22
+    notch = (x - 16) ** 2 + (y - 10) ** 2 <= 4
+    pins = ((6 <= x < 10 or 22 < x <= 26) and (y % 4) < 2 and 11 <= y <= 21) or \
+           ((6 <= y < 10 or 22 < y <= 26) and (x % 4) < 2 and 11 <= x <= 21)
+    return (body and not notch) or pins
+
+
+def network_mark(x, y):         # three computers joined by lines
+    def node(cx, cy):
+        return abs(x - cx) <= 3.5 and abs(y - cy) <= 3
+    def near(ax, ay, bx, by, width):
+        dx, dy = bx - ax, by - ay
+        t = max(0.0, min(1.0, ((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy)))
+        return math.hypot(x - (ax + t * dx), y - (ay + t * dy)) <= width
+    return (node(16, 8) or node(8, 23) or node(24, 23) or near(16, 8, 8, 23, 1.2) or
+            near(16, 8, 24, 23, 1.2) or near(8, 23, 24, 23, 1.2))
+
+
 TOOLS = {
     'system-info': ((0x2F, 0x6F, 0xB5), info_mark),
     'backup-files': ((0x2E, 0x8B, 0x57), backup_mark),
     'check-disk': ((0xD9, 0x82, 0x1E), check_mark),
     'command-prompt': ((0x26, 0x26, 0x26), prompt_mark),
     'restart-shutdown': ((0xB8, 0x32, 0x32), power_mark),
+    'disks': ((0x5A, 0x4F, 0x9E), disks_mark),
+    'load-driver': ((0x00, 0x7C, 0x89), driver_mark),
+    'network': ((0x1E, 0x5A, 0x8C), network_mark),
 }
 
 

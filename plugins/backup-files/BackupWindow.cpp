@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "plugins/backup-files/FolderPicker.h"
+#include "plugins/common/FolderPicker.h"
 #include "plugins/backup-files/LongPath.h"
 #include "plugins/common/Drives.h"
 #include "plugins/common/TextFormat.h"

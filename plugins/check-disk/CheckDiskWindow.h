@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "plugins/check-disk/ConsoleOutputText.h"
-#include "plugins/check-disk/ConsoleProcess.h"
+#include "plugins/common/ConsoleOutputText.h"
+#include "plugins/common/ConsoleProcess.h"
 #include "plugins/common/PluginWindow.h"
 
 namespace tessmoor

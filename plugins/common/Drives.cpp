@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "plugins/common/CommonText.h"
+#include "plugins/common/NoCriticalErrorBoxes.h"
 #include "plugins/common/TextFormat.h"
 #include "plugins/common/TextInserts.h"
 #include "plugins/common/ToolText.h"
@@ -11,19 +12,6 @@ namespace tessmoor
 {
 namespace
 {
-// Keeps the system from asking for a disk while an empty drive is queried.
-class NoCriticalErrorBoxes
-{
-public:
-    NoCriticalErrorBoxes() { SetThreadErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX, &m_previous); }
-    ~NoCriticalErrorBoxes() { SetThreadErrorMode(m_previous, nullptr); }
-    NoCriticalErrorBoxes(const NoCriticalErrorBoxes&) = delete;
-    NoCriticalErrorBoxes& operator=(const NoCriticalErrorBoxes&) = delete;
-
-private:
-    DWORD m_previous = 0;
-};
-
 DriveInfo QueryDrive(const std::wstring& root, UINT type)
 {
     DriveInfo drive;

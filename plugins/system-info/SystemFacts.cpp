@@ -1,5 +1,6 @@
 #include "plugins/system-info/SystemFacts.h"
 
+#include "plugins/common/SystemPlace.h"
 #include "plugins/common/TextFormat.h"
 
 namespace tessmoor
@@ -39,16 +40,6 @@ void ReadVersion(SystemFacts& facts)
     }
     facts.productName =
         ReadRegistryString(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion", L"ProductName");
-}
-
-bool IsWindowsPE()
-{
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Control\\MiniNT", 0, KEY_READ, &key) !=
-        ERROR_SUCCESS)
-        return false;
-    RegCloseKey(key);
-    return true;
 }
 
 FirmwareKind ReadFirmware()

@@ -23,17 +23,34 @@ std::vector<std::wstring> BundledButtons()
 struct Tool
 {
     const char* name;
-    int index;            // in the chooser
+    const wchar_t* id;    // the folder, whose place in plugins.json is the chooser's
     const wchar_t* title; // the plug-in's display name
     bool hasPrerequisites;
     const wchar_t* control; // the text of one of the tool's own controls
 };
 
-const Tool kSystemInformation{"SystemInformation", 0, L"System Information", false, L"&Refresh"};
-const Tool kBackUpFiles{"BackUpFiles", 1, L"Back Up Files", false, L"&Start Backup"};
-const Tool kCheckDisk{"CheckDisk", 2, L"Check Disk", true, L"&Check"};
-const Tool kCommandPrompt{"CommandPrompt", 3, L"Command Prompt", false, nullptr};
-const Tool kRestartOrShutDown{"RestartOrShutDown", 4, L"Restart or Shut Down", false, L"&Restart"};
+const Tool kDisks{"Disks", L"disks", L"Disks", false, L"&Save..."};
+const Tool kLoadDriver{"LoadDriver", L"load-driver", L"Load Driver", false, L"Choose f&older..."};
+const Tool kSystemInformation{"SystemInformation", L"system-info", L"System Information", false, L"&Refresh"};
+const Tool kBackUpFiles{"BackUpFiles", L"backup-files", L"Back Up Files", false, L"&Start Backup"};
+const Tool kCheckDisk{"CheckDisk", L"check-disk", L"Check Disk", true, L"&Check"};
+const Tool kNetwork{"Network", L"network", L"Network", false, L"C&onnect a share..."};
+const Tool kCommandPrompt{"CommandPrompt", L"command-prompt", L"Command Prompt", false, nullptr};
+const Tool kRestartOrShutDown{"RestartOrShutDown", L"restart-shutdown", L"Restart or Shut Down", false, L"&Restart"};
+
+// The tool's place in the chooser: its place in the bundled order.
+int ChooserIndex(const wchar_t* id)
+{
+    int index = 0;
+    for (const bundled::Tool& tool : bundled::kTools)
+    {
+        if (std::wstring(tool.id) == id)
+            return index;
+        ++index;
+    }
+    ADD_FAILURE() << "not a bundled tool";
+    return 0;
+}
 
 void PrintTo(const Tool& tool, std::ostream* out)
 {
@@ -49,7 +66,7 @@ protected:
     // until it is hosted.
     void Host(const Tool& tool)
     {
-        ASSERT_NO_FATAL_FAILURE(StartPlugin(tool.index));
+        ASSERT_NO_FATAL_FAILURE(StartPlugin(ChooserIndex(tool.id)));
         if (tool.hasPrerequisites)
         {
             for (int page = 0; page < 2; ++page)
@@ -105,7 +122,8 @@ class EachDllTool : public BundledTool, public ::testing::WithParamInterface<Too
 {
 };
 
-const Tool kDllTools[] = {kSystemInformation, kBackUpFiles, kCheckDisk, kRestartOrShutDown};
+const Tool kDllTools[] = {kDisks,     kLoadDriver, kSystemInformation, kBackUpFiles,
+                          kCheckDisk, kNetwork,    kRestartOrShutDown};
 
 std::wstring ImageName(DWORD processId)
 {
@@ -300,55 +318,33 @@ TEST_F(BundledTool, RestartOrShutDownAsksFirstAndNoKeepsEverything)
 
 TEST_F(BundledTool, CommandPromptRunsCmdAndItsEndBringsTheChooserBack)
 {
-    auto isRunning = [](DWORD processId) {
-        HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, processId);
-        const bool running = process && WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
-        if (process)
-            CloseHandle(process);
-        return running;
-    };
     ASSERT_NO_FATAL_FAILURE(Launch());
-    // cmd ends by itself at once when its input is empty, as it is under a
-    // test runner; a close that cmd did not outlive shows nothing, so the
-    // try is made again on a new cmd (in a new shell if that one closed).
-    bool judged = false;
-    for (int attempt = 0; attempt < 5 && !judged; ++attempt)
-    {
-        if (!IsWindow(m_main))
-            ASSERT_NO_FATAL_FAILURE(Launch());
-        ASSERT_NO_FATAL_FAILURE(Host(kCommandPrompt));
-        EXPECT_NE(nullptr, WaitForText(L"Command Prompt is running. Close it to return to the list."));
+    ASSERT_NO_FATAL_FAILURE(Host(kCommandPrompt));
+    EXPECT_NE(nullptr, WaitForText(L"Command Prompt is running. Close it to return to the list."));
 
-        DWORD cmd = 0;
-        ASSERT_TRUE(WaitUntil([&] {
-            for (DWORD child : m_shell.ChildProcessIds())
-            {
-                if (lstrcmpiW(ImageName(child).c_str(), L"cmd.exe") == 0)
-                    cmd = child;
-            }
-            return cmd != 0;
-        })) << "cmd.exe was not started";
-
-        // While cmd runs, the shell refuses to close.
-        DWORD_PTR result = 1;
-        SendMessageTimeoutW(m_main, WM_CLOSE, 0, 0, SMTO_ABORTIFHUNG, 5000, &result);
-        if (!isRunning(cmd))
+    DWORD cmd = 0;
+    ASSERT_TRUE(WaitUntil([&] {
+        for (DWORD child : m_shell.ChildProcessIds())
         {
-            if (IsWindow(m_main))
-                ExpectChooser();
-            continue;
+            if (lstrcmpiW(ImageName(child).c_str(), L"cmd.exe") == 0)
+                cmd = child;
         }
-        judged = true;
-        EXPECT_TRUE(IsWindow(m_main) && IsWindowVisible(m_main)) << "the shell closed while cmd runs";
+        return cmd != 0;
+    })) << "cmd.exe was not started";
 
-        HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, cmd);
-        ASSERT_NE(nullptr, process);
-        TerminateProcess(process, 0);
-        WaitForSingleObject(process, 5000);
-        CloseHandle(process);
-        ExpectChooser();
-    }
-    EXPECT_TRUE(judged) << "cmd.exe ended by itself before every close";
+    // While cmd runs, the shell refuses to close. (cmd waits for input that
+    // never comes: the driver keeps the shell's standard input open.)
+    HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, cmd);
+    ASSERT_NE(nullptr, process);
+    DWORD_PTR result = 1;
+    SendMessageTimeoutW(m_main, WM_CLOSE, 0, 0, SMTO_ABORTIFHUNG, 5000, &result);
+    EXPECT_EQ(static_cast<DWORD>(WAIT_TIMEOUT), WaitForSingleObject(process, 0)) << "cmd.exe ended by itself";
+    EXPECT_TRUE(IsWindow(m_main) && IsWindowVisible(m_main)) << "the shell closed while cmd runs";
+
+    TerminateProcess(process, 0);
+    WaitForSingleObject(process, 5000);
+    CloseHandle(process);
+    ExpectChooser();
 }
 
 TEST_F(SdkExample, LoadsInTheShellAndDrivesItsCaptionAndRunningState)

@@ -1,11 +1,13 @@
 // Walks the main screens of the shipped folder on the display and saves one
 // picture of each: the chooser, a selected plug-in, the two wizard pages, a
-// hosted plug-in and the chooser again. tools/run converts them to PNG.
+// hosted plug-in and the chooser again; then every bundled tool hosted in
+// turn, as hosted-<id>. tools/run converts them to PNG.
 //
 // Usage: TessmoorScreenTour <dist folder> <output folder>
 #include <cstdio>
 #include <string>
 
+#include "BundledTools.h"
 #include "res/resource.h"
 #include "tests/e2e/ShellProcess.h"
 #include "tests/e2e/Tour.h"
@@ -13,9 +15,77 @@
 namespace
 {
 constexpr int kFirstPluginButton = IDC_PLUGIN_BUTTON_BASE + 1;
-// The bundled order is System Information, Back Up Files, Check Disk, ...
-// Check Disk recommends Back Up Files and requires System Information.
-constexpr int kCheckDiskButton = kFirstPluginButton + 2;
+constexpr size_t kToolCount = sizeof(bundled::kTools) / sizeof(bundled::kTools[0]);
+
+// The chooser button of a bundled tool; Check Disk recommends Back Up Files
+// and requires System Information, so it shows both wizard pages.
+int ButtonOf(const wchar_t* id)
+{
+    for (size_t index = 0; index < kToolCount; ++index)
+    {
+        if (std::wstring(bundled::kTools[index].id) == id)
+            return kFirstPluginButton + static_cast<int>(index);
+    }
+    return 0;
+}
+
+// Starts the tool of one chooser button, skips its prerequisites, saves a
+// picture of it hosted and returns to the chooser.
+void PictureHostedTool(e2e::Tour& tour, e2e::ShellProcess& shell, HWND main, size_t index)
+{
+    const std::wstring id = bundled::kTools[index].id;
+    HWND button = e2e::WaitForControl(main, kFirstPluginButton + static_cast<int>(index));
+    if (!tour.Step(button != nullptr, (L"the button of " + id).c_str()))
+        return;
+    e2e::Click(button);
+    HWND start = e2e::WaitForControl(main, IDC_START_BUTTON);
+    if (!tour.Step(start != nullptr, (L"the Start button of " + id).c_str()))
+        return;
+    e2e::Click(start);
+    // Hosted once the window text is "<name> - Tessmoor"; wizard pages may come first.
+    const std::wstring hostedTitle = std::wstring(bundled::kTools[index].buttonText) + L" - Tessmoor";
+    auto hosted = [&] { return e2e::TextOf(main) == hostedTitle; };
+    for (int page = 0; page < 2; ++page)
+    {
+        HWND header = nullptr;
+        e2e::WaitUntil([&] { return hosted() || (header = e2e::FindControl(main, IDC_REQ_HEADER)) != nullptr; });
+        if (!header)
+            break;
+        const std::wstring pageTitle = e2e::TextOf(header);
+        HWND skip = e2e::WaitForControl(main, IDC_REQ_RADIO_SKIP);
+        HWND next = e2e::WaitForControl(main, ID_WIZNEXT);
+        if (!tour.Step(skip && next, (L"the wizard page before " + id).c_str()))
+            return;
+        e2e::Click(skip);
+        e2e::WaitUntil([&] { return SendMessageW(skip, BM_GETCHECK, 0, 0) == BST_CHECKED; });
+        e2e::Click(next);
+        // The next page or the tool replaces this page.
+        e2e::WaitUntil([&] {
+            HWND now = e2e::FindControl(main, IDC_REQ_HEADER);
+            return hosted() || (now && e2e::TextOf(now) != pageTitle);
+        });
+    }
+    if (!tour.Step(e2e::WaitUntil(hosted), (id + L" hosted").c_str()))
+        return;
+    tour.Picture(main, L"hosted-" + id);
+    if (HWND close = e2e::FindControlByText(main, L"Close"))
+    {
+        e2e::Click(close);
+    }
+    else
+    {
+        // A program tool ends with its program.
+        for (DWORD child : shell.ChildProcessIds())
+        {
+            if (HANDLE process = OpenProcess(PROCESS_TERMINATE, FALSE, child))
+            {
+                TerminateProcess(process, 0);
+                CloseHandle(process);
+            }
+        }
+    }
+    tour.Step(e2e::WaitForControl(main, kFirstPluginButton) != nullptr, (L"the chooser after " + id).c_str());
+}
 } // namespace
 
 int wmain(int argc, wchar_t** argv)
@@ -38,7 +108,7 @@ int wmain(int argc, wchar_t** argv)
     e2e::WaitForControl(main, kFirstPluginButton);
     tour.Picture(main, L"01-chooser");
 
-    HWND checkDisk = e2e::WaitForControl(main, kCheckDiskButton);
+    HWND checkDisk = e2e::WaitForControl(main, ButtonOf(L"check-disk"));
     if (tour.Step(checkDisk != nullptr, L"the Check Disk button"))
     {
         e2e::Click(checkDisk);
@@ -76,6 +146,8 @@ int wmain(int argc, wchar_t** argv)
             }
         }
     }
+    for (size_t index = 0; index < kToolCount; ++index)
+        PictureHostedTool(tour, shell, main, index);
     shell.Close();
     return tour.ExitCode();
 }

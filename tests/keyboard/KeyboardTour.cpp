@@ -1,6 +1,6 @@
 // Walks the shipped folder from the keyboard alone and saves a picture after
 // each key, so that the focus can be followed from screen to screen: down the
-// program list to the third plug-in, its description, Start, a row of each
+// program list to Check Disk, its description, Start, a row of each
 // wizard page, Next, the hosted plug-in's Close button, and the chooser again.
 // Keys are posted to the window that has the focus in Tessmoor's thread, so
 // they pass through its message loop as typed keys do. tools/run converts the
@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 
+#include "BundledTools.h"
 #include "res/resource.h"
 #include "tests/e2e/ShellProcess.h"
 #include "tests/e2e/Tour.h"
@@ -93,14 +94,28 @@ int wmain(int argc, wchar_t** argv)
         return 1;
     ::SetForegroundWindow(main);
 
-    // The bundled order is System Information, Back Up Files, Check Disk, ...
-    // Check Disk recommends Back Up Files and requires System Information.
+    // Down the bundled order to Check Disk, which recommends Back Up Files and
+    // requires System Information; a picture after the first key and the last.
     tour.Step(FocusIdIs(main, kFirstPluginButton), L"the focus on the first button");
     Picture(tour, main, L"chooser-first-button");
-    bool ok = KeyStep(
-        tour, main, VK_DOWN, [&] { return FocusTextIs(main, L"Back Up Files"); }, L"down");
-    ok = ok && KeyStep(
-                   tour, main, VK_DOWN, [&] { return FocusTextIs(main, L"Check Disk"); }, L"down-third");
+    bool ok = true;
+    for (size_t index = 1; ok && index < sizeof(bundled::kTools) / sizeof(bundled::kTools[0]); ++index)
+    {
+        const std::wstring text = bundled::kTools[index].buttonText;
+        const bool checkDisk = std::wstring(bundled::kTools[index].id) == L"check-disk";
+        if (index == 1 || checkDisk)
+        {
+            ok = KeyStep(
+                tour, main, VK_DOWN, [&] { return FocusTextIs(main, text); }, checkDisk ? L"down-check-disk" : L"down");
+        }
+        else
+        {
+            Key(main, VK_DOWN);
+            ok = tour.Step(FocusTextIs(main, text), text.c_str());
+        }
+        if (checkDisk)
+            break;
+    }
     ok = ok && KeyStep(
                    tour, main, VK_RETURN,
                    [&] {

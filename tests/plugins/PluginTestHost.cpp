@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <commctrl.h>
+
 #include "tests/support/TestSupport.h"
 
 namespace plugintest
@@ -31,6 +33,17 @@ PluginTestHost::PluginTestHost(const std::wstring& folder, const std::wstring& l
     std::wstring plugins = testsupport::ModuleFolder() + L"\\..\\plugins\\";
     m_directory = plugins + folder;
     m_module = LoadLibraryExW((m_directory + L"\\" + library).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    CreateWindows();
+}
+
+PluginTestHost::PluginTestHost()
+{
+    m_directory = testsupport::ModuleFolder();
+    CreateWindows();
+}
+
+void PluginTestHost::CreateWindows()
+{
     RegisterMainClass();
     // A pop-up: without a window manager, Wine takes seconds to destroy a
     // shown overlapped window.
@@ -162,6 +175,37 @@ HWND ChildWithText(HWND parent, const std::wstring& text)
     TextSearch search{&text};
     EnumChildWindows(parent, FindText, reinterpret_cast<LPARAM>(&search));
     return search.found;
+}
+
+std::wstring ListText(HWND list, int row, int column)
+{
+    wchar_t text[512] = {};
+    ListView_GetItemText(list, row, column, text, 512);
+    return text;
+}
+
+std::wstring ClipboardText()
+{
+    std::wstring text;
+    if (!OpenClipboard(nullptr))
+        return L"<clipboard busy>";
+    HANDLE data = GetClipboardData(CF_UNICODETEXT);
+    if (data)
+    {
+        text = static_cast<const wchar_t*>(GlobalLock(data));
+        GlobalUnlock(data);
+    }
+    CloseClipboard();
+    return text;
+}
+
+void ClearClipboard()
+{
+    if (OpenClipboard(nullptr))
+    {
+        EmptyClipboard();
+        CloseClipboard();
+    }
 }
 
 bool PumpUntil(const std::function<bool()>& done)

@@ -20,6 +20,9 @@ class PluginTestHost
 public:
     // folder and library as in plugin.json: plugins\<folder>\<library>.
     PluginTestHost(const std::wstring& folder, const std::wstring& library);
+    // No DLL: the test creates a tool's window object itself, with stand-ins
+    // for what the tool reads and runs, on HostView() and Structure().
+    PluginTestHost();
     ~PluginTestHost();
     PluginTestHost(const PluginTestHost&) = delete;
     PluginTestHost& operator=(const PluginTestHost&) = delete;
@@ -33,6 +36,7 @@ public:
     // Calls the DLL's TessmoorCreatePluginWindow with the recording host.
     HWND CreatePluginWindow();
     HWND MainWindow() const { return m_main; }
+    const TessmoorHost* Structure() const { return &m_host; }
     HWND HostView() const { return m_view; }
 
     // Recorded calls, in order: "running 1", "running 0", "reboot", "shutdown",
@@ -42,6 +46,7 @@ public:
     std::function<void(bool running)> onSetRunning;
 
 private:
+    void CreateWindows();
     static void WINAPI SetRunning(void* context, BOOL running);
     static void WINAPI SetCaptionText(void* context, LPCWSTR text);
     static void WINAPI SetForwardedMessages(void* context, const UINT* messages, UINT count);
@@ -61,6 +66,11 @@ private:
 std::vector<HWND> ChildrenOfClass(HWND parent, const wchar_t* className);
 // The child with exactly this text; null if none.
 HWND ChildWithText(HWND parent, const std::wstring& text);
+// The text of a list view's cell.
+std::wstring ListText(HWND list, int row, int column);
+// The clipboard's Unicode text, and emptying it.
+std::wstring ClipboardText();
+void ClearClipboard();
 // Pumps messages until done() is true; fails the test if it is not within a
 // generous limit (which only a hung tool reaches).
 bool PumpUntil(const std::function<bool()>& done);

@@ -16,6 +16,8 @@
 
 using plugintest::ChildrenOfClass;
 using plugintest::ChildWithText;
+using plugintest::ClipboardText;
+using plugintest::ListText;
 using plugintest::PluginTestHost;
 using testsupport::WindowText;
 
@@ -32,6 +34,9 @@ const Tool kTools[] = {
     {L"backup-files", L"BackupFiles.dll"},
     {L"check-disk", L"CheckDisk.dll"},
     {L"restart-shutdown", L"RestartShutdown.dll"},
+    {L"disks", L"Disks.dll"},
+    {L"load-driver", L"LoadDriver.dll"},
+    {L"network", L"Network.dll"},
 };
 
 BOOL CALLBACK CollectChild(HWND child, LPARAM param)
@@ -45,28 +50,6 @@ std::vector<HWND> AllChildren(HWND parent)
     std::vector<HWND> children;
     EnumChildWindows(parent, CollectChild, reinterpret_cast<LPARAM>(&children));
     return children;
-}
-
-std::wstring ListText(HWND list, int row, int column)
-{
-    wchar_t text[512] = {};
-    ListView_GetItemText(list, row, column, text, 512);
-    return text;
-}
-
-std::wstring ClipboardText()
-{
-    std::wstring text;
-    if (!OpenClipboard(nullptr))
-        return L"<clipboard busy>";
-    HANDLE data = GetClipboardData(CF_UNICODETEXT);
-    if (data)
-    {
-        text = static_cast<const wchar_t*>(GlobalLock(data));
-        GlobalUnlock(data);
-    }
-    CloseClipboard();
-    return text;
 }
 
 std::wstring SystemDriveLetter()
@@ -300,9 +283,7 @@ TEST(SystemInformation, ShowsEveryVolumeAndCopiesTheReport)
     EXPECT_EQ(drives, ListView_GetItemCount(volumes)) << "Refresh replaces the rows, it does not add to them";
     EXPECT_EQ(5, ListView_GetItemCount(facts));
 
-    OpenClipboard(nullptr);
-    EmptyClipboard();
-    CloseClipboard();
+    plugintest::ClearClipboard();
     SendMessageW(ChildWithText(window, L"&Copy"), BM_CLICK, 0, 0);
     std::wstring copied = ClipboardText();
     EXPECT_EQ(0u, copied.find(L"System Information\r\n")) << copied;

@@ -99,7 +99,7 @@ private:
         const UINT messages[] = {WM_DEVICECHANGE, WM_POWERBROADCAST};
         m_host.SetForwardedMessages(m_host.context, messages, UINT(sizeof(messages) / sizeof(messages[0])));
         // Members added after the first release are there when cbSize covers them.
-        if (m_host.cbSize >= offsetof(TessmoorHost, language) + sizeof(m_host.language) && m_host.language)
+        if (TESSMOOR_HOST_HAS(&m_host, language) && m_host.language)
             SetStatus(std::wstring(L"Ready. Tessmoor shows its texts in \"") + m_host.language + L"\".");
         ShowCaption(L"Progress Sample: ready");
     }
@@ -193,7 +193,7 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)
 TESSMOOR_PLUGIN_EXPORT HWND WINAPI TessmoorCreatePluginWindow(HWND hwndHost, const TessmoorHost* host)
 {
     // A later Tessmoor passes a higher apiVersion and a larger structure.
-    if (!host || host->cbSize < offsetof(TessmoorHost, language) || host->apiVersion < TESSMOOR_API_VERSION)
+    if (!host || host->apiVersion < TESSMOOR_API_VERSION || !TESSMOOR_HOST_HAS(host, RequestShutdown))
         return nullptr;
     const INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_PROGRESS_CLASS};
     InitCommonControlsEx(&controls);

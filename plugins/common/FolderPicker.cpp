@@ -1,4 +1,4 @@
-#include "plugins/backup-files/FolderPicker.h"
+#include "plugins/common/FolderPicker.h"
 
 #include <objbase.h>
 #include <shlobj.h>

@@ -1,4 +1,4 @@
-#include "plugins/check-disk/ConsoleProcess.h"
+#include "plugins/common/ConsoleProcess.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "plugins/check-disk/ConsoleOutputText.h"
+#include "plugins/common/ConsoleOutputText.h"
 
 #include <windows.h>
 

@@ -1,0 +1,14 @@
+// Filling the report-style list views of the tools: columns and rows of text.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace tessmoor
+{
+void AddColumn(HWND list, int index, const std::wstring& title, int width);
+// Appends a row; cells beyond the list's columns are not shown.
+void AddRow(HWND list, const std::vector<std::wstring>& cells);
+} // namespace tessmoor

@@ -1,0 +1,76 @@
+// Load Driver: the user lists driver .inf files (one chosen, or all below a
+// folder), checks the ones to load, confirms, and the tool runs drvload.exe
+// (Windows PE) or pnputil.exe (installed Windows) on each in turn, showing
+// each command's own output and outcome, then the disks and volumes that
+// appeared.
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "plugins/common/ConsoleOutputText.h"
+#include "plugins/common/ConsoleProcess.h"
+#include "plugins/common/PluginWindow.h"
+#include "plugins/disks/StorageFacts.h"
+#include "plugins/load-driver/DriverCommand.h"
+
+namespace tessmoor
+{
+// Where the driver programs are and which one this system takes.
+struct DriverPlace
+{
+    std::wstring systemFolder;  // where drvload.exe and pnputil.exe are looked for
+    std::wstring windowsFolder; // the Windows the drivers go into, named in the question
+    bool windowsPE = false;
+};
+
+class LoadDriverWindow : public PluginWindow
+{
+public:
+    // Disks and volumes are read through storage before and after loading.
+    LoadDriverWindow(const TessmoorHost* host, DriverPlace place, std::unique_ptr<StorageSource> storage);
+
+private:
+    void OnCreate() override;
+    void OnLayout(int width, int height) override;
+    void OnCommand(int id, int code) override;
+    bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+    void OnDestroy() override;
+
+    DriverInstaller Installer() const;
+    void AddTypedPath();
+    void ChooseFile();
+    void ChooseFolder();
+    // Adds a folder's .inf files, or one .inf file, after checking it.
+    void AddPath(const std::wstring& path);
+    void AddToList(const std::wstring& inf);
+    std::vector<std::wstring> CheckedDrivers() const;
+    // Tells why a path cannot be used; false when it can.
+    bool RefusePath(const std::wstring& path, InfCheck check);
+    void StartLoading();
+    void StartNext();
+    void FinishOne();
+    void FinishAll();
+    void ShowOutput();
+    void ShowChanges();
+    void SetBusy(bool busy);
+    void SetStatus(const std::wstring& text);
+
+    DriverPlace m_place;
+    std::unique_ptr<StorageSource> m_storage;
+    std::vector<std::wstring> m_listed; // in the list's order
+    std::vector<std::wstring> m_queue;  // the drivers of the current run
+    size_t m_next = 0;
+    size_t m_succeeded = 0;
+    std::wstring m_finishedText; // the output of the drivers done in this run
+    StorageFacts m_before;
+    ConsoleProcess m_process;
+    std::mutex m_outputLock;
+    ConsoleOutputText m_output; // guarded by m_outputLock
+    std::atomic<DWORD> m_exitCode{0};
+    std::atomic<bool> m_outputPosted{false};
+};
+} // namespace tessmoor

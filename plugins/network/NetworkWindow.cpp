@@ -1,0 +1,332 @@
+#include "plugins/network/NetworkWindow.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+
+#include "plugins/common/ListViewRows.h"
+#include "plugins/common/SystemPlace.h"
+#include "plugins/common/TextFormat.h"
+#include "plugins/common/TextInserts.h"
+#include "plugins/common/ToolText.h"
+#include "plugins/network/NetworkText.h"
+#include "plugins/network/SecretText.h"
+#include "plugins/network/ShareDialog.h"
+
+namespace tessmoor
+{
+namespace
+{
+enum ControlId {
+    IdAdaptersLabel = 100,
+    IdAdapters,
+    IdRefresh,
+    IdStartNetworking,
+    IdDrivesLabel,
+    IdDrives,
+    IdConnect,
+    IdDisconnect,
+    IdOutput,
+    IdStatus,
+    IdClose,
+};
+
+// Posted by the reading thread: new output, and the end of wpeutil.
+const UINT kOutputMessage = WM_APP + 1;
+const UINT kFinishedMessage = WM_APP + 2;
+
+// Column widths in lines of text.
+const int kAdapterColumnWidths[] = {8, 5, 9, 8, 14, 7, 9};
+
+std::wstring WpeutilPath(const std::wstring& systemFolder)
+{
+    return systemFolder.empty() ? std::wstring() : systemFolder + L"\\wpeutil.exe";
+}
+} // namespace
+
+NetworkWindow::NetworkWindow(const TessmoorHost* host, NetworkPlace place, AdapterReader readAdapters,
+                             std::unique_ptr<ShareConnector> connector)
+    : PluginWindow(host, ToolText(IDS_NETWORK_NAME)),
+      m_place(std::move(place)),
+      m_readAdapters(std::move(readAdapters)),
+      m_connector(std::move(connector))
+{
+}
+
+void NetworkWindow::OnCreate()
+{
+    const DWORD listStyle = WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER;
+    const int unit = Metrics().lineHeight;
+    AddText(ToolText(IDS_NETWORK_ADAPTERS_LABEL).c_str(), IdAdaptersLabel);
+    HWND adapters = AddControl(WC_LISTVIEWW, ToolText(IDS_NETWORK_ADAPTERS_LABEL).c_str(), listStyle, IdAdapters);
+    const std::vector<std::wstring> columns = AdapterColumns();
+    for (size_t i = 0; i < columns.size(); ++i)
+        AddColumn(adapters, static_cast<int>(i), columns[i], unit * kAdapterColumnWidths[i]);
+    AddButton(ToolText(IDS_NETWORK_REFRESH).c_str(), IdRefresh);
+    if (m_place.windowsPE)
+        AddButton(ToolText(IDS_NETWORK_START).c_str(), IdStartNetworking);
+    AddText(ToolText(IDS_NETWORK_DRIVES_LABEL).c_str(), IdDrivesLabel);
+    HWND drives = AddControl(WC_LISTVIEWW, ToolText(IDS_NETWORK_DRIVES_LABEL).c_str(), listStyle, IdDrives);
+    AddColumn(drives, 0, ToolText(IDS_NETWORK_COLUMN_DRIVE), unit * 5);
+    AddColumn(drives, 1, ToolText(IDS_NETWORK_COLUMN_SHARE), unit * 30);
+    for (HWND list : {adapters, drives})
+        ListView_SetExtendedListViewStyle(list, LVS_EX_FULLROWSELECT | LVS_EX_LABELTIP);
+    AddButton(ToolText(IDS_NETWORK_CONNECT).c_str(), IdConnect);
+    AddButton(ToolText(IDS_NETWORK_DISCONNECT).c_str(), IdDisconnect);
+    AddControl(L"Edit", L"",
+               WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | ES_AUTOHSCROLL,
+               IdOutput, WS_EX_CLIENTEDGE);
+    SendMessageW(Control(IdOutput), WM_SETFONT, reinterpret_cast<WPARAM>(FixedFont()), FALSE);
+    AddText(L"", IdStatus);
+    AddButton(ToolText(IDS_NETWORK_CLOSE).c_str(), IdClose);
+    Refresh();
+}
+
+void NetworkWindow::OnLayout(int width, int height)
+{
+    const LayoutMetrics& m = Metrics();
+    const int inner = width - 2 * m.margin;
+    const int closeTop = height - m.margin - m.buttonHeight;
+    const int statusTop = closeTop - m.gap - m.labelHeight * 2;
+    const int outputHeight = m.lineHeight * 5;
+    const int outputTop = statusTop - m.gap - outputHeight;
+    int y = m.margin;
+    Place(Control(IdAdaptersLabel), m.margin, y, inner, m.labelHeight);
+    y += m.labelHeight + m.gap / 2;
+    // Room for both lists, two rows of buttons and the drives' label.
+    const int lists = outputTop - y - 2 * (m.buttonHeight + 2 * m.gap) - m.labelHeight - m.gap;
+    const int adaptersHeight = std::max(m.lineHeight * 4, lists * 3 / 5);
+    Place(Control(IdAdapters), m.margin, y, inner, adaptersHeight);
+    y += adaptersHeight + m.gap;
+    int x = m.margin;
+    for (int id : {IdRefresh, IdStartNetworking})
+    {
+        if (!Control(id))
+            continue;
+        const int buttonWidth = ButtonWidth(Control(id));
+        Place(Control(id), x, y, buttonWidth, m.buttonHeight);
+        x += buttonWidth + m.gap;
+    }
+    y += m.buttonHeight + m.gap * 2;
+    Place(Control(IdDrivesLabel), m.margin, y, inner, m.labelHeight);
+    y += m.labelHeight + m.gap / 2;
+    const int drivesHeight = std::max(m.lineHeight * 3, outputTop - 2 * m.gap - m.buttonHeight - y);
+    Place(Control(IdDrives), m.margin, y, inner, drivesHeight);
+    y += drivesHeight + m.gap;
+    x = m.margin;
+    for (int id : {IdConnect, IdDisconnect})
+    {
+        const int buttonWidth = ButtonWidth(Control(id));
+        Place(Control(id), x, y, buttonWidth, m.buttonHeight);
+        x += buttonWidth + m.gap;
+    }
+    Place(Control(IdOutput), m.margin, outputTop, inner, outputHeight);
+    Place(Control(IdStatus), m.margin, statusTop, inner, m.labelHeight * 2);
+    const int closeWidth = ButtonWidth(Control(IdClose));
+    Place(Control(IdClose), width - m.margin - closeWidth, closeTop, closeWidth, m.buttonHeight);
+}
+
+void NetworkWindow::OnCommand(int id, int)
+{
+    if (Host().IsRunning())
+        return;
+    switch (id)
+    {
+    case IdRefresh: Refresh(); break;
+    case IdStartNetworking: StartNetworking(); break;
+    case IdConnect: ConnectShare(); break;
+    case IdDisconnect: DisconnectDrive(); break;
+    case IdClose: CloseTool(); break;
+    }
+}
+
+bool NetworkWindow::OnMessage(UINT message, WPARAM, LPARAM, LRESULT&)
+{
+    switch (message)
+    {
+    case kOutputMessage:
+        m_outputPosted = false;
+        ShowOutput();
+        return true;
+    case kFinishedMessage: FinishNetworking(); return true;
+    default: return false;
+    }
+}
+
+void NetworkWindow::OnDestroy()
+{
+    m_process.Stop();
+    m_process.Wait();
+}
+
+void NetworkWindow::Refresh()
+{
+    HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+    std::vector<AdapterFacts> adapters;
+    const DWORD error = m_readAdapters(adapters);
+    HWND list = Control(IdAdapters);
+    ListView_DeleteAllItems(list);
+    for (const AdapterFacts& adapter : adapters)
+        AddRow(list, AdapterCells(adapter));
+    FillDrives();
+    SetCursor(previous);
+    if (error != ERROR_SUCCESS)
+        SetStatus(FormatToolText(IDS_NETWORK_ADAPTERS_FAILED, {SystemErrorText(error)}));
+    else if (adapters.empty())
+        SetStatus(ToolText(IDS_NETWORK_NO_ADAPTERS));
+    else
+        SetStatus(FormatToolText(IDS_NETWORK_ADAPTERS_FOUND, {std::to_wstring(adapters.size())}));
+}
+
+void NetworkWindow::FillDrives()
+{
+    m_drives = m_connector->Connections();
+    HWND list = Control(IdDrives);
+    ListView_DeleteAllItems(list);
+    for (const DriveConnection& drive : m_drives)
+        AddRow(list, {drive.local, drive.remote});
+}
+
+void NetworkWindow::StartNetworking()
+{
+    const std::wstring program = WpeutilPath(m_place.systemFolder);
+    if (!FileExists(program))
+    {
+        const std::wstring message = FormatToolText(IDS_NETWORK_WPEUTIL_MISSING, {program});
+        SetStatus(message);
+        Ask(message, MB_OK | MB_ICONERROR);
+        return;
+    }
+    if (Ask(ToolText(IDS_NETWORK_CONFIRM_START), MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+    {
+        std::lock_guard<std::mutex> hold(m_outputLock);
+        m_output = ConsoleOutputText();
+    }
+    SetWindowTextW(Control(IdOutput), L"");
+    HWND window = Window();
+    const DWORD error = m_process.Start(
+        program, L"\"" + program + L"\" InitializeNetwork", m_place.systemFolder,
+        [this, window](const std::string& bytes) {
+            {
+                std::lock_guard<std::mutex> hold(m_outputLock);
+                m_output.Append(bytes);
+            }
+            if (!m_outputPosted.exchange(true))
+                PostMessageW(window, kOutputMessage, 0, 0);
+        },
+        [this, window](DWORD exitCode) {
+            m_exitCode = exitCode;
+            PostMessageW(window, kFinishedMessage, 0, 0);
+        });
+    if (error != ERROR_SUCCESS)
+    {
+        const std::wstring message = FormatToolText(IDS_NETWORK_START_FAILED, {program, SystemErrorText(error)});
+        SetStatus(message);
+        Ask(message, MB_OK | MB_ICONERROR);
+        return;
+    }
+    SetStatus(ToolText(IDS_NETWORK_STARTING));
+    SetBusy(true);
+}
+
+void NetworkWindow::ShowOutput()
+{
+    std::wstring text;
+    {
+        std::lock_guard<std::mutex> hold(m_outputLock);
+        text = m_output.Text();
+    }
+    HWND output = Control(IdOutput);
+    SetWindowTextW(output, text.c_str());
+    const int length = GetWindowTextLengthW(output);
+    SendMessageW(output, EM_SETSEL, length, length);
+    SendMessageW(output, EM_SCROLLCARET, 0, 0);
+}
+
+void NetworkWindow::FinishNetworking()
+{
+    m_process.Wait();
+    ShowOutput();
+    SetBusy(false);
+    Refresh();
+    const DWORD exitCode = m_exitCode;
+    SetStatus(exitCode == 0 ? ToolText(IDS_NETWORK_STARTED)
+                            : FormatToolText(IDS_NETWORK_START_ENDED, {std::to_wstring(exitCode)}));
+}
+
+void NetworkWindow::ConnectShare()
+{
+    const std::vector<std::wstring> free = FreeDriveLetters(m_connector->UsedDriveLetters());
+    if (free.empty())
+    {
+        Ask(ToolText(IDS_NETWORK_NO_FREE_LETTER), MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    ShareRequest request;
+    SecretText password;
+    if (!ShareDialog::Ask(GetAncestor(Window(), GA_ROOT), free, request, password))
+        return;
+    HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+    const DWORD result = m_connector->Connect(request.remote, request.local, request.user, password.Text());
+    password.Wipe();
+    SetCursor(previous);
+    FillDrives();
+    if (result == ERROR_SUCCESS)
+    {
+        SetStatus(FormatToolText(IDS_NETWORK_CONNECTED, {request.remote, request.local}));
+        return;
+    }
+    std::wstring message =
+        FormatToolText(IDS_NETWORK_CONNECT_FAILED, {request.remote, request.local, SystemErrorText(result)});
+    const std::wstring provider = m_connector->ProviderErrorText();
+    if (!provider.empty())
+        message += L"\n" + provider;
+    SetStatus(message);
+    Ask(message, MB_OK | MB_ICONERROR);
+}
+
+void NetworkWindow::DisconnectDrive()
+{
+    const int row = ListView_GetNextItem(Control(IdDrives), -1, LVNI_SELECTED);
+    if (row < 0 || static_cast<size_t>(row) >= m_drives.size())
+    {
+        Ask(ToolText(IDS_NETWORK_NONE_SELECTED), MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    const DriveConnection drive = m_drives[static_cast<size_t>(row)];
+    if (Ask(FormatToolText(IDS_NETWORK_CONFIRM_DISCONNECT, {drive.local, drive.remote}), MB_YESNO | MB_ICONQUESTION) !=
+        IDYES)
+        return;
+    const DWORD result = m_connector->Disconnect(drive.local);
+    FillDrives();
+    if (result == ERROR_SUCCESS)
+    {
+        SetStatus(FormatToolText(IDS_NETWORK_DISCONNECTED, {drive.local}));
+        return;
+    }
+    std::wstring message = FormatToolText(IDS_NETWORK_DISCONNECT_FAILED, {drive.local, SystemErrorText(result)});
+    const std::wstring provider = m_connector->ProviderErrorText();
+    if (!provider.empty())
+        message += L"\n" + provider;
+    SetStatus(message);
+    Ask(message, MB_OK | MB_ICONERROR);
+}
+
+void NetworkWindow::SetBusy(bool busy)
+{
+    for (int id : {IdRefresh, IdStartNetworking, IdConnect, IdDisconnect, IdClose})
+    {
+        if (Control(id))
+            EnableWindow(Control(id), busy ? FALSE : TRUE);
+    }
+    if (!busy && (GetFocus() == nullptr || !IsWindowEnabled(GetFocus())))
+        SetFocus(Control(IdRefresh));
+    Host().SetRunning(Window(), busy);
+}
+
+void NetworkWindow::SetStatus(const std::wstring& text)
+{
+    SetWindowTextW(Control(IdStatus), text.c_str());
+}
+} // namespace tessmoor

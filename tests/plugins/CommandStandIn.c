@@ -1,0 +1,59 @@
+/* CommandStandIn.exe: takes the place of a system program (drvload.exe,
+   pnputil.exe, wpeutil.exe) in the tools' tests, so that nothing loads a
+   driver or changes the network. It appends its command line to
+   "<its own path>.calls" (UTF-8, one line each), copies the bytes of
+   "<its own path>.output" to its standard output when that file exists, and
+   exits with the number in "<its own path>.exit" (0 when there is none). */
+#include <windows.h>
+
+#include <stdlib.h>
+
+static void OwnPath(wchar_t* path, const wchar_t* suffix)
+{
+    DWORD length = GetModuleFileNameW(NULL, path, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH)
+        ExitProcess(1);
+    lstrcatW(path, suffix);
+}
+
+static DWORD ReadWhole(const wchar_t* path, char* buffer, DWORD size)
+{
+    DWORD read = 0;
+    HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
+    if (file == INVALID_HANDLE_VALUE)
+        return 0;
+    ReadFile(file, buffer, size, &read, NULL);
+    CloseHandle(file);
+    return read;
+}
+
+int main(void)
+{
+    wchar_t path[MAX_PATH + 16];
+    char bytes[8192];
+    DWORD count = 0, written = 0;
+    HANDLE calls;
+    const wchar_t* commandLine = GetCommandLineW();
+
+    OwnPath(path, L".calls");
+    calls = CreateFileW(path, FILE_APPEND_DATA, FILE_SHARE_READ, NULL, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (calls == INVALID_HANDLE_VALUE)
+        return 1;
+    count = (DWORD)WideCharToMultiByte(CP_UTF8, 0, commandLine, -1, bytes, sizeof(bytes) - 2, NULL, NULL);
+    if (count > 0)
+    {
+        bytes[count - 1] = '\n';
+        WriteFile(calls, bytes, count, &written, NULL);
+    }
+    CloseHandle(calls);
+
+    OwnPath(path, L".output");
+    count = ReadWhole(path, bytes, sizeof(bytes));
+    if (count > 0)
+        WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), bytes, count, &written, NULL);
+
+    OwnPath(path, L".exit");
+    count = ReadWhole(path, bytes, sizeof(bytes) - 1);
+    bytes[count] = '\0';
+    return count > 0 ? atoi(bytes) : 0;
+}

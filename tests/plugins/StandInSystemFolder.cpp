@@ -1,0 +1,49 @@
+#include "tests/plugins/StandInSystemFolder.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/TestSupport.h"
+
+namespace plugintest
+{
+std::wstring StandInSystemFolder::Path() const
+{
+    const std::wstring& path = m_folder.Path();
+    return path.compare(0, 4, L"\\\\?\\") == 0 ? path.substr(4) : path;
+}
+
+std::wstring StandInSystemFolder::Sub(const std::wstring& relative) const
+{
+    return Path() + L"\\" + relative;
+}
+
+void StandInSystemFolder::Place(const std::wstring& name, const std::string& output, unsigned exitCode)
+{
+    const std::wstring program = m_folder.Sub(name);
+    ASSERT_TRUE(CopyFileW((testsupport::ModuleFolder() + L"\\CommandStandIn.exe").c_str(), program.c_str(), FALSE))
+        << "CommandStandIn.exe is not beside the test program";
+    WriteFile(program + L".output", output);
+    WriteFile(program + L".exit", std::to_string(exitCode));
+}
+
+std::vector<std::string> StandInSystemFolder::Calls(const std::wstring& name) const
+{
+    const std::wstring calls = m_folder.Sub(name) + L".calls";
+    std::vector<std::string> lines;
+    if (GetFileAttributesW(calls.c_str()) == INVALID_FILE_ATTRIBUTES)
+        return lines;
+    const std::string text = ReadFile(calls);
+    size_t start = 0;
+    while (start < text.size())
+    {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+} // namespace plugintest

@@ -1,0 +1,33 @@
+// A temporary folder that plays the system folder for a tool under test:
+// CommandStandIn.exe is placed in it under the names of the system programs
+// the tool runs, each answering with the output and exit code the test gives
+// and recording how it was called.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tests/plugins/TestFolder.h"
+
+namespace plugintest
+{
+class StandInSystemFolder
+{
+public:
+    StandInSystemFolder() = default;
+
+    // The folder in its ordinary form ("C:\...\tessmoor-test-N"), as the tools
+    // take it; the commands refuse the "\\?\" form.
+    std::wstring Path() const;
+    // A file path in the folder, in the ordinary form.
+    std::wstring Sub(const std::wstring& relative) const;
+
+    // Places the stand-in as name ("drvload.exe"), answering with output and exitCode.
+    void Place(const std::wstring& name, const std::string& output = std::string(), unsigned exitCode = 0);
+    // The command lines it was started with, in order.
+    std::vector<std::string> Calls(const std::wstring& name) const;
+
+private:
+    TestFolder m_folder;
+};
+} // namespace plugintest
