@@ -90,7 +90,10 @@ void CCaptionWnd::OnPaint()
     dc.SetBkMode(TRANSPARENT);
     dc.SetTextColor(PALETTERGB(150, 184, 219));
     rect.left += TextIndent();
-    dc.DrawText(m_strText, m_strText.GetLength(), &rect, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+    // In a mirrored band the indent is on the right, and the text reads
+    // right to left also where it mixes in words of a left-to-right script.
+    const UINT readingOrder = (GetExStyle() & WS_EX_LAYOUTRTL) ? DT_RTLREADING : 0;
+    dc.DrawText(m_strText, m_strText.GetLength(), &rect, DT_LEFT | DT_VCENTER | DT_SINGLELINE | readingOrder);
 
     dc.SelectObject(pOldFont);
 }

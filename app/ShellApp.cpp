@@ -10,6 +10,7 @@
 #include "app/AboutDlg.h"
 #include "app/CaptionWnd.h"
 #include "app/MainFrame.h"
+#include "app/ShellLanguage.h"
 #include "chooser/SplitterView.h"
 #include "contracts/OSSystem.h"
 #include "contracts/PluginManager.h"
@@ -65,6 +66,11 @@ BOOL CShellApp::InitInstance()
     // A second copy on this machine ends at once, silently.
     if (g_dwSingleInstanceError == kAlreadyExists)
         return FALSE;
+
+    // The language comes before the first window: windows made from here on
+    // take their texts, and in a right-to-left language their mirrored
+    // layout, from it.
+    ApplyShellLanguage(DescribeShellLanguage(PluginManager::GetShellLanguage()));
 
     ::InitCommonControls();
     CWinApp::InitInstance();

@@ -17,10 +17,6 @@ namespace
 // stays below them.
 constexpr UINT kLastPluginButtonId = 0xDFFF;
 constexpr int kRowHeight = 28;
-// Where a button is first created, before the pane lays its rows out.
-constexpr int kInitialButtonWidth = 200;
-constexpr int kInitialButtonHeight = 25;
-constexpr int kInitialButtonPitch = 40;
 const COLORREF kBackgroundColor = PALETTERGB(225, 225, 225);
 } // namespace
 
@@ -67,35 +63,33 @@ void LeftView::OnInitialUpdate()
     PluginManager* pManager = pDoc->m_pPluginManager;
     const std::list<CString> pluginOrder = pDoc->GetPluginOrder();
 
+    // One button object per row first, so that the scroll range, and with it
+    // the bar and the rows' width, are known before any button window exists:
+    // each window is then made in its final row and laid out once.
     UINT nID = IDC_PLUGIN_BUTTON_BASE;
-    int y = 0;
     for (const CString& strPluginID : pluginOrder)
     {
         if (nID == kLastPluginButtonId)
             break;
         ++nID;
-        y += AfxScaleByDpi(kInitialButtonPitch, m_nDpi);
+        m_buttonList.push_back(new CPluginButton(strPluginID));
+    }
+    UpdateScrollRange();
 
-        const CString strCaption = pManager->GetPluginName(strPluginID);
-        CPluginButton* pButton = new CPluginButton(strPluginID);
-        m_buttonList.push_back(pButton);
-
-        CRect rcClient;
-        GetClientRect(&rcClient);
-        const int nWidth = AfxScaleByDpi(kInitialButtonWidth, m_nDpi);
-        const int left = (rcClient.Width() - nWidth) / 2;
-        const CRect rcButton(left, y - AfxScaleByDpi(kInitialButtonHeight, m_nDpi), left + nWidth, y);
+    CRect rcClient;
+    GetClientRect(&rcClient);
+    nID = IDC_PLUGIN_BUTTON_BASE;
+    int nRowTop = -m_nScrollPos;
+    for (CPluginButton* pButton : m_buttonList)
+    {
+        const CString strCaption = pManager->GetPluginName(pButton->GetPluginID());
+        const CRect rcRow(rcClient.left, nRowTop, rcClient.right, nRowTop + RowHeight());
         // BS_NOTIFY: the pane hears when a button takes the focus, to scroll it into view.
-        pButton->Create(strCaption, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW | BS_NOTIFY, rcButton, this, nID);
-
+        pButton->Create(strCaption, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW | BS_NOTIFY, rcRow, this, ++nID);
         // A plug-in without metadata gets a button without an icon.
         pButton->SetDpi(m_nDpi, pManager->GetPluginMetadata(pButton->GetPluginID()));
+        nRowTop += RowHeight();
     }
-
-    // Lay the rows out now rather than wait for the next WM_SIZE, so that the
-    // scroll range is right from the start.
-    UpdateScrollRange();
-    LayoutButtons();
 }
 
 void LeftView::OnDraw(CDC*)

@@ -15,8 +15,11 @@ target_link_libraries(tessmoor_shell PUBLIC TessmoorFramework ZarnGUILibrary she
 # Tessmoor.exe and into every test program that drives the shell's screens.
 add_library(tessmoor_resources OBJECT ${CMAKE_SOURCE_DIR}/res/Tessmoor.rc)
 target_include_directories(tessmoor_resources PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/res)
-set_source_files_properties(${CMAKE_SOURCE_DIR}/res/Tessmoor.rc PROPERTIES
-  OBJECT_DEPENDS "${CMAKE_SOURCE_DIR}/res/Tessmoor.exe.manifest")
+# windres is given the main script; the scripts it includes (one per
+# language) rebuild it too.
+file(GLOB TESSMOOR_RESOURCE_INPUTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/res/*.rc ${CMAKE_SOURCE_DIR}/res/lang/*.rc
+  ${CMAKE_SOURCE_DIR}/res/resource.h ${CMAKE_SOURCE_DIR}/res/Tessmoor.exe.manifest)
+set_source_files_properties(${CMAKE_SOURCE_DIR}/res/Tessmoor.rc PROPERTIES OBJECT_DEPENDS "${TESSMOOR_RESOURCE_INPUTS}")
 
 add_executable(Tessmoor WIN32 ${CMAKE_SOURCE_DIR}/app/TessmoorMain.cpp $<TARGET_OBJECTS:tessmoor_resources>)
 target_link_libraries(Tessmoor PRIVATE tessmoor_shell PluginLibrary OSSystem TessmoorFrameworkMain)

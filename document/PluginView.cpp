@@ -50,6 +50,12 @@ void CPluginView::FitPluginWindow()
     ::ShowWindow(hPluginWnd, SW_SHOW);
 }
 
+BOOL CPluginView::PreCreateWindow(CREATESTRUCT& cs)
+{
+    cs.dwExStyle |= WS_EX_NOINHERITLAYOUT;
+    return CView::PreCreateWindow(cs);
+}
+
 BOOL CPluginView::PreTranslateMessage(MSG* pMsg)
 {
     // Tab, arrows, default and cancel buttons and mnemonics inside the plug-in window.

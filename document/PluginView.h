@@ -17,6 +17,9 @@ public:
     virtual ~CPluginView();
 
     BOOL PreTranslateMessage(MSG* pMsg) override;
+    // The plug-in's window is not mirrored with the shell: a plug-in that
+    // reads right to left asks for it with WS_EX_LAYOUTRTL itself.
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     void OnInitialUpdate() override;
     void OnDraw(CDC* pDC) override;
 

@@ -23,7 +23,7 @@ bool IsExtendedTemplate(const DLGTEMPLATE* pTemplate)
 std::vector<BYTE> AfxLoadDialogTemplate(HINSTANCE hInst, LPCTSTR lpszTemplateName)
 {
     std::vector<BYTE> copy;
-    HRSRC hResource = ::FindResourceW(hInst, lpszTemplateName, RT_DIALOG);
+    HRSRC hResource = AfxFindResource(hInst, lpszTemplateName, RT_DIALOG);
     if (hResource == nullptr)
         return copy;
     HGLOBAL hGlobal = ::LoadResource(hInst, hResource);

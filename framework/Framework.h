@@ -18,6 +18,7 @@
 #include "framework/FrameworkIds.h"
 #include "framework/Object.h"
 #include "framework/String.h"
+#include "framework/ResourceLanguage.h"
 #include "framework/CmdTarget.h"
 #include "framework/Gdi.h"
 #include "framework/Menu.h"

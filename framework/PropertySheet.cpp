@@ -29,6 +29,27 @@ void CPropertyPage::InitPage(UINT nIDTemplate, UINT nIDCaption)
         m_psp.dwFlags |= PSP_USETITLE;
 }
 
+PROPSHEETPAGEW CPropertyPage::SheetHeader()
+{
+    PROPSHEETPAGEW pageHeader = m_psp;
+    if (pageHeader.hInstance == nullptr)
+        pageHeader.hInstance = AfxGetResourceHandle();
+    if (pageHeader.dwFlags & PSP_USETITLE)
+        pageHeader.pszTitle = m_strCaption;
+    // A template named by id would be looked up by the common controls in
+    // the language Windows picks; the page hands over the one it found.
+    if (!(pageHeader.dwFlags & PSP_DLGINDIRECT) && pageHeader.pszTemplate != nullptr)
+    {
+        m_dialogTemplate = AfxLoadDialogTemplate(pageHeader.hInstance, pageHeader.pszTemplate);
+        if (!m_dialogTemplate.empty())
+        {
+            pageHeader.dwFlags |= PSP_DLGINDIRECT;
+            pageHeader.pResource = reinterpret_cast<LPCDLGTEMPLATEW>(m_dialogTemplate.data());
+        }
+    }
+    return pageHeader;
+}
+
 // The sheet makes the page's window; its WM_INITDIALOG carries the page's
 // PROPSHEETPAGE, whose lParam is the object to bind the window to.
 INT_PTR CALLBACK CPropertyPage::PageDlgProc(HWND hWnd, UINT message, WPARAM, LPARAM lParam)
@@ -116,8 +137,8 @@ BOOL CPropertyPage::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
     case PSN_APPLY: lResult = OnApply() ? PSNRET_NOERROR : PSNRET_INVALID_NOCHANGEPAGE; break;
     case PSN_RESET: OnReset(); break;
     case PSN_QUERYCANCEL: lResult = OnQueryCancel() ? FALSE : TRUE; break;
-    case PSN_WIZBACK: lResult = OnWizardBack(); break;
-    case PSN_WIZNEXT: lResult = OnWizardNext(); break;
+    case PSN_WIZBACK: lResult = GoToTemplatePage(OnWizardBack()); break;
+    case PSN_WIZNEXT: lResult = GoToTemplatePage(OnWizardNext()); break;
     case PSN_WIZFINISH: lResult = OnWizardFinish() ? FALSE : TRUE; break;
     default: return CDialog::OnNotify(wParam, lParam, pResult);
     }
@@ -126,6 +147,27 @@ BOOL CPropertyPage::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
     if (pResult != nullptr)
         *pResult = lResult;
     return TRUE;
+}
+
+LRESULT CPropertyPage::GoToTemplatePage(LRESULT lResult)
+{
+    // The sheet holds the pages' templates themselves (SheetHeader), so it
+    // cannot find a page by a template id: the page goes there itself.
+    if (lResult == 0 || lResult == -1 || !IS_INTRESOURCE(lResult))
+        return lResult;
+    CPropertySheet* pSheet = DynamicDowncast<CPropertySheet>(CWnd::FromHandlePermanent(::GetParent(m_hWnd)));
+    if (pSheet == nullptr)
+        return lResult;
+    for (int i = 0; i < pSheet->GetPageCount(); ++i)
+    {
+        const CPropertyPage* pPage = pSheet->GetPage(i);
+        if (!(pPage->m_psp.dwFlags & PSP_DLGINDIRECT) && pPage->m_psp.pszTemplate == MAKEINTRESOURCEW(lResult))
+        {
+            ::SendMessageW(pSheet->m_hWnd, PSM_SETCURSEL, WPARAM(i), 0);
+            return -1;
+        }
+    }
+    return lResult;
 }
 
 void CPropertyPage::SetModified(BOOL bChanged)
@@ -188,11 +230,7 @@ void CPropertySheet::AddPage(CPropertyPage* pPage)
     m_pages.push_back(pPage);
     if (m_hWnd == nullptr)
         return;
-    PROPSHEETPAGEW pageHeader = pPage->m_psp;
-    if (pageHeader.hInstance == nullptr)
-        pageHeader.hInstance = AfxGetResourceHandle();
-    if (pageHeader.dwFlags & PSP_USETITLE)
-        pageHeader.pszTitle = pPage->m_strCaption;
+    PROPSHEETPAGEW pageHeader = pPage->SheetHeader();
     HPROPSHEETPAGE hPage = ::CreatePropertySheetPageW(&pageHeader);
     if (hPage == nullptr || !::SendMessageW(m_hWnd, PSM_ADDPAGE, 0, reinterpret_cast<LPARAM>(hPage)))
     {
@@ -303,12 +341,7 @@ void CPropertySheet::BuildHeader(CWnd* pParentWnd)
     m_pageHeaders.clear();
     for (CPropertyPage* pPage : m_pages)
     {
-        PROPSHEETPAGEW pageHeader = pPage->m_psp;
-        if (pageHeader.hInstance == nullptr)
-            pageHeader.hInstance = AfxGetResourceHandle();
-        if (pageHeader.dwFlags & PSP_USETITLE)
-            pageHeader.pszTitle = pPage->m_strCaption;
-        m_pageHeaders.push_back(pageHeader);
+        m_pageHeaders.push_back(pPage->SheetHeader());
     }
     m_psh.dwSize = sizeof(m_psh);
     m_psh.dwFlags |= PSH_PROPSHEETPAGE | PSH_USECALLBACK;

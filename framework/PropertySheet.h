@@ -60,8 +60,14 @@ private:
     friend class CPropertySheet;
     static INT_PTR CALLBACK PageDlgProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
     void InitPage(UINT nIDTemplate, UINT nIDCaption);
+    // m_psp as the sheet is given it: the resource module, the caption, and
+    // the template in the resource language (a copy the page keeps).
+    PROPSHEETPAGEW SheetHeader();
+    // The answer of OnWizardBack or OnWizardNext as the sheet is given it.
+    LRESULT GoToTemplatePage(LRESULT lResult);
 
     CString m_strCaption;
+    std::vector<BYTE> m_dialogTemplate;
     BOOL m_bFirstSetActive;
 };
 

@@ -5,6 +5,7 @@
 #include <cwchar>
 #include <cwctype>
 
+#include "framework/ResourceLanguage.h"
 #include "framework/SystemFunctions.h"
 #include "framework/WinApp.h"
 
@@ -645,22 +646,25 @@ BOOL CString::LoadString(UINT nID)
 
 BOOL CString::LoadString(HINSTANCE hInstance, UINT nID)
 {
-    // String tables are blocks of 16 counted strings; block n+1 holds ids 16n to 16n+15.
+    // String tables are blocks of 16 counted strings; block n+1 holds ids
+    // 16n to 16n+15. A block of the resource language that lacks the string
+    // gives way to the next language.
     m_str.clear();
-    HRSRC hResource = FindResourceW(hInstance, MAKEINTRESOURCEW((nID >> 4) + 1), MAKEINTRESOURCEW(6));
-    if (hResource == nullptr)
-        return FALSE;
-    HGLOBAL hData = LoadResource(hInstance, hResource);
-    const WORD* p = hData != nullptr ? static_cast<const WORD*>(LockResource(hData)) : nullptr;
-    if (p == nullptr)
-        return FALSE;
-    const WORD* end = p + SizeofResource(hInstance, hResource) / sizeof(WORD);
-    for (UINT index = nID & 15; index > 0 && p < end; --index)
-        p += 1 + *p;
-    if (p >= end || *p == 0 || p + 1 + *p > end)
-        return FALSE;
-    m_str.assign(reinterpret_cast<const wchar_t*>(p + 1), size_t(*p));
-    return TRUE;
+    for (HRSRC hResource : AfxFindResourceCandidates(hInstance, MAKEINTRESOURCEW((nID >> 4) + 1), MAKEINTRESOURCEW(6)))
+    {
+        HGLOBAL hData = LoadResource(hInstance, hResource);
+        const WORD* p = hData != nullptr ? static_cast<const WORD*>(LockResource(hData)) : nullptr;
+        if (p == nullptr)
+            continue;
+        const WORD* end = p + SizeofResource(hInstance, hResource) / sizeof(WORD);
+        for (UINT index = nID & 15; index > 0 && p < end; --index)
+            p += 1 + *p;
+        if (p >= end || *p == 0 || p + 1 + *p > end)
+            continue;
+        m_str.assign(reinterpret_cast<const wchar_t*>(p + 1), size_t(*p));
+        return TRUE;
+    }
+    return FALSE;
 }
 
 LPWSTR CString::GetBuffer(int nMinBufferLength)

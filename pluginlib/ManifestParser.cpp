@@ -687,6 +687,13 @@ bool IsUtf8(const std::string& text)
     return FirstInvalidUtf8(text) == std::string::npos;
 }
 
+std::string ValidUtf8(std::string text)
+{
+    for (std::size_t at = FirstInvalidUtf8(text); at != std::string::npos; at = FirstInvalidUtf8(text))
+        text.replace(at, 1, "\xEF\xBF\xBD");
+    return text;
+}
+
 const std::vector<ReservedMessage>& FixedReservedMessages()
 {
     static const std::vector<ReservedMessage> messages = {

@@ -123,6 +123,8 @@ std::vector<std::string> KnownWindowMessageNames();
 
 // True when text is well-formed UTF-8.
 bool IsUtf8(const std::string& text);
+// text with each byte that breaks UTF-8 replaced by U+FFFD, for showing it.
+std::string ValidUtf8(std::string text);
 
 // Plug-in ids are folder names; Windows compares them without regard to case.
 bool SameId(const std::string& a, const std::string& b);

@@ -8,6 +8,8 @@ namespace
 {
 // Far more names than a real DLL has: a table that claims more is damaged.
 constexpr std::uint32_t kMaxTableEntries = 65536;
+// Longest name read from an export or import table.
+constexpr std::size_t kMaxNameLength = 4096;
 
 std::uint32_t Read32(const std::string& bytes, std::size_t offset)
 {
@@ -124,10 +126,12 @@ bool PeImage::Text(std::uint32_t rva, std::string& text) const
     if (!OffsetOf(rva, offset))
         return false;
     const std::size_t end = m_bytes.find('\0', offset);
-    if (end == std::string::npos)
+    if (end == std::string::npos || end - offset > kMaxNameLength)
         return false;
     text = m_bytes.substr(offset, end - offset);
-    return true;
+    // Names in export and import tables are short and ASCII; anything else is
+    // a damaged table, not a name to show.
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c <= 0x7E; });
 }
 
 bool PeImage::ReadExports(std::uint32_t rva)

@@ -54,6 +54,7 @@ void CPrereqView::OnInitialUpdate()
     m_nSheetDpi = m_nDpi;
     if (!pSheet->Create(this, WS_CHILD | WS_VISIBLE, WS_EX_CONTROLPARENT | WS_EX_CLIENTEDGE))
         return;
+    pSheet->LabelWizardButtons();
     NotePages();
     OnDpiChangedAfterParent(0, 0);
 

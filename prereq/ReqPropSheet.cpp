@@ -1,5 +1,7 @@
 #include "prereq/ReqPropSheet.h"
 
+#include "res/resource.h"
+
 IMPLEMENT_DYNAMIC(CReqPropSheet, CPropertySheet)
 
 BEGIN_MESSAGE_MAP(CReqPropSheet, CPropertySheet)
@@ -18,6 +20,21 @@ CReqPropSheet::~CReqPropSheet()
         CPropertyPage* pPage = GetPage(i);
         if (pPage != nullptr)
             delete pPage;
+    }
+}
+
+void CReqPropSheet::LabelWizardButtons()
+{
+    // The control ids the common controls give a wizard's buttons.
+    static const struct
+    {
+        int controlId;
+        UINT textId;
+    } kButtons[] = {{0x3023, IDS_WIZARD_BACK}, {0x3024, IDS_WIZARD_NEXT}, {IDCANCEL, IDS_WIZARD_CANCEL}};
+    for (const auto& button : kButtons)
+    {
+        if (CWnd* pButton = GetDlgItem(button.controlId))
+            pButton->SetWindowText(LoadResourceString(button.textId));
     }
 }
 

@@ -13,6 +13,11 @@ public:
     // Deletes every page added to the sheet.
     virtual ~CReqPropSheet();
 
+    // Gives the wizard's Back, Next and Cancel buttons the shell's texts. The
+    // common controls label them in the language of Windows, which need not
+    // be the one the shell shows.
+    void LabelWizardButtons();
+
 protected:
     // Resizing moves nothing inside: the pages and the wizard buttons keep
     // the places the sheet gave them when it was created.

@@ -24,6 +24,9 @@
 #define IDS_NO_PLUGIN_MANAGER 118   // "Could not instantiate plugin manager"
 #define IDS_MANAGER_INIT_FAILED 119 // "Could not initialize plugin manager"
 #define IDS_COULD_NOT_LOAD 120      // "Could not load %s"
+#define IDS_WIZARD_BACK 121         // "< &Back"
+#define IDS_WIZARD_NEXT 122         // "&Next >"
+#define IDS_WIZARD_CANCEL 123       // "Cancel"
 #define IDS_SESSION_END_REFUSED 130 // why Windows may not end the session now
 
 // Description pane (dialog 203)

@@ -93,11 +93,17 @@ void CIconButton::DrawContent(CDC& dc, CRect rcContent, UINT nState)
     if (m_hIcon != nullptr && m_nIconWidth > 0 && m_nIconHeight > 0)
     {
         const int yIcon = rcContent.top + (rcContent.Height() - m_nIconHeight) / 2;
+        // A mirrored button puts its icon on the right, the picture itself
+        // the right way round.
+        const DWORD dwLayout = ::GetLayout(dc);
+        if (dwLayout & LAYOUT_RTL)
+            ::SetLayout(dc, dwLayout | LAYOUT_BITMAPORIENTATIONPRESERVED);
         if (bDisabled)
             ::DrawStateW(dc, nullptr, DrawIconAtSize, reinterpret_cast<LPARAM>(m_hIcon), 0, xIcon, yIcon, m_nIconWidth,
                          m_nIconHeight, DST_COMPLEX | DSS_DISABLED);
         else
             ::DrawIconEx(dc, xIcon, yIcon, m_hIcon, m_nIconWidth, m_nIconHeight, 0, nullptr, DI_NORMAL);
+        ::SetLayout(dc, dwLayout);
     }
 
     // The text starts after the icon's place, so that captions line up
@@ -116,6 +122,7 @@ void CIconButton::DrawContent(CDC& dc, CRect rcContent, UINT nState)
     dc.SetBkMode(TRANSPARENT);
     dc.SetTextColor(::GetSysColor(bDisabled ? COLOR_GRAYTEXT : COLOR_BTNTEXT));
     // Captions are names, shown as they stand: an '&' is not a mnemonic.
-    dc.DrawText(strText, rcText, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
+    const UINT nReadingOrder = (GetExStyle() & WS_EX_LAYOUTRTL) ? DT_RTLREADING : 0;
+    dc.DrawText(strText, rcText, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX | nReadingOrder);
     ::SelectObject(dc, hOldFont);
 }

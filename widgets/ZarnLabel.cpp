@@ -95,6 +95,9 @@ UINT CZarnLabel::TextFormatFromStyle() const
         nFormat = (nFormat & ~DT_WORDBREAK) | DT_SINGLELINE | DT_VCENTER;
     if ((dwStyle & SS_ELLIPSISMASK) == SS_ENDELLIPSIS)
         nFormat |= DT_END_ELLIPSIS;
+    // A mirrored label reads right to left, also where it mixes scripts.
+    if (GetExStyle() & WS_EX_LAYOUTRTL)
+        nFormat |= DT_RTLREADING;
     return nFormat;
 }
 

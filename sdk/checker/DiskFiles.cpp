@@ -37,7 +37,10 @@ bool NameOf(const fs::path& path, std::string& name)
     return true;
 #else
     name = path.filename().string();
-    return pluginmanifest::IsUtf8(name);
+    if (pluginmanifest::IsUtf8(name))
+        return true;
+    name = pluginmanifest::ValidUtf8(name);
+    return false;
 #endif
 }
 } // namespace

@@ -53,6 +53,7 @@ std::string ReportJson(const Report& report)
                                     {"reason", finding.reason}});
     }
     json["exitCode"] = ExitCode(report);
-    return json.dump(2) + "\n";
+    // Every text is UTF-8 already; should one not be, it is shown, not refused.
+    return json.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 }
 } // namespace tessmoorcheck

@@ -3,7 +3,10 @@
 // hosted plug-in and the chooser again; then every bundled tool hosted in
 // turn, as hosted-<id>. tools/run converts them to PNG.
 //
-// Usage: TessmoorScreenTour <dist folder> <output folder>
+// With a Linux locale and a name it walks only to the wizard in that locale's
+// language, saving <name>-chooser and <name>-wizard.
+//
+// Usage: TessmoorScreenTour <dist folder> <output folder> [<locale> <name>]
 #include <cstdio>
 #include <string>
 
@@ -88,15 +91,45 @@ void PictureHostedTool(e2e::Tour& tour, e2e::ShellProcess& shell, HWND main, siz
 }
 } // namespace
 
+// The chooser with Check Disk selected and the wizard's first page, in the
+// language of a Linux locale.
+int LanguageTour(const std::wstring& dist, const std::wstring& output, const std::wstring& locale,
+                 const std::wstring& name)
+{
+    e2e::Tour tour(output, name);
+    e2e::ShellProcess shell;
+    shell.SetLocale(locale);
+    if (!tour.Step(shell.Start(dist), L"start Tessmoor.exe"))
+        return 1;
+    HWND main = shell.WaitForMainWindow();
+    HWND checkDisk = main ? e2e::WaitForControl(main, kCheckDiskButton) : nullptr;
+    if (tour.Step(checkDisk != nullptr, L"the Check Disk button"))
+    {
+        e2e::Click(checkDisk);
+        HWND start = e2e::WaitForControl(main, IDC_START_BUTTON);
+        tour.Picture(main, name + L"-chooser");
+        if (tour.Step(start != nullptr, L"the Start button"))
+        {
+            e2e::Click(start);
+            e2e::WaitForControl(main, IDC_REQ_RADIO_SKIP);
+            tour.Picture(main, name + L"-wizard");
+        }
+    }
+    shell.Close();
+    return tour.ExitCode();
+}
+
 int wmain(int argc, wchar_t** argv)
 {
-    if (argc != 3)
+    if (argc != 3 && argc != 5)
     {
-        fwprintf(stderr, L"usage: TessmoorScreenTour <dist folder> <output folder>\n");
+        fwprintf(stderr, L"usage: TessmoorScreenTour <dist folder> <output folder> [<locale> <name>]\n");
         return 2;
     }
     std::wstring dist = argv[1];
     std::wstring output = argv[2];
+    if (argc == 5)
+        return LanguageTour(dist, output, argv[3], argv[4]);
 
     e2e::Tour tour(output, L"tour");
     e2e::ShellProcess shell;

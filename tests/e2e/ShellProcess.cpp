@@ -1,6 +1,8 @@
 #include "tests/e2e/ShellProcess.h"
 
 #include <shlobj.h>
+#include <cwchar>
+#include <set>
 #include <tlhelp32.h>
 
 #include "tests/support/TestSupport.h"
@@ -96,6 +98,58 @@ ShellProcess::~ShellProcess()
     Kill();
 }
 
+namespace
+{
+std::wstring FileName(const std::wstring& path)
+{
+    const size_t separator = path.find_last_of(L"\\/");
+    return separator == std::wstring::npos ? path : path.substr(separator + 1);
+}
+
+std::set<DWORD> ProcessIdsNamed(const wchar_t* name)
+{
+    std::set<DWORD> ids;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return ids;
+    PROCESSENTRY32W entry = {};
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
+    {
+        if (_wcsicmp(entry.szExeFile, name) == 0)
+            ids.insert(entry.th32ProcessID);
+    }
+    CloseHandle(snapshot);
+    return ids;
+}
+
+// This process's environment with LC_ALL set to the locale and the other
+// locale variables left out, as an environment block.
+std::vector<wchar_t> EnvironmentWithLocale(const std::wstring& locale)
+{
+    std::vector<wchar_t> block;
+    wchar_t* strings = GetEnvironmentStringsW();
+    for (const wchar_t* entry = strings; entry && *entry; entry += wcslen(entry) + 1)
+    {
+        const std::wstring variable(entry);
+        if (_wcsnicmp(entry, L"LC_", 3) == 0 || _wcsnicmp(entry, L"LANG=", 5) == 0 ||
+            _wcsnicmp(entry, L"LANGUAGE=", 9) == 0)
+        {
+            continue;
+        }
+        block.insert(block.end(), variable.begin(), variable.end());
+        block.push_back(L'\0');
+    }
+    if (strings)
+        FreeEnvironmentStringsW(strings);
+    const std::wstring localeVariable = L"LC_ALL=" + locale;
+    block.insert(block.end(), localeVariable.begin(), localeVariable.end());
+    block.push_back(L'\0');
+    block.push_back(L'\0');
+    return block;
+}
+} // namespace
+
 bool ShellProcess::Start(const std::wstring& folder, const std::wstring& arguments,
                          const std::wstring& workingDirectory)
 {
@@ -127,12 +181,53 @@ bool ShellProcess::StartProgram(const std::wstring& program, const std::wstring&
     startup.hStdOutput = nul;
     startup.hStdError = nul;
     m_mainWindow = nullptr;
-    const bool started = CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr,
-                                        workingDirectory.c_str(), &startup, &m_process) != FALSE;
+    const bool started = m_locale.empty()
+                             ? CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr,
+                                              workingDirectory.c_str(), &startup, &m_process) != FALSE
+                             : StartInLocale(program, arguments, workingDirectory, startup);
     CloseHandle(inputRead);
     if (nul != INVALID_HANDLE_VALUE)
         CloseHandle(nul);
     return started;
+}
+
+bool ShellProcess::StartInLocale(const std::wstring& program, const std::wstring& arguments,
+                                 const std::wstring& workingDirectory, STARTUPINFOW& startup)
+{
+    // Wine starts a Windows program with the Linux environment of the
+    // process that starts it, whatever environment block it is given, and
+    // takes the locale from there once. A Linux program is given the block:
+    // a shell, with LC_ALL in the block, starts Wine with the program.
+    const std::set<DWORD> before = ProcessIdsNamed(FileName(program).c_str());
+    std::vector<wchar_t> environment = EnvironmentWithLocale(m_locale);
+    std::wstring shellCommand =
+        L"/bin/sh -c \"if command -v wine64 >/dev/null; then exec wine64 \\\"$@\\\"; fi; exec wine \\\"$@\\\"\" sh \"" +
+        program + L"\"";
+    if (!arguments.empty())
+        shellCommand += L" " + arguments;
+    PROCESS_INFORMATION launcher = {};
+    if (!CreateProcessW(L"Z:\\bin\\sh", &shellCommand[0], nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
+                        environment.data(), workingDirectory.c_str(), &startup, &launcher))
+    {
+        return false;
+    }
+    CloseHandle(launcher.hThread);
+    CloseHandle(launcher.hProcess);
+    // The program's own process, once it is there.
+    DWORD processId = 0;
+    WaitUntil(
+        [&] {
+            for (DWORD id : ProcessIdsNamed(FileName(program).c_str()))
+            {
+                if (!before.count(id))
+                    processId = id;
+            }
+            return processId != 0;
+        },
+        20000);
+    m_process.hProcess = processId ? OpenProcess(PROCESS_ALL_ACCESS, FALSE, processId) : nullptr;
+    m_process.dwProcessId = m_process.hProcess ? processId : 0;
+    return m_process.hProcess != nullptr;
 }
 
 std::vector<HWND> ShellProcess::TopLevelWindows() const

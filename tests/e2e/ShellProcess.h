@@ -30,6 +30,10 @@ public:
                const std::wstring& workingDirectory = L"");
     // Starts another program (full path) in the same way.
     bool StartProgram(const std::wstring& program, const std::wstring& arguments, const std::wstring& workingDirectory);
+    // The Linux locale (as "de_DE.UTF-8") that the next Start gives the
+    // process as LC_ALL, in place of the suite's own; Wine takes the user's
+    // interface language from it. Empty: the suite's environment as it is.
+    void SetLocale(const std::wstring& unixLocale) { m_locale = unixLocale; }
     // Waits until the process shows a visible top-level window; null on timeout
     // or when the process ended first.
     HWND WaitForMainWindow(DWORD timeoutMs = 20000);
@@ -53,8 +57,12 @@ public:
 
 private:
     void EndChildProcesses();
+    // Start with m_locale: through a Linux shell that sets LC_ALL.
+    bool StartInLocale(const std::wstring& program, const std::wstring& arguments, const std::wstring& workingDirectory,
+                       STARTUPINFOW& startup);
 
     PROCESS_INFORMATION m_process = {};
+    std::wstring m_locale;
     HANDLE m_inputWrite = nullptr; // the program's standard input, kept open while it runs
     HWND m_mainWindow = nullptr;
 };

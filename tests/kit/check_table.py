@@ -6,6 +6,7 @@ expected exit code and findings, and the same findings as each other."""
 import argparse
 import json
 import os
+import random
 import shutil
 import struct
 import subprocess
@@ -194,6 +195,38 @@ with tempfile.TemporaryDirectory(prefix="tessmoor-check-") as temp:
         expect(lines.splitlines() == [f"{f[0]}: {f[1]}: {f[2]}: {f[3]}" for f in found],
                f"{title}: the lines do not match the findings:\n{lines}")
         print(f"{'ok' if not failures else '..'}  {title}: exit {native_code}, {len(found)} finding(s)")
+
+    # Damaged libraries: cut short anywhere, or with bytes changed at random
+    # (seeded, so every run checks the same files). The checker must give a
+    # verdict, never crash.
+    dll = fixture("FixturePlugin.dll")
+    generator = random.Random(19)
+    damaged = [dll[:cut] for cut in range(0, len(dll), max(1, len(dll) // 97))]
+    for _ in range(150):
+        data = bytearray(dll)
+        for _ in range(generator.randint(1, 16)):
+            data[generator.randrange(0, 1024 if generator.random() < 0.7 else len(data))] = generator.randrange(256)
+        damaged.append(bytes(data))
+    root = os.path.join(temp, "damaged")
+    os.makedirs(root)
+    folder = write_case(root, {"tool": {"plugin.json": manifest(name="T", library="Tool.dll")}}, None)
+    for number, data in enumerate(damaged):
+        with open(os.path.join(folder, "tool", "Tool.dll"), "wb") as f:
+            f.write(data)
+        code, _ = native(folder)
+        expect(code in (0, 1), f"damaged library {number}: the checker ended with {code}")
+    print(f"..  {len(damaged)} damaged libraries: a verdict for each")
+
+    # A folder name that is not UTF-8 (possible on Linux only): reported, and
+    # the output stays UTF-8.
+    root = os.path.join(temp, "bytes")
+    os.makedirs(root)
+    folder = write_case(root, {"tool": plugin()}, None)
+    os.makedirs(os.path.join(folder.encode(), b"bad\xff"))
+    done = subprocess.run([args.native, "--json", folder], stdout=subprocess.PIPE, stdin=subprocess.DEVNULL)
+    found = as_tuples(done.stdout.decode("utf-8"))
+    expect(done.returncode == 1 and any("bad\ufffd" in f[3] and "is not valid Unicode" in f[3] for f in found),
+           f"a folder name that is not UTF-8: exit {done.returncode}, {found}")
 
     missing = os.path.join(temp, "nowhere", "plugins")
     for name, checker in (("native", native), ("Windows", windows)):

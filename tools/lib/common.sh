@@ -9,7 +9,7 @@ export BUILD_DIR
 
 TESSMOOR_PACKAGES=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-tools
   wine wine64 fonts-wine fonts-freefont-ttf fonts-dejavu-extra xvfb xauth googletest nlohmann-json3-dev cmake make
-  g++ python3-jsonschema clang-format)
+  g++ python3-jsonschema clang-format locales fonts-ipafont-gothic fonts-wqy-zenhei fonts-arabeyes)
 
 # The same environment whatever the caller's: Wine maps file names to the
 # Linux file system through the locale, so without a UTF-8 one a file with a
@@ -160,6 +160,47 @@ tessmoor_make_prefix() {
   touch "$marker"
 }
 
+# Windows shows a text in a script that the chosen font lacks with a linked
+# font (FontLink\SystemLink); the prefix links the Debian fonts that stand
+# for Windows' UI fonts to Japanese, Chinese and Arabic fonts in the same way,
+# so that the shell's texts in those languages show as on Windows. Once per
+# prefix (a marker of its own).
+tessmoor_link_fonts() {
+  local prefix marker
+  prefix=$(tessmoor_prefix_for "$1")
+  marker="$prefix/.tessmoor-fontlinks-1"
+  [ -f "$marker" ] && return 0
+  (
+    export WINEPREFIX="$prefix" TESSMOOR_WINEPREFIX="$prefix"
+    local links='wqy-zenhei.ttc,WenQuanYi Zen Hei\0ipagp.ttf,IPAPGothic\0ae_AlArabiya.ttf,AlArabiya' face
+    for face in "Liberation Sans" "Liberation Sans Bold" "DejaVu Sans" "DejaVu Sans Bold" "DejaVu Sans Condensed" \
+      "DejaVu Sans Condensed Bold" FreeSans "FreeSans Bold" Tahoma "MS Shell Dlg" "MS Shell Dlg 2" \
+      "Microsoft Sans Serif"; do
+      "$TESSMOOR_ROOT/tools/wine-run" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
+        /v "$face" /t REG_MULTI_SZ /d "$links" /f </dev/null >/dev/null 2>&1
+    done
+    wineserver -w 2>/dev/null || true
+  )
+  touch "$marker"
+}
+
+# The Linux locales that tests give single Wine processes (Wine takes the
+# user's interface language from LC_ALL), made from Debian's locale data into
+# the build folder; LOCPATH points the C library there. C.UTF-8, the suite's
+# own, is built in.
+TESSMOOR_TEST_LOCALES=(de_DE de_CH fr_FR fr_CA es_ES it_IT pt_BR pt_PT ru_RU ja_JP zh_CN ar_EG nl_NL)
+tessmoor_make_locales() {
+  export LOCPATH="$BUILD_DIR/locales"
+  mkdir -p "$LOCPATH"
+  local locale makers=()
+  for locale in "${TESSMOOR_TEST_LOCALES[@]}"; do
+    [ -d "$LOCPATH/$locale.UTF-8" ] && continue
+    localedef -i "$locale" -f UTF-8 "$LOCPATH/$locale.UTF-8" >/dev/null 2>&1 &
+    makers+=($!)
+  done
+  [ ${#makers[@]} -eq 0 ] || wait "${makers[@]}"
+}
+
 # Starts the persistent wineserver, the desktop and Wine's services of one
 # prefix: started by a test's first window, they would inherit that test's
 # output pipes and keep ctest waiting.
@@ -210,7 +251,9 @@ tessmoor_start_wine() {
     makers+=($!)
   done
   wait "${makers[@]}"
+  tessmoor_make_locales
   for dpi in "${TESSMOOR_STARTED_DPIS[@]}"; do
+    tessmoor_link_fonts "$dpi"
     tessmoor_start_prefix "$dpi" "$(tessmoor_desktop_for "$dpi")"
   done
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Walks the main screens of build/dist on the virtual display, saves one picture
 # of each to the folder given (and a keyboard-only walk, keyboard-*, and the
-# main screens again at 144 dpi, 144dpi/*), closes the program and lists the pictures.
+# main screens again at 144 dpi, 144dpi/*, and the chooser and the wizard in
+# three languages, language-*), closes the program and lists the pictures.
 # Called by tools/run.
 set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
@@ -28,6 +29,13 @@ TESSMOOR_DPI=144 "$TESSMOOR_ROOT/tools/wine-run" "$BUILD_DIR/bin/TessmoorScreenT
   2> >(grep -v 'FS volume label and serial are not available' >&2)
 dpi_status=$?
 [ $status -eq 0 ] && status=$dpi_status
+# The chooser and the wizard in German, Japanese and Arabic (mirrored):
+# language-<tag>-chooser and language-<tag>-wizard.
+for language in de_DE.UTF-8:de ja_JP.UTF-8:ja ar_EG.UTF-8:ar; do
+  "$TESSMOOR_ROOT/tools/wine-run" "$BUILD_DIR/bin/TessmoorScreenTour.exe" \
+    "$(windows_path "$BUILD_DIR/dist")" "$(windows_path "$screens")" "${language%%:*}" "language-${language#*:}" \
+    >/dev/null 2> >(grep -v 'FS volume label and serial are not available' >&2) || status=1
+done
 shopt -s nullglob
 for bmp in "$screens"/*.bmp "$screens"/144dpi/*.bmp; do
   convert "$bmp" "${bmp%.bmp}.png" && rm -f "$bmp"

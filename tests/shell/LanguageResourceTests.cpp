@@ -1,0 +1,168 @@
+// The shell's resources in every shipped language: every string and dialog
+// of the English resources exists in each language, with the same
+// placeholders, and the language set up at start picks them.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/ShellLanguage.h"
+#include "framework/Framework.h"
+#include "res/resource.h"
+
+namespace
+{
+struct Shipped
+{
+    const char* tag;
+    LANGID id;
+};
+
+const Shipped kShipped[] = {
+    {"en", MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US)},
+    {"de", MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN)},
+    {"fr", MAKELANGID(LANG_FRENCH, SUBLANG_FRENCH)},
+    {"es", MAKELANGID(LANG_SPANISH, SUBLANG_SPANISH_MODERN)},
+    {"it", MAKELANGID(LANG_ITALIAN, SUBLANG_ITALIAN)},
+    {"pt-BR", MAKELANGID(LANG_PORTUGUESE, SUBLANG_PORTUGUESE_BRAZILIAN)},
+    {"ru", MAKELANGID(LANG_RUSSIAN, SUBLANG_RUSSIAN_RUSSIA)},
+    {"ja", MAKELANGID(LANG_JAPANESE, SUBLANG_JAPANESE_JAPAN)},
+    {"zh-CN", MAKELANGID(LANG_CHINESE, SUBLANG_CHINESE_SIMPLIFIED)},
+    {"ar", MAKELANGID(LANG_ARABIC, SUBLANG_ARABIC_EGYPT)},
+};
+const LANGID kEnglish = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
+
+// Every string of one language's string table, by id.
+std::map<UINT, std::wstring> StringTable(LANGID language)
+{
+    std::map<UINT, std::wstring> strings;
+    for (UINT block = 1; block <= 4096; ++block)
+    {
+        HRSRC resource = ::FindResourceExW(nullptr, RT_STRING, MAKEINTRESOURCEW(block), language);
+        if (!resource)
+            continue;
+        const WORD* entry = static_cast<const WORD*>(::LockResource(::LoadResource(nullptr, resource)));
+        for (UINT index = 0; index < 16; ++index)
+        {
+            if (*entry != 0)
+                strings[(block - 1) * 16 + index] = std::wstring(reinterpret_cast<const wchar_t*>(entry + 1), *entry);
+            entry += 1 + *entry;
+        }
+    }
+    return strings;
+}
+
+// The printf placeholders of a text, in order ("%s", "%d", "%%").
+std::vector<std::wstring> Placeholders(const std::wstring& text)
+{
+    std::vector<std::wstring> found;
+    for (size_t at = text.find(L'%'); at != std::wstring::npos && at + 1 < text.size(); at = text.find(L'%', at + 2))
+        found.push_back(text.substr(at, 2));
+    return found;
+}
+
+std::string Utf8(const std::wstring& text)
+{
+    std::string utf8(
+        size_t(::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), int(text.size()), nullptr, 0, nullptr, nullptr)), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), int(text.size()), &utf8[0], int(utf8.size()), nullptr, nullptr);
+    return utf8;
+}
+
+// Puts back the process's language as the test found it.
+class LanguageTest : public ::testing::Test
+{
+protected:
+    void TearDown() override { ApplyShellLanguage(DescribeShellLanguage(L"en")); }
+};
+} // namespace
+
+TEST(LanguageResources, EveryStringOfEnglishIsTranslatedInEveryLanguageWithItsPlaceholders)
+{
+    const std::map<UINT, std::wstring> english = StringTable(kEnglish);
+    ASSERT_GE(english.size(), 16u);
+    for (const Shipped& language : kShipped)
+    {
+        const std::map<UINT, std::wstring> translated = StringTable(language.id);
+        for (const auto& [id, text] : english)
+        {
+            const auto found = translated.find(id);
+            ASSERT_NE(found, translated.end()) << "string " << id << " is missing in " << language.tag;
+            EXPECT_FALSE(found->second.empty()) << "string " << id << " is empty in " << language.tag;
+            EXPECT_EQ(Placeholders(found->second), Placeholders(text))
+                << "string " << id << " in " << language.tag << ": " << Utf8(found->second);
+        }
+        for (const auto& entry : translated)
+            EXPECT_TRUE(english.count(entry.first)) << "string " << entry.first << " exists only in " << language.tag;
+    }
+}
+
+TEST(LanguageResources, TextsThatAreNamesStayAndTheOthersAreTranslated)
+{
+    const std::map<UINT, std::wstring> english = StringTable(kEnglish);
+    for (const Shipped& language : kShipped)
+    {
+        if (language.id == kEnglish)
+            continue;
+        const std::map<UINT, std::wstring> translated = StringTable(language.id);
+        EXPECT_EQ(translated.at(IDS_PRODUCT_NAME), L"Tessmoor") << language.tag;
+        EXPECT_EQ(translated.at(AFX_IDS_APP_TITLE), english.at(AFX_IDS_APP_TITLE)) << language.tag;
+        EXPECT_EQ(translated.at(IDR_MAINFRAME), english.at(IDR_MAINFRAME)) << language.tag;
+        for (UINT id : {IDS_DEFAULT_CAPTION, IDS_BEFORE_PLUGIN, IDS_SUPPORT_NOTICE, IDS_RECOMMENDED_HEADER,
+                        IDS_REQUIRED_HEADER, IDS_SKIP, IDS_NO_PLUGIN_MANAGER, IDS_MANAGER_INIT_FAILED,
+                        IDS_COULD_NOT_LOAD, IDS_SESSION_END_REFUSED, IDS_WIZARD_NEXT, IDS_WIZARD_CANCEL})
+        {
+            EXPECT_NE(translated.at(id), english.at(id)) << "string " << id << " is English in " << language.tag;
+        }
+    }
+}
+
+TEST(LanguageResources, EveryDialogExistsInEveryLanguage)
+{
+    for (const Shipped& language : kShipped)
+    {
+        for (UINT id : {IDD_ABOUTBOX, IDD_ZARNFORMVIEW, IDD_RIGHTVIEW, IDD_PREREQ_PAGE})
+        {
+            EXPECT_NE(::FindResourceExW(nullptr, RT_DIALOG, MAKEINTRESOURCEW(id), language.id), nullptr)
+                << "dialog " << id << " is missing in " << language.tag;
+        }
+    }
+}
+
+TEST_F(LanguageTest, TheLanguageSetUpAtStartPicksTheResourcesAndTheLayout)
+{
+    struct Case
+    {
+        const wchar_t* tag;
+        WORD primaryLanguage;
+        bool rightToLeft;
+        const wchar_t* start;
+    };
+    const Case cases[] = {
+        {L"de", LANG_GERMAN, false, L"Starten"},      {L"pt-BR", LANG_PORTUGUESE, false, L"Iniciar"},
+        {L"zh-CN", LANG_CHINESE, false, L"开始"},     {L"ar", LANG_ARABIC, true, L"بدء"},
+        {L"es", LANG_SPANISH, false, L"Iniciar"},     {L"en", LANG_ENGLISH, false, L"Start"},
+        {L"xx-bogus", LANG_ENGLISH, false, L"Start"},
+    };
+    for (const Case& c : cases)
+    {
+        const ShellLanguage language = DescribeShellLanguage(c.tag);
+        EXPECT_EQ(PRIMARYLANGID(language.resourceLanguage), c.primaryLanguage) << Utf8(c.tag);
+        EXPECT_EQ(language.rightToLeft, c.rightToLeft) << Utf8(c.tag);
+        ApplyShellLanguage(language);
+        EXPECT_EQ(std::wstring(LoadResourceString(IDS_START)), c.start) << Utf8(c.tag);
+
+        HWND window = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ((::GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0, c.rightToLeft)
+            << "a new window in " << Utf8(c.tag);
+        ::DestroyWindow(window);
+    }
+    // Right to left also for a language the shell does not ship, as Windows
+    // says of it.
+    EXPECT_TRUE(DescribeShellLanguage(L"he").rightToLeft);
+    EXPECT_TRUE(DescribeShellLanguage(L"fa").rightToLeft);
+}
