@@ -102,7 +102,7 @@ int LanguageTour(const std::wstring& dist, const std::wstring& output, const std
     if (!tour.Step(shell.Start(dist), L"start Tessmoor.exe"))
         return 1;
     HWND main = shell.WaitForMainWindow();
-    HWND checkDisk = main ? e2e::WaitForControl(main, kCheckDiskButton) : nullptr;
+    HWND checkDisk = main ? e2e::WaitForControl(main, ButtonOf(L"check-disk")) : nullptr;
     if (tour.Step(checkDisk != nullptr, L"the Check Disk button"))
     {
         e2e::Click(checkDisk);
