@@ -2,9 +2,12 @@
 
 #include <algorithm>
 
+#include "plugins/check-disk/CheckDiskText.h"
 #include "plugins/check-disk/ChkdskCommand.h"
 #include "plugins/common/Drives.h"
 #include "plugins/common/TextFormat.h"
+#include "plugins/common/TextInserts.h"
+#include "plugins/common/ToolText.h"
 
 namespace tessmoor
 {
@@ -26,25 +29,25 @@ const UINT kOutputMessage = WM_APP + 1;
 const UINT kFinishedMessage = WM_APP + 2;
 } // namespace
 
-CheckDiskWindow::CheckDiskWindow(const TessmoorHost* host) : PluginWindow(host, L"Check Disk")
+CheckDiskWindow::CheckDiskWindow(const TessmoorHost* host) : PluginWindow(host, ToolText(IDS_CHECKDISK_NAME))
 {
 }
 
 void CheckDiskWindow::OnCreate()
 {
-    AddLabel(L"&Volume:", IdVolumeLabel);
+    AddLabel(ToolText(IDS_CHECKDISK_VOLUME_LABEL).c_str(), IdVolumeLabel);
     AddControl(L"ComboBox", L"", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, IdVolume);
-    AddButton(L"&Check", IdCheck);
-    AddButton(L"S&top", IdStop);
+    AddButton(ToolText(IDS_CHECKDISK_CHECK).c_str(), IdCheck);
+    AddButton(ToolText(IDS_CHECKDISK_STOP).c_str(), IdStop);
     EnableWindow(Control(IdStop), FALSE);
-    AddText(L"The check only reads the volume and reports what it finds; it repairs nothing.", IdExplanation);
+    AddText(ToolText(IDS_CHECKDISK_EXPLANATION).c_str(), IdExplanation);
     AddControl(L"Edit", L"",
                WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | ES_AUTOHSCROLL,
                IdOutput, WS_EX_CLIENTEDGE);
     // Console output lines up in columns only in a fixed-pitch font.
     SendMessageW(Control(IdOutput), WM_SETFONT, reinterpret_cast<WPARAM>(FixedFont()), FALSE);
     AddText(L"", IdStatus);
-    AddButton(L"Close", IdClose);
+    AddButton(ToolText(IDS_CHECKDISK_CLOSE).c_str(), IdClose);
     FillVolumes();
     ChkdskExists();
 }
@@ -53,7 +56,7 @@ void CheckDiskWindow::OnLayout(int width, int height)
 {
     const LayoutMetrics& m = Metrics();
     int inner = width - 2 * m.margin;
-    int labelWidth = TextWidth(L"Volume:") + m.gap;
+    int labelWidth = TextWidth(WithoutMnemonic(ToolText(IDS_CHECKDISK_VOLUME_LABEL))) + m.gap;
     int checkWidth = ButtonWidth(Control(IdCheck));
     int stopWidth = ButtonWidth(Control(IdStop));
     int comboWidth = std::max(m.lineHeight * 10, inner - labelWidth - checkWidth - stopWidth - 2 * m.gap);
@@ -132,7 +135,7 @@ bool CheckDiskWindow::ChkdskExists()
     DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY))
         return true;
-    std::wstring text = L"Check Disk cannot run here: " + path + L" does not exist on this system.";
+    std::wstring text = FormatToolText(IDS_CHECKDISK_MISSING, {path});
     SetWindowTextW(Control(IdOutput), text.c_str());
     SetStatus(text);
     return false;
@@ -145,7 +148,7 @@ void CheckDiskWindow::StartCheck()
     LRESULT index = SendMessageW(Control(IdVolume), CB_GETCURSEL, 0, 0);
     if (index < 0 || static_cast<size_t>(index) >= m_volumes.size())
     {
-        Ask(L"Choose the volume to check.", MB_OK | MB_ICONINFORMATION);
+        Ask(ToolText(IDS_CHECKDISK_CHOOSE_VOLUME), MB_OK | MB_ICONINFORMATION);
         return;
     }
     m_checkedVolume = m_volumes[static_cast<size_t>(index)];
@@ -174,12 +177,12 @@ void CheckDiskWindow::StartCheck()
         });
     if (error != ERROR_SUCCESS)
     {
-        std::wstring text = L"Check Disk could not start " + program + L": " + SystemErrorText(error);
+        std::wstring text = FormatToolText(IDS_CHECKDISK_START_FAILED, {program, SystemErrorText(error)});
         SetStatus(text);
         Ask(text, MB_OK | MB_ICONERROR);
         return;
     }
-    SetStatus(L"Checking " + m_checkedVolume + L" (read-only)...");
+    SetStatus(FormatToolText(IDS_CHECKDISK_CHECKING, {m_checkedVolume}));
     SetRunningState(true);
 }
 
@@ -228,5 +231,6 @@ TESSMOOR_PLUGIN_EXPORT HWND WINAPI TessmoorCreatePluginWindow(HWND hwndHost, con
 {
     if (!tessmoor::PluginHost::IsUsable(host))
         return nullptr;
+    tessmoor::SetToolLanguage(host);
     return tessmoor::PluginWindow::Create(std::make_unique<tessmoor::CheckDiskWindow>(host), hwndHost);
 }

@@ -1,5 +1,8 @@
 #include "plugins/check-disk/ChkdskCommand.h"
 
+#include "plugins/check-disk/CheckDiskText.h"
+#include "plugins/common/TextInserts.h"
+
 namespace tessmoor
 {
 std::wstring ChkdskPath()
@@ -28,14 +31,11 @@ std::wstring DescribeChkdskExit(DWORD exitCode, const std::wstring& volume)
 {
     switch (exitCode)
     {
-    case 0: return L"Check Disk found no problems on " + volume + L".";
-    case 2: return L"Check Disk found no problems on " + volume + L" that need repair (exit code 2).";
-    case 3:
-        return L"Check Disk found problems on " + volume +
-               L", or could not check it (exit code 3). Read the output above; this tool only checks and "
-               L"does not repair.";
-    case ERROR_CANCELLED: return L"The check of " + volume + L" was stopped.";
-    default: return L"Check Disk ended with exit code " + std::to_wstring(exitCode) + L" on " + volume + L".";
+    case 0: return FormatToolText(IDS_CHECKDISK_NO_PROBLEMS, {volume});
+    case 2: return FormatToolText(IDS_CHECKDISK_NO_REPAIR_NEEDED, {volume});
+    case 3: return FormatToolText(IDS_CHECKDISK_PROBLEMS, {volume});
+    case ERROR_CANCELLED: return FormatToolText(IDS_CHECKDISK_STOPPED, {volume});
+    default: return FormatToolText(IDS_CHECKDISK_EXIT_CODE, {std::to_wstring(exitCode), volume});
     }
 }
 } // namespace tessmoor

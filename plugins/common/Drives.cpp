@@ -2,8 +2,11 @@
 
 #include <algorithm>
 
+#include "plugins/common/CommonText.h"
 #include "plugins/common/NoCriticalErrorBoxes.h"
 #include "plugins/common/TextFormat.h"
+#include "plugins/common/TextInserts.h"
+#include "plugins/common/ToolText.h"
 
 namespace tessmoor
 {
@@ -59,12 +62,12 @@ std::wstring DriveTypeName(UINT type)
 {
     switch (type)
     {
-    case DRIVE_REMOVABLE: return L"removable drive";
-    case DRIVE_FIXED: return L"fixed disk";
-    case DRIVE_REMOTE: return L"network drive";
-    case DRIVE_CDROM: return L"CD/DVD drive";
-    case DRIVE_RAMDISK: return L"RAM disk";
-    default: return L"drive of unknown type";
+    case DRIVE_REMOVABLE: return ToolText(IDS_COMMON_DRIVE_REMOVABLE);
+    case DRIVE_FIXED: return ToolText(IDS_COMMON_DRIVE_FIXED);
+    case DRIVE_REMOTE: return ToolText(IDS_COMMON_DRIVE_REMOTE);
+    case DRIVE_CDROM: return ToolText(IDS_COMMON_DRIVE_CDROM);
+    case DRIVE_RAMDISK: return ToolText(IDS_COMMON_DRIVE_RAMDISK);
+    default: return ToolText(IDS_COMMON_DRIVE_UNKNOWN);
     }
 }
 
@@ -72,13 +75,13 @@ std::wstring DescribeDrive(const DriveInfo& drive)
 {
     std::wstring text = drive.Letter();
     if (!drive.hasMedia)
-        return text + L" " + DriveTypeName(drive.type) + L", no media";
+        return FormatToolText(IDS_COMMON_DRIVE_NO_MEDIA, {text, DriveTypeName(drive.type)});
     if (!drive.label.empty())
         text += L" " + drive.label;
     if (!drive.fileSystem.empty())
         text += L" (" + drive.fileSystem + L")";
-    text += L", " + DriveTypeName(drive.type) + L", " + FormatByteSize(drive.totalBytes) + L", " +
-            FormatByteSize(drive.freeBytes) + L" free";
-    return text;
+    return FormatToolText(
+        IDS_COMMON_DRIVE_DESCRIPTION,
+        {text, DriveTypeName(drive.type), FormatByteSize(drive.totalBytes), FormatByteSize(drive.freeBytes)});
 }
 } // namespace tessmoor

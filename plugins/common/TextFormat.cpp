@@ -2,13 +2,18 @@
 
 #include <cwchar>
 
+#include "plugins/common/CommonText.h"
+#include "plugins/common/TextInserts.h"
+#include "plugins/common/ToolText.h"
+
 namespace tessmoor
 {
 std::wstring FormatByteSize(ULONGLONG bytes)
 {
     if (bytes < 1024)
-        return std::to_wstring(bytes) + (bytes == 1 ? L" byte" : L" bytes");
-    static const wchar_t* const units[] = {L"KB", L"MB", L"GB", L"TB", L"PB", L"EB"};
+        return FormatToolText(bytes == 1 ? IDS_COMMON_BYTE : IDS_COMMON_BYTES, {std::to_wstring(bytes)});
+    static const UINT units[] = {IDS_COMMON_UNIT_KB, IDS_COMMON_UNIT_MB, IDS_COMMON_UNIT_GB,
+                                 IDS_COMMON_UNIT_TB, IDS_COMMON_UNIT_PB, IDS_COMMON_UNIT_EB};
     double value = static_cast<double>(bytes) / 1024.0;
     size_t unit = 0;
     // Round first, so that 1023.96 KB reads "1.0 MB" rather than "1024.0 KB".
@@ -17,9 +22,32 @@ std::wstring FormatByteSize(ULONGLONG bytes)
         value /= 1024.0;
         ++unit;
     }
-    wchar_t text[32];
-    swprintf(text, sizeof(text) / sizeof(text[0]), L"%.1f %ls", value, units[unit]);
-    return text;
+    wchar_t number[32];
+    swprintf(number, sizeof(number) / sizeof(number[0]), L"%.1f", value);
+    std::wstring text = number;
+    // The language's own decimal mark: "1,5 GB" in German.
+    size_t point = text.find(L'.');
+    if (point != std::wstring::npos)
+        text.replace(point, 1, ToolText(IDS_COMMON_DECIMAL_SEPARATOR));
+    return text + L" " + ToolText(units[unit]);
+}
+
+std::wstring WithoutMnemonic(const std::wstring& text)
+{
+    std::wstring drawn;
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        // "(&V)" after a text in a script without the letter drops out whole.
+        if (text[i] == L'(' && i + 3 < text.size() && text[i + 1] == L'&' && text[i + 3] == L')')
+        {
+            i += 3;
+            continue;
+        }
+        if (text[i] == L'&' && i + 1 < text.size())
+            ++i;
+        drawn += text[i];
+    }
+    return drawn;
 }
 
 std::wstring SystemErrorText(DWORD error)
@@ -37,8 +65,8 @@ std::wstring SystemErrorText(DWORD error)
             text.pop_back();
     }
     if (text.empty())
-        text = L"Unknown error.";
-    return text + L" (error " + std::to_wstring(error) + L")";
+        text = ToolText(IDS_COMMON_UNKNOWN_ERROR);
+    return FormatToolText(IDS_COMMON_ERROR_CODE, {text, std::to_wstring(error)});
 }
 
 std::string ToUtf8(std::wstring_view text)

@@ -12,6 +12,10 @@ namespace tessmoor
 // "512 bytes", "1.5 KB", "237.9 GB" (binary units, one decimal from KB on).
 std::wstring FormatByteSize(ULONGLONG bytes);
 
+// A control text as it is drawn, for measuring: "&Volume:" gives "Volume:",
+// "ボリューム(&V):" gives "ボリューム:", "&&" gives "&".
+std::wstring WithoutMnemonic(const std::wstring& text);
+
 // Windows' own text for an error code, followed by the code:
 // "Access is denied. (error 5)".
 std::wstring SystemErrorText(DWORD error);

@@ -19,6 +19,12 @@ bool IsShareName(const std::wstring& remote)
     return shareLength > 0;
 }
 
+const wchar_t* PasswordForConnection(const std::wstring& user, const wchar_t* password)
+{
+    const bool noPassword = password == nullptr || *password == L'\0';
+    return user.empty() && noPassword ? nullptr : (password ? password : L"");
+}
+
 std::vector<std::wstring> FreeDriveLetters(DWORD usedMask)
 {
     std::vector<std::wstring> letters;

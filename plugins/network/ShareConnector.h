@@ -35,6 +35,11 @@ public:
 // True for "\\server\share" with an optional path after it.
 bool IsShareName(const std::wstring& remote);
 
+// The password to hand to WNetAddConnection2: none (null, the current
+// credentials) when neither a user name nor a password was typed; else the
+// typed one, an empty one meaning no password.
+const wchar_t* PasswordForConnection(const std::wstring& user, const wchar_t* password);
+
 // The free drive letters from Z: down to D: ("Z:", "Y:", ...); A: to C: are
 // left for floppies and the system.
 std::vector<std::wstring> FreeDriveLetters(DWORD usedMask);

@@ -27,7 +27,8 @@ DWORD WindowsShareConnector::Connect(const std::wstring& remote, const std::wstr
     resource.dwType = RESOURCETYPE_DISK;
     resource.lpLocalName = &localName[0];
     resource.lpRemoteName = &remoteName[0];
-    return Remember(WNetAddConnection2W(&resource, password, user.empty() ? nullptr : user.c_str(), CONNECT_TEMPORARY));
+    return Remember(WNetAddConnection2W(&resource, PasswordForConnection(user, password),
+                                        user.empty() ? nullptr : user.c_str(), CONNECT_TEMPORARY));
 }
 
 DWORD WindowsShareConnector::Disconnect(const std::wstring& local)

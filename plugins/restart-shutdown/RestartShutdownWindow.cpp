@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "plugins/common/ToolText.h"
+#include "plugins/restart-shutdown/RestartShutdownText.h"
+
 namespace tessmoor
 {
 namespace
@@ -14,18 +17,16 @@ enum ControlId {
 };
 } // namespace
 
-RestartShutdownWindow::RestartShutdownWindow(const TessmoorHost* host) : PluginWindow(host, L"Restart or Shut Down")
+RestartShutdownWindow::RestartShutdownWindow(const TessmoorHost* host) : PluginWindow(host, ToolText(IDS_RESTART_NAME))
 {
 }
 
 void RestartShutdownWindow::OnCreate()
 {
-    AddText(L"Restart the computer, for example after a repair, or shut it down. "
-            L"You are asked to confirm before anything happens.",
-            IdExplanation);
-    AddButton(L"&Restart", IdRestart);
-    AddButton(L"&Shut Down", IdShutDown);
-    AddButton(L"Close", IdClose);
+    AddText(ToolText(IDS_RESTART_EXPLANATION).c_str(), IdExplanation);
+    AddButton(ToolText(IDS_RESTART_RESTART).c_str(), IdRestart);
+    AddButton(ToolText(IDS_RESTART_SHUT_DOWN).c_str(), IdShutDown);
+    AddButton(ToolText(IDS_RESTART_CLOSE).c_str(), IdClose);
 }
 
 void RestartShutdownWindow::OnLayout(int width, int height)
@@ -47,13 +48,11 @@ void RestartShutdownWindow::OnCommand(int id, int)
     switch (id)
     {
     case IdRestart:
-        if (Ask(L"Restart this computer now? Unsaved work in other programs will be lost.",
-                MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES)
+        if (Ask(ToolText(IDS_RESTART_CONFIRM_RESTART), MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES)
             Host().RequestReboot();
         break;
     case IdShutDown:
-        if (Ask(L"Shut down this computer now? Unsaved work in other programs will be lost.",
-                MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES)
+        if (Ask(ToolText(IDS_RESTART_CONFIRM_SHUT_DOWN), MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES)
             Host().RequestShutdown();
         break;
     case IdClose: CloseTool(); break;
@@ -65,5 +64,6 @@ TESSMOOR_PLUGIN_EXPORT HWND WINAPI TessmoorCreatePluginWindow(HWND hwndHost, con
 {
     if (!tessmoor::PluginHost::IsUsable(host))
         return nullptr;
+    tessmoor::SetToolLanguage(host);
     return tessmoor::PluginWindow::Create(std::make_unique<tessmoor::RestartShutdownWindow>(host), hwndHost);
 }

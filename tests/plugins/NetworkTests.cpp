@@ -309,6 +309,14 @@ TEST(ShareConnector, ShareNamesAndFreeLetters)
     EXPECT_EQ(L"D:", free.back());
     EXPECT_EQ(23u, FreeDriveLetters(0).size()) << "D: to Z:";
     EXPECT_TRUE(FreeDriveLetters(0x03FFFFF8).empty());
+
+    // Nothing typed: the current credentials; a user without a password: none.
+    EXPECT_EQ(nullptr, PasswordForConnection(L"", L""));
+    EXPECT_EQ(nullptr, PasswordForConnection(L"", nullptr));
+    const wchar_t* typed = L"s3cret!";
+    EXPECT_EQ(typed, PasswordForConnection(L"", typed));
+    EXPECT_STREQ(L"", PasswordForConnection(L"tech", L""));
+    EXPECT_EQ(typed, PasswordForConnection(L"tech", typed));
 }
 
 TEST(SecretText, TheEditIsEmptiedAndTheBufferWiped)

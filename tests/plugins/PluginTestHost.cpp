@@ -65,6 +65,7 @@ void PluginTestHost::CreateWindows()
     m_host.SetForwardedMessages = SetForwardedMessages;
     m_host.RequestReboot = RequestReboot;
     m_host.RequestShutdown = RequestShutdown;
+    m_host.language = L"en";
 }
 
 PluginTestHost::~PluginTestHost()

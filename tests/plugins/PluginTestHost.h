@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -27,6 +28,11 @@ public:
     PluginTestHost& operator=(const PluginTestHost&) = delete;
 
     HMODULE Module() const { return m_module; }
+    // The language tag the host passes (English unless set), before
+    // CreatePluginWindow.
+    void SetLanguage(const wchar_t* tag) { m_host.language = tag; }
+    // A host of the first release: its cbSize ends before the language tag.
+    void ActAsOlderHost() { m_host.cbSize = offsetof(TessmoorHost, language); }
     // Calls the DLL's TessmoorCreatePluginWindow with the recording host.
     HWND CreatePluginWindow();
     HWND MainWindow() const { return m_main; }

@@ -1,0 +1,10 @@
+// Ids of the Restart or Shut Down tool's texts in RestartShutdown.rc.
+#pragma once
+
+#define IDS_RESTART_NAME 7000
+#define IDS_RESTART_EXPLANATION 7001
+#define IDS_RESTART_RESTART 7002
+#define IDS_RESTART_SHUT_DOWN 7003
+#define IDS_RESTART_CLOSE 7004
+#define IDS_RESTART_CONFIRM_RESTART 7005
+#define IDS_RESTART_CONFIRM_SHUT_DOWN 7006

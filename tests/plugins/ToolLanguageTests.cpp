@@ -1,0 +1,174 @@
+// The bundled tools in the shell's languages: every text of every tool exists
+// in each shipped language, and a tool's window shows the language the host
+// names, or English for a host older than the language tag.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "plugins/common/ToolText.h"
+#include "tests/plugins/PluginTestHost.h"
+#include "tests/support/TestSupport.h"
+
+using plugintest::ChildWithText;
+using plugintest::PluginTestHost;
+
+namespace
+{
+const wchar_t* const kShippedTags[] = {L"en", L"de", L"fr", L"es", L"it", L"pt-BR", L"ru", L"ja", L"zh-CN", L"ar"};
+
+// Every DLL in build\plugins\<tool>\, so that a new tool is covered without
+// being listed here.
+std::vector<std::wstring> ToolLibraries()
+{
+    std::wstring plugins = testsupport::ModuleFolder() + L"\\..\\plugins\\";
+    std::vector<std::wstring> libraries;
+    WIN32_FIND_DATAW folder = {};
+    HANDLE folders = FindFirstFileW((plugins + L"*").c_str(), &folder);
+    if (folders == INVALID_HANDLE_VALUE)
+        return libraries;
+    do
+    {
+        if (!(folder.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || folder.cFileName[0] == L'.')
+            continue;
+        std::wstring directory = plugins + folder.cFileName + L"\\";
+        WIN32_FIND_DATAW library = {};
+        HANDLE found = FindFirstFileW((directory + L"*.dll").c_str(), &library);
+        if (found == INVALID_HANDLE_VALUE)
+            continue;
+        do
+            libraries.push_back(directory + library.cFileName);
+        while (FindNextFileW(found, &library));
+        FindClose(found);
+    } while (FindNextFileW(folders, &folder));
+    FindClose(folders);
+    return libraries;
+}
+
+BOOL CALLBACK CollectBlock(HMODULE, LPCWSTR, LPWSTR name, LONG_PTR param)
+{
+    if (IS_INTRESOURCE(name))
+        reinterpret_cast<std::vector<UINT>*>(param)->push_back(static_cast<UINT>(reinterpret_cast<ULONG_PTR>(name)));
+    return TRUE;
+}
+
+// The sixteen strings of string-table block `block` in one language; empty
+// strings where the block lacks them or the language lacks the block.
+std::vector<std::wstring> BlockStrings(HMODULE module, UINT block, LANGID language)
+{
+    std::vector<std::wstring> strings(16);
+    HRSRC found = FindResourceExW(module, RT_STRING, MAKEINTRESOURCEW(block), language);
+    HGLOBAL loaded = found ? LoadResource(module, found) : nullptr;
+    const WCHAR* entry = loaded ? static_cast<const WCHAR*>(LockResource(loaded)) : nullptr;
+    if (!entry)
+        return strings;
+    for (std::wstring& text : strings)
+    {
+        text.assign(entry + 1, *entry);
+        entry += 1 + *entry;
+    }
+    return strings;
+}
+
+// "%1", "%2", ... in a text: each language must put in the same values.
+std::multiset<wchar_t> Markers(const std::wstring& text)
+{
+    std::multiset<wchar_t> markers;
+    for (size_t i = 0; i + 1 < text.size(); ++i)
+        if (text[i] == L'%' && text[i + 1] >= L'1' && text[i + 1] <= L'9')
+            markers.insert(text[++i]);
+    return markers;
+}
+} // namespace
+
+TEST(ToolLanguages, EveryTextOfEveryToolIsInEveryLanguage)
+{
+    std::vector<std::wstring> libraries = ToolLibraries();
+    ASSERT_GE(libraries.size(), 4u) << "the bundled tools' DLLs are not in the build's plugins folder";
+    for (const std::wstring& path : libraries)
+    {
+        SCOPED_TRACE(testing::Message() << path.c_str());
+        HMODULE module =
+            LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+        ASSERT_NE(nullptr, module);
+        std::vector<UINT> blocks;
+        EnumResourceNamesW(module, RT_STRING, CollectBlock, reinterpret_cast<LONG_PTR>(&blocks));
+        EXPECT_FALSE(blocks.empty()) << "no string table";
+        size_t texts = 0;
+        for (UINT block : blocks)
+        {
+            std::vector<std::wstring> english = BlockStrings(module, block, tessmoor::LanguageIdForTag(L"en"));
+            for (const wchar_t* tag : kShippedTags)
+            {
+                std::vector<std::wstring> translated = BlockStrings(module, block, tessmoor::LanguageIdForTag(tag));
+                for (size_t i = 0; i < 16; ++i)
+                {
+                    const UINT id = (block - 1) * 16 + static_cast<UINT>(i);
+                    if (english[i].empty())
+                    {
+                        EXPECT_TRUE(translated[i].empty()) << "string " << id << " in " << tag << " but not in English";
+                        continue;
+                    }
+                    texts += tag == kShippedTags[0] ? 1 : 0;
+                    EXPECT_FALSE(translated[i].empty()) << "string " << id << " has no " << tag << " text";
+                    EXPECT_EQ(Markers(english[i]), Markers(translated[i]))
+                        << "string " << id << " in " << tag << " puts in other values than in English";
+                }
+            }
+        }
+        EXPECT_GT(texts, 0u);
+        FreeLibrary(module);
+    }
+}
+
+namespace
+{
+struct WindowCase
+{
+    const wchar_t* folder;
+    const wchar_t* library;
+    const wchar_t* tag;
+    std::vector<std::wstring> texts; // each the text of one of the window's controls
+};
+
+void ExpectControlTexts(const WindowCase& c, bool olderHost)
+{
+    SCOPED_TRACE(testing::Message() << c.folder << " " << c.tag << (olderHost ? " (older host)" : ""));
+    PluginTestHost host(c.folder, c.library);
+    host.SetLanguage(c.tag);
+    if (olderHost)
+        host.ActAsOlderHost();
+    HWND window = host.CreatePluginWindow();
+    ASSERT_NE(nullptr, window);
+    for (const std::wstring& text : c.texts)
+        EXPECT_NE(nullptr, ChildWithText(window, text)) << "no control reads " << testing::PrintToString(text);
+}
+} // namespace
+
+TEST(ToolLanguages, EachToolShowsTheHostsLanguage)
+{
+    const WindowCase cases[] = {
+        {L"restart-shutdown", L"RestartShutdown.dll", L"de", {L"&Neu starten", L"&Herunterfahren", L"Schließen"}},
+        {L"restart-shutdown", L"RestartShutdown.dll", L"ar", {L"إعادة ال&تشغيل", L"إي&قاف التشغيل", L"إغلاق"}},
+        {L"check-disk", L"CheckDisk.dll", L"de-CH", {L"&Volume:", L"&Prüfen", L"&Abbrechen", L"Schließen"}},
+        {L"check-disk", L"CheckDisk.dll", L"ar", {L"وحدة ال&تخزين:", L"&فحص", L"إي&قاف", L"إغلاق"}},
+    };
+    for (const WindowCase& c : cases)
+        ExpectControlTexts(c, false);
+}
+
+TEST(ToolLanguages, AHostWithoutTheLanguageTagGetsEnglish)
+{
+    const WindowCase cases[] = {
+        {L"restart-shutdown", L"RestartShutdown.dll", L"de", {L"&Restart", L"&Shut Down", L"Close"}},
+        {L"check-disk", L"CheckDisk.dll", L"ar", {L"&Volume:", L"&Check", L"S&top", L"Close"}},
+    };
+    for (const WindowCase& c : cases)
+        ExpectControlTexts(c, true);
+}
+
+TEST(ToolLanguages, ATagNoToolShipsGetsEnglish)
+{
+    ExpectControlTexts({L"restart-shutdown", L"RestartShutdown.dll", L"nl-NL", {L"&Restart", L"Close"}}, false);
+}
