@@ -127,8 +127,8 @@ TEST_F(CatalogTest, AnIconThatCannotBeDecodedGivesTheGenericIconWhenFirstAskedFo
     EXPECT_EQ(odd->GetIcon(), LoadIconW(nullptr, IDI_APPLICATION));
     EXPECT_EQ(odd->GetIcon(), LoadIconW(nullptr, IDI_APPLICATION));
     const std::wstring log = ReadDiagnosticsLog();
-    EXPECT_TRUE(Contains(log, L"\"odd.ico\"")) << WideToUtf8(log);
-    EXPECT_TRUE(Contains(log, L"not a readable .ico file")) << WideToUtf8(log);
+    EXPECT_TRUE(Contains(log, L"\"odd.ico\"")) << testsupport::Utf8(log);
+    EXPECT_TRUE(Contains(log, L"not a readable .ico file")) << testsupport::Utf8(log);
 }
 
 TEST_F(CatalogTest, ControlCharactersInNamesAndCaptionsBecomeSpaces)

@@ -82,11 +82,11 @@ TEST_F(ProgramHostingTest, TheProgramWindowSpeaksTheLanguageTheShellPutInForce)
 {
     root.Copy(FixturePath(L"FixtureProgram.exe"), L"prog");
     AddProgramPlugin(L"FixtureProgram.exe");
-    ASSERT_EQ(Initialize(), ErrorLibrary::SUCCESSFUL) << WideToUtf8(LastError());
+    ASSERT_EQ(Initialize(), ErrorLibrary::SUCCESSFUL) << testsupport::Utf8(LastError());
     AfxSetResourceLanguage(MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN));
     const int loaded = Load(L"prog");
     AfxSetResourceLanguage(0);
-    ASSERT_EQ(loaded, ErrorLibrary::SUCCESSFUL) << WideToUtf8(LastError());
+    ASSERT_EQ(loaded, ErrorLibrary::SUCCESSFUL) << testsupport::Utf8(LastError());
     EXPECT_EQ(testsupport::WindowText(TextOf(Manager().GetLoadedPluginWindow())),
               L"Recovery Console wird ausgeführt. Schließen Sie das Programm, um zur Liste zurückzukehren.");
 }
