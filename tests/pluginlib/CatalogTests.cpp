@@ -108,6 +108,29 @@ TEST_F(CatalogTest, EveryMetadataGetterReadsTheManifest)
     EXPECT_EQ(Manager().GetLoadedPluginMetadata(), full);
 }
 
+// An icon is decoded only when it is first asked for: one whose directory is
+// sound but whose image is not passes discovery, and gives the generic icon,
+// with the reason in the log, when it is first shown.
+TEST_F(CatalogTest, AnIconThatCannotBeDecodedGivesTheGenericIconWhenFirstAskedFor)
+{
+    // One 16 x 16 entry of 40 bytes at offset 22, and 40 bytes that are no bitmap.
+    std::string ico("\0\0\1\0\1\0", 6);
+    ico += std::string("\x10\x10\0\0\1\0\x20\0", 8) + std::string("\x28\0\0\0", 4) + std::string("\x16\0\0\0", 4);
+    ico += std::string(40, '\xFF');
+    root.AddFixturePlugin(L"odd", "\"name\": \"Odd\", \"icon\": \"odd.ico\"");
+    root.WriteFile(L"odd\\odd.ico", ico);
+    ASSERT_EQ(Initialize(), ErrorLibrary::SUCCESSFUL);
+    EXPECT_EQ(LastError(), L"");
+
+    const PluginMetadata* odd = Manager().GetPluginMetadata(L"odd");
+    ASSERT_NE(odd, nullptr);
+    EXPECT_EQ(odd->GetIcon(), LoadIconW(nullptr, IDI_APPLICATION));
+    EXPECT_EQ(odd->GetIcon(), LoadIconW(nullptr, IDI_APPLICATION));
+    const std::wstring log = ReadDiagnosticsLog();
+    EXPECT_TRUE(Contains(log, L"\"odd.ico\"")) << WideToUtf8(log);
+    EXPECT_TRUE(Contains(log, L"not a readable .ico file")) << WideToUtf8(log);
+}
+
 TEST_F(CatalogTest, ControlCharactersInNamesAndCaptionsBecomeSpaces)
 {
     root.AddFixturePlugin(L"odd", R"("name": "Tab\tand\u0007bell", "shortName": "Two\nlines\u0000",
