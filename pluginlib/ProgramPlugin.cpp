@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "pluginlib/DiagnosticsLog.h"
+#include "pluginlib/LibraryResources.h"
 #include "pluginlib/PluginRoot.h"
 #include "pluginlib/TextConversion.h"
 #include "pluginlib/WindowsText.h"
@@ -182,10 +183,12 @@ bool ProgramPlugin::Start(HWND host, std::wstring& reason)
     }
     RECT area = {};
     GetClientRect(host, &area);
-    const std::wstring text =
-        std::wstring(Record().Metadata().GetName()) + L" is running. Close it to return to the list.";
-    HWND window = CreateWindowExW(0, kWindowClass, text.c_str(), WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0,
-                                  area.right, area.bottom, host, nullptr, LibraryInstance(), nullptr);
+    CString format;
+    format.LoadString(LibraryInstance(), IDS_PROGRAM_RUNNING);
+    CString text;
+    text.Format(format, Record().Metadata().GetName().GetString());
+    HWND window = CreateWindowExW(0, kWindowClass, text, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, area.right,
+                                  area.bottom, host, nullptr, LibraryInstance(), nullptr);
     if (!window)
     {
         reason = failed + L"its window could not be made (" + SystemErrorText(GetLastError()) + L").";
