@@ -2,9 +2,12 @@
 
 #include <memory>
 
+#include "plugins/backup-files/BackupFilesText.h"
 #include "plugins/backup-files/BackupFolder.h"
 #include "plugins/backup-files/LongPath.h"
 #include "plugins/common/TextFormat.h"
+#include "plugins/common/TextInserts.h"
+#include "plugins/common/ToolText.h"
 
 namespace tessmoor
 {
@@ -85,7 +88,7 @@ DWORD CompareFiles(const std::wstring& original, const std::wstring& copy, std::
             return GetLastError();
         if (readA != readB || memcmp(a.get(), b.get(), readA) != 0)
         {
-            reason = L"The copy does not match the original (the file may have changed while it was copied).";
+            reason = ToolText(IDS_BACKUP_MISMATCH);
             return ERROR_FILE_CORRUPT;
         }
         if (readA == 0)
@@ -106,19 +109,22 @@ std::wstring PartialName(const std::wstring& target)
 std::wstring DescribeBackupResult(const BackupResult& result)
 {
     if (!result.startError.empty())
-        return L"The backup did not start. " + result.startError;
-    std::wstring text = result.cancelled ? L"The backup was cancelled. The files copied until then are kept.\n"
-                                         : L"The backup is finished.\n";
-    text += std::to_wstring(result.copiedFiles) + (result.copiedFiles == 1 ? L" file (" : L" files (") +
-            FormatByteSize(result.copiedBytes) + L") copied and checked, in " + result.backupFolder + L".\n";
+        return FormatToolText(IDS_BACKUP_DID_NOT_START, {result.startError});
+    std::wstring text = ToolText(result.cancelled ? IDS_BACKUP_CANCELLED : IDS_BACKUP_FINISHED) + L"\n";
+    text +=
+        FormatToolText(result.copiedFiles == 1 ? IDS_BACKUP_COPIED_FILE : IDS_BACKUP_COPIED_FILES,
+                       {std::to_wstring(result.copiedFiles), FormatByteSize(result.copiedBytes), result.backupFolder}) +
+        L"\n";
     if (result.failures.empty())
     {
         if (!result.cancelled)
-            text += L"Every file was copied.\n";
+            text += ToolText(IDS_BACKUP_EVERY_FILE) + L"\n";
         return text;
     }
-    text += L"\n" + std::to_wstring(result.failures.size()) +
-            (result.failures.size() == 1 ? L" item was not copied:\n" : L" items were not copied:\n");
+    text += L"\n" +
+            FormatToolText(result.failures.size() == 1 ? IDS_BACKUP_ITEM_NOT_COPIED : IDS_BACKUP_ITEMS_NOT_COPIED,
+                           {std::to_wstring(result.failures.size())}) +
+            L"\n";
     for (const BackupFailure& failure : result.failures)
         text += failure.path + L"\n    " + failure.reason + L"\n";
     return text;
@@ -127,10 +133,11 @@ std::wstring DescribeBackupResult(const BackupResult& result)
 std::wstring DescribeBackupProgress(const BackupProgress& progress)
 {
     if (progress.listing)
-        return L"Finding the files to copy: " + std::to_wstring(progress.totalFiles) + L" files, " +
-               FormatByteSize(progress.totalBytes) + L" so far";
-    return L"Copied " + std::to_wstring(progress.doneFiles) + L" of " + std::to_wstring(progress.totalFiles) +
-           L" files, " + FormatByteSize(progress.doneBytes) + L" of " + FormatByteSize(progress.totalBytes);
+        return FormatToolText(IDS_BACKUP_LISTING,
+                              {std::to_wstring(progress.totalFiles), FormatByteSize(progress.totalBytes)});
+    return FormatToolText(IDS_BACKUP_PROGRESS,
+                          {std::to_wstring(progress.doneFiles), std::to_wstring(progress.totalFiles),
+                           FormatByteSize(progress.doneBytes), FormatByteSize(progress.totalBytes)});
 }
 
 BackupJob::BackupJob(std::wstring sourceFolder, std::wstring destinationFolder, SYSTEMTIME startTime)
@@ -168,20 +175,20 @@ BackupResult BackupJob::Run(const std::function<void()>& progressChanged)
     if (m_source.empty() || sourceAttributes == INVALID_FILE_ATTRIBUTES ||
         !(sourceAttributes & FILE_ATTRIBUTE_DIRECTORY))
     {
-        result.startError = L"The folder to back up, " + ToDisplayPath(m_source.empty() ? L"(none)" : m_source) +
-                            L", does not exist or is not a folder.";
+        result.startError = FormatToolText(IDS_BACKUP_NO_SOURCE,
+                                           {m_source.empty() ? ToolText(IDS_BACKUP_NONE) : ToDisplayPath(m_source)});
     }
     else if (m_destination.empty() || destinationAttributes == INVALID_FILE_ATTRIBUTES ||
              !(destinationAttributes & FILE_ATTRIBUTE_DIRECTORY))
     {
-        result.startError = L"The destination, " + ToDisplayPath(m_destination.empty() ? L"(none)" : m_destination) +
-                            L", does not exist or is not a folder.";
+        result.startError =
+            FormatToolText(IDS_BACKUP_NO_DESTINATION,
+                           {m_destination.empty() ? ToolText(IDS_BACKUP_NONE) : ToDisplayPath(m_destination)});
     }
     else if (IsSameOrInside(m_destination, m_source))
     {
         // The copy would land inside what is being copied.
-        result.startError = L"The destination " + ToDisplayPath(m_destination) + L" lies inside the folder " +
-                            ToDisplayPath(m_source) + L" that is being backed up. Choose a destination outside it.";
+        result.startError = FormatToolText(IDS_BACKUP_INSIDE, {ToDisplayPath(m_destination), ToDisplayPath(m_source)});
     }
     if (!result.startError.empty())
         return result;
@@ -195,7 +202,7 @@ BackupResult BackupJob::Run(const std::function<void()>& progressChanged)
     if (error != ERROR_SUCCESS)
     {
         result.startError =
-            L"A new folder could not be made in " + ToDisplayPath(m_destination) + L": " + SystemErrorText(error);
+            FormatToolText(IDS_BACKUP_NEW_FOLDER_FAILED, {ToDisplayPath(m_destination), SystemErrorText(error)});
         return result;
     }
     result.backupFolder = ToDisplayPath(backupFolder);
@@ -203,7 +210,7 @@ BackupResult BackupJob::Run(const std::function<void()>& progressChanged)
     if (!CreateDirectoryW(targetRoot.c_str(), nullptr))
     {
         result.startError =
-            L"The folder " + ToDisplayPath(targetRoot) + L" could not be made: " + SystemErrorText(GetLastError());
+            FormatToolText(IDS_BACKUP_FOLDER_FAILED, {ToDisplayPath(targetRoot), SystemErrorText(GetLastError())});
         return result;
     }
 
@@ -219,8 +226,8 @@ BackupResult BackupJob::Run(const std::function<void()>& progressChanged)
         if (entry.isFolder)
         {
             if (!CreateDirectoryW(target.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
-                result.failures.push_back({ToDisplayPath(source), L"The folder could not be made in the backup: " +
-                                                                      SystemErrorText(GetLastError())});
+                result.failures.push_back({ToDisplayPath(source), FormatToolText(IDS_BACKUP_FOLDER_IN_BACKUP_FAILED,
+                                                                                 {SystemErrorText(GetLastError())})});
             continue;
         }
         {
@@ -286,7 +293,7 @@ bool BackupJob::ListTree(std::vector<Entry>& entries, BackupResult& result)
             DWORD error = GetLastError();
             if (error != ERROR_FILE_NOT_FOUND)
                 result.failures.push_back(
-                    {ToDisplayPath(folder), L"The folder could not be read: " + SystemErrorText(error)});
+                    {ToDisplayPath(folder), FormatToolText(IDS_BACKUP_FOLDER_UNREADABLE, {SystemErrorText(error)})});
             continue;
         }
         std::vector<std::wstring> subfolders;
@@ -302,8 +309,7 @@ bool BackupJob::ListTree(std::vector<Entry>& entries, BackupResult& result)
                 {
                     // Junctions and folder links may lead back up the tree or
                     // to another drive; what they point to is not copied.
-                    result.failures.push_back({ToDisplayPath(JoinPath(m_source, path)),
-                                               L"Not copied: this folder is a link to another place."});
+                    result.failures.push_back({ToDisplayPath(JoinPath(m_source, path)), ToolText(IDS_BACKUP_LINK)});
                     continue;
                 }
                 subfolders.push_back(path);
@@ -381,8 +387,7 @@ DWORD BackupJob::CopyVerified(const std::wstring& source, const std::wstring& ta
             ULONGLONG copySize = (static_cast<ULONGLONG>(copyData.nFileSizeHigh) << 32) | copyData.nFileSizeLow;
             if (copySize != copied || copySize != static_cast<ULONGLONG>(originalSize.QuadPart))
             {
-                reason =
-                    L"The copy has a different size from the original (the file may have changed while it was copied).";
+                reason = ToolText(IDS_BACKUP_SIZE_DIFFERS);
                 error = ERROR_FILE_CORRUPT;
             }
         }

@@ -5,10 +5,12 @@
 
 #include <algorithm>
 
+#include "plugins/backup-files/BackupFilesText.h"
 #include "plugins/common/FolderPicker.h"
 #include "plugins/backup-files/LongPath.h"
 #include "plugins/common/Drives.h"
 #include "plugins/common/TextFormat.h"
+#include "plugins/common/ToolText.h"
 
 namespace tessmoor
 {
@@ -38,8 +40,6 @@ const UINT kFinishedMessage = WM_APP + 2;
 const UINT kBrowseDestinationMessage = WM_APP + 3;
 const int kProgressRange = 1000;
 
-const wchar_t kBrowseItem[] = L"Browse...";
-
 std::wstring EditText(HWND edit)
 {
     int length = GetWindowTextLengthW(edit);
@@ -62,7 +62,7 @@ std::wstring ItemText(HWND combo, size_t index)
 }
 } // namespace
 
-BackupWindow::BackupWindow(const TessmoorHost* host) : PluginWindow(host, L"Back Up Files")
+BackupWindow::BackupWindow(const TessmoorHost* host) : PluginWindow(host, ToolText(IDS_BACKUP_NAME))
 {
 }
 
@@ -73,18 +73,16 @@ BackupWindow::~BackupWindow()
 
 void BackupWindow::OnCreate()
 {
-    AddLabel(L"&Folder to back up:", IdSourceLabel);
+    AddLabel(ToolText(IDS_BACKUP_SOURCE_LABEL).c_str(), IdSourceLabel);
     AddControl(L"Edit", L"", WS_TABSTOP | ES_AUTOHSCROLL, IdSource, WS_EX_CLIENTEDGE);
-    AddButton(L"B&rowse...", IdBrowseSource);
-    AddLabel(L"&Back up to:", IdDestinationLabel);
+    AddButton(ToolText(IDS_BACKUP_BROWSE_SOURCE).c_str(), IdBrowseSource);
+    AddLabel(ToolText(IDS_BACKUP_DESTINATION_LABEL).c_str(), IdDestinationLabel);
     // A drop-down with an edit field: a drive from the list, a folder from
     // "Browse...", or a folder typed in when no picker is available.
     AddControl(L"ComboBox", L"", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL, IdDestination);
-    AddText(L"The files are copied into a new folder named \"Tessmoor Backup\" with today's date and time, "
-            L"so nothing on the destination is overwritten.",
-            IdExplanation);
-    AddButton(L"&Start Backup", IdStart);
-    AddButton(L"Cancel", IdCancel);
+    AddText(ToolText(IDS_BACKUP_EXPLANATION).c_str(), IdExplanation);
+    AddButton(ToolText(IDS_BACKUP_START).c_str(), IdStart);
+    AddButton(ToolText(IDS_BACKUP_CANCEL).c_str(), IdCancel);
     EnableWindow(Control(IdCancel), FALSE);
     AddControl(PROGRESS_CLASSW, L"", 0, IdProgress);
     SendMessageW(Control(IdProgress), PBM_SETRANGE32, 0, kProgressRange);
@@ -92,7 +90,7 @@ void BackupWindow::OnCreate()
     AddControl(L"Static", L"", SS_LEFT | SS_NOPREFIX | SS_PATHELLIPSIS, IdCurrentFile);
     AddControl(L"Edit", L"", WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL, IdSummary,
                WS_EX_CLIENTEDGE);
-    AddButton(L"Close", IdClose);
+    AddButton(ToolText(IDS_BACKUP_CLOSE).c_str(), IdClose);
     RefreshDestinations();
 }
 
@@ -100,7 +98,9 @@ void BackupWindow::OnLayout(int width, int height)
 {
     const LayoutMetrics& m = Metrics();
     int inner = width - 2 * m.margin;
-    int labelWidth = std::max(TextWidth(L"Folder to back up:"), TextWidth(L"Back up to:")) + m.gap;
+    int labelWidth = std::max(TextWidth(WithoutMnemonic(ToolText(IDS_BACKUP_SOURCE_LABEL))),
+                              TextWidth(WithoutMnemonic(ToolText(IDS_BACKUP_DESTINATION_LABEL)))) +
+                     m.gap;
     int browseWidth = ButtonWidth(Control(IdBrowseSource));
     int fieldLeft = m.margin + labelWidth;
     int fieldWidth = inner - labelWidth - browseWidth - m.gap;
@@ -150,7 +150,7 @@ void BackupWindow::OnCommand(int id, int code)
         {
             m_job->Cancel();
             EnableWindow(Control(IdCancel), FALSE);
-            SetWindowTextW(Control(IdStatus), L"Cancelling...");
+            SetWindowTextW(Control(IdStatus), ToolText(IDS_BACKUP_CANCELLING).c_str());
         }
         break;
     case IdClose:
@@ -209,7 +209,7 @@ void BackupWindow::RefreshDestinations()
         m_destinations.push_back(folder);
         SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(folder.c_str()));
     }
-    SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(kBrowseItem));
+    SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(ToolText(IDS_BACKUP_BROWSE_ITEM).c_str()));
     // What was chosen or typed stays, as long as it is not a drive that went away.
     auto chosen = std::find(m_destinations.begin(), m_destinations.end(), m_chosenDestination);
     if (chosen != m_destinations.end())
@@ -229,7 +229,7 @@ std::wstring BackupWindow::DestinationInCombo() const
         if (ItemText(combo, index) == text)
             return m_destinations[index];
     }
-    return text == kBrowseItem ? std::wstring() : text;
+    return text == ToolText(IDS_BACKUP_BROWSE_ITEM) ? std::wstring() : text;
 }
 
 void BackupWindow::OnDestinationChosen()
@@ -244,7 +244,7 @@ void BackupWindow::OnDestinationChosen()
 void BackupWindow::BrowseDestination()
 {
     std::wstring folder;
-    if (PickFolder(GetAncestor(Window(), GA_ROOT), L"Choose where to put the backup", folder))
+    if (PickFolder(GetAncestor(Window(), GA_ROOT), ToolText(IDS_BACKUP_PICK_DESTINATION).c_str(), folder))
     {
         if (std::find(m_pickedFolders.begin(), m_pickedFolders.end(), folder) == m_pickedFolders.end())
             m_pickedFolders.push_back(folder);
@@ -256,7 +256,7 @@ void BackupWindow::BrowseDestination()
 void BackupWindow::BrowseSource()
 {
     std::wstring folder;
-    if (PickFolder(GetAncestor(Window(), GA_ROOT), L"Choose the folder to back up", folder))
+    if (PickFolder(GetAncestor(Window(), GA_ROOT), ToolText(IDS_BACKUP_PICK_SOURCE).c_str(), folder))
         SetWindowTextW(Control(IdSource), folder.c_str());
 }
 
@@ -267,14 +267,14 @@ void BackupWindow::Start()
     std::wstring source = EditText(Control(IdSource));
     if (source.empty())
     {
-        Ask(L"Enter or choose the folder to back up.", MB_OK | MB_ICONINFORMATION);
+        Ask(ToolText(IDS_BACKUP_ENTER_SOURCE), MB_OK | MB_ICONINFORMATION);
         SetFocus(Control(IdSource));
         return;
     }
     std::wstring destination = DestinationInCombo();
     if (destination.empty())
     {
-        Ask(L"Choose or enter where to put the backup.", MB_OK | MB_ICONINFORMATION);
+        Ask(ToolText(IDS_BACKUP_ENTER_DESTINATION), MB_OK | MB_ICONINFORMATION);
         SetFocus(Control(IdDestination));
         return;
     }
@@ -345,5 +345,6 @@ TESSMOOR_PLUGIN_EXPORT HWND WINAPI TessmoorCreatePluginWindow(HWND hwndHost, con
 {
     if (!tessmoor::PluginHost::IsUsable(host))
         return nullptr;
+    tessmoor::SetToolLanguage(host);
     return tessmoor::PluginWindow::Create(std::make_unique<tessmoor::BackupWindow>(host), hwndHost);
 }

@@ -2,6 +2,9 @@
 
 #include "plugins/common/SystemPlace.h"
 #include "plugins/common/TextFormat.h"
+#include "plugins/common/TextInserts.h"
+#include "plugins/common/ToolText.h"
+#include "plugins/system-info/SystemInformationText.h"
 
 namespace tessmoor
 {
@@ -76,10 +79,11 @@ FirmwareKind ReadFirmware()
 std::wstring VersionText(const SystemFacts& facts)
 {
     if (facts.majorVersion == 0)
-        return L"unknown";
-    std::wstring text = facts.productName.empty() ? L"Windows" : facts.productName;
-    text += L", version " + std::to_wstring(facts.majorVersion) + L"." + std::to_wstring(facts.minorVersion) +
-            L", build " + std::to_wstring(facts.buildNumber);
+        return ToolText(IDS_SYSINFO_UNKNOWN);
+    std::wstring text =
+        FormatToolText(IDS_SYSINFO_VERSION,
+                       {facts.productName.empty() ? L"Windows" : facts.productName, std::to_wstring(facts.majorVersion),
+                        std::to_wstring(facts.minorVersion), std::to_wstring(facts.buildNumber)});
     if (!facts.servicePack.empty())
         text += L", " + facts.servicePack;
     return text;
@@ -112,37 +116,39 @@ std::wstring FirmwareName(FirmwareKind firmware)
     {
     case FirmwareKind::Uefi: return L"UEFI";
     case FirmwareKind::Bios: return L"BIOS";
-    default: return L"unknown";
+    default: return ToolText(IDS_SYSINFO_UNKNOWN);
     }
 }
 
 std::vector<std::pair<std::wstring, std::wstring>> DescribeSystem(const SystemFacts& facts)
 {
-    std::wstring processor = facts.processorName.empty() ? L"unknown processor" : facts.processorName;
-    processor += L", " + std::to_wstring(facts.logicalProcessors) +
-                 (facts.logicalProcessors == 1 ? L" logical processor" : L" logical processors");
-    std::wstring memory = facts.totalMemoryBytes == 0 ? L"unknown"
-                                                      : FormatByteSize(facts.totalMemoryBytes) + L" (" +
-                                                            FormatByteSize(facts.availableMemoryBytes) + L" available)";
+    std::wstring processor =
+        FormatToolText(facts.logicalProcessors == 1 ? IDS_SYSINFO_LOGICAL_PROCESSOR : IDS_SYSINFO_LOGICAL_PROCESSORS,
+                       {facts.processorName.empty() ? ToolText(IDS_SYSINFO_UNKNOWN_PROCESSOR) : facts.processorName,
+                        std::to_wstring(facts.logicalProcessors)});
+    std::wstring memory = facts.totalMemoryBytes == 0
+                              ? ToolText(IDS_SYSINFO_UNKNOWN)
+                              : FormatToolText(IDS_SYSINFO_MEMORY, {FormatByteSize(facts.totalMemoryBytes),
+                                                                    FormatByteSize(facts.availableMemoryBytes)});
     return {
-        {L"Windows", VersionText(facts)},
-        {L"Windows PE", facts.isWindowsPE ? L"yes" : L"no"},
-        {L"Firmware", FirmwareName(facts.firmware)},
-        {L"Processor", processor},
-        {L"Memory", memory},
+        {ToolText(IDS_SYSINFO_FACT_WINDOWS), VersionText(facts)},
+        {ToolText(IDS_SYSINFO_FACT_WINDOWS_PE), ToolText(facts.isWindowsPE ? IDS_SYSINFO_YES : IDS_SYSINFO_NO)},
+        {ToolText(IDS_SYSINFO_FACT_FIRMWARE), FirmwareName(facts.firmware)},
+        {ToolText(IDS_SYSINFO_FACT_PROCESSOR), processor},
+        {ToolText(IDS_SYSINFO_FACT_MEMORY), memory},
     };
 }
 
 std::wstring FormatSystemReport(const SystemFacts& facts)
 {
-    std::wstring report = L"System Information\n\n";
+    std::wstring report = ToolText(IDS_SYSINFO_NAME) + L"\n\n";
     for (const auto& [label, value] : DescribeSystem(facts))
-        report += label + L": " + value + L"\n";
-    report += L"\nVolumes:\n";
+        report += FormatToolText(IDS_SYSINFO_REPORT_LINE, {label, value}) + L"\n";
+    report += L"\n" + ToolText(IDS_SYSINFO_VOLUMES_LABEL) + L"\n";
     for (const DriveInfo& volume : facts.volumes)
         report += L"  " + DescribeDrive(volume) + L"\n";
     if (facts.volumes.empty())
-        report += L"  none found\n";
+        report += L"  " + ToolText(IDS_SYSINFO_NO_VOLUMES) + L"\n";
     return report;
 }
 } // namespace tessmoor

@@ -1,10 +1,15 @@
 #include "plugins/system-info/SystemInfoWindow.h"
 
 #include <commctrl.h>
-#include <commdlg.h>
+
+#include <algorithm>
 
 #include "plugins/common/ListViewRows.h"
+#include "plugins/common/SaveFileDialog.h"
 #include "plugins/common/TextFormat.h"
+#include "plugins/common/TextInserts.h"
+#include "plugins/common/ToolText.h"
+#include "plugins/system-info/SystemInformationText.h"
 
 namespace tessmoor
 {
@@ -20,41 +25,40 @@ enum ControlId {
     IdSave,
     IdClose,
 };
-
-std::wstring ComputerName()
-{
-    wchar_t name[MAX_COMPUTERNAME_LENGTH + 1] = {};
-    DWORD size = MAX_COMPUTERNAME_LENGTH + 1;
-    return GetComputerNameW(name, &size) ? std::wstring(name) : std::wstring();
-}
 } // namespace
 
-SystemInfoWindow::SystemInfoWindow(const TessmoorHost* host) : PluginWindow(host, L"System Information")
+SystemInfoWindow::SystemInfoWindow(const TessmoorHost* host) : PluginWindow(host, ToolText(IDS_SYSINFO_NAME))
 {
 }
 
 void SystemInfoWindow::OnCreate()
 {
     const DWORD listStyle = WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER;
-    HWND facts = AddControl(WC_LISTVIEWW, L"System", listStyle, IdFacts);
-    HWND volumes = AddControl(WC_LISTVIEWW, L"Volumes", listStyle, IdVolumes);
+    HWND facts = AddControl(WC_LISTVIEWW, ToolText(IDS_SYSINFO_LIST_SYSTEM).c_str(), listStyle, IdFacts);
+    HWND volumes = AddControl(WC_LISTVIEWW, ToolText(IDS_SYSINFO_LIST_VOLUMES).c_str(), listStyle, IdVolumes);
     for (HWND list : {facts, volumes})
         ListView_SetExtendedListViewStyle(list, LVS_EX_FULLROWSELECT | LVS_EX_LABELTIP);
+    // A column is as wide as its least width or its title, whichever is
+    // wider: the titles of some languages are twice the English ones.
     int unit = Metrics().lineHeight;
-    AddColumn(facts, 0, L"Item", unit * 8);
-    AddColumn(facts, 1, L"Value", unit * 40);
-    AddText(L"Volumes:", IdVolumesLabel);
-    AddColumn(volumes, 0, L"Drive", unit * 4);
-    AddColumn(volumes, 1, L"Label", unit * 9);
-    AddColumn(volumes, 2, L"File system", unit * 6);
-    AddColumn(volumes, 3, L"Type", unit * 8);
-    AddColumn(volumes, 4, L"Size", unit * 6);
-    AddColumn(volumes, 5, L"Free", unit * 6);
+    auto addColumn = [this, unit](HWND list, int index, UINT title, int units) {
+        const std::wstring text = ToolText(title);
+        AddColumn(list, index, text.c_str(), std::max(unit * units, TextWidth(text) + unit * 2));
+    };
+    addColumn(facts, 0, IDS_SYSINFO_COLUMN_ITEM, 8);
+    addColumn(facts, 1, IDS_SYSINFO_COLUMN_VALUE, 40);
+    AddText(ToolText(IDS_SYSINFO_VOLUMES_LABEL).c_str(), IdVolumesLabel);
+    addColumn(volumes, 0, IDS_SYSINFO_COLUMN_DRIVE, 4);
+    addColumn(volumes, 1, IDS_SYSINFO_COLUMN_LABEL, 9);
+    addColumn(volumes, 2, IDS_SYSINFO_COLUMN_FILE_SYSTEM, 6);
+    addColumn(volumes, 3, IDS_SYSINFO_COLUMN_TYPE, 8);
+    addColumn(volumes, 4, IDS_SYSINFO_COLUMN_SIZE, 6);
+    addColumn(volumes, 5, IDS_SYSINFO_COLUMN_FREE, 6);
     AddText(L"", IdStatus);
-    AddButton(L"&Refresh", IdRefresh);
-    AddButton(L"&Copy", IdCopy);
-    AddButton(L"&Save...", IdSave);
-    AddButton(L"Close", IdClose);
+    AddButton(ToolText(IDS_SYSINFO_REFRESH).c_str(), IdRefresh);
+    AddButton(ToolText(IDS_SYSINFO_COPY).c_str(), IdCopy);
+    AddButton(ToolText(IDS_SYSINFO_SAVE).c_str(), IdSave);
+    AddButton(ToolText(IDS_SYSINFO_CLOSE).c_str(), IdClose);
     Refresh();
 }
 
@@ -89,7 +93,7 @@ void SystemInfoWindow::OnCommand(int id, int)
     {
     case IdRefresh:
         Refresh();
-        SetStatus(L"The information was read again.");
+        SetStatus(ToolText(IDS_SYSINFO_READ_AGAIN));
         break;
     case IdCopy: Copy(); break;
     case IdSave: Save(); break;
@@ -103,8 +107,14 @@ void SystemInfoWindow::Refresh()
     m_facts = GatherSystemFacts();
     HWND facts = Control(IdFacts);
     ListView_DeleteAllItems(facts);
+    // In some languages the labels of the facts are wider than the column.
+    int labelWidth = ListView_GetColumnWidth(facts, 0);
     for (const auto& [label, value] : DescribeSystem(m_facts))
+    {
         AddRow(facts, {label, value});
+        labelWidth = std::max(labelWidth, TextWidth(label) + Metrics().lineHeight);
+    }
+    ListView_SetColumnWidth(facts, 0, labelWidth);
     HWND volumes = Control(IdVolumes);
     ListView_DeleteAllItems(volumes);
     for (const DriveInfo& volume : m_facts.volumes)
@@ -113,7 +123,8 @@ void SystemInfoWindow::Refresh()
             AddRow(volumes, {volume.Letter(), volume.label, volume.fileSystem, DriveTypeName(volume.type),
                              FormatByteSize(volume.totalBytes), FormatByteSize(volume.freeBytes)});
         else
-            AddRow(volumes, {volume.Letter(), L"no media", L"", DriveTypeName(volume.type), L"", L""});
+            AddRow(volumes,
+                   {volume.Letter(), ToolText(IDS_SYSINFO_NO_MEDIA), L"", DriveTypeName(volume.type), L"", L""});
     }
     SetCursor(previous);
 }
@@ -122,38 +133,23 @@ void SystemInfoWindow::Copy()
 {
     DWORD error = CopyTextToClipboard(Window(), FormatSystemReport(m_facts));
     if (error == ERROR_SUCCESS)
-        SetStatus(L"The system information is on the clipboard.");
+        SetStatus(ToolText(IDS_SYSINFO_COPIED));
     else
-        Ask(L"The system information could not be put on the clipboard: " + SystemErrorText(error),
-            MB_OK | MB_ICONERROR);
+        Ask(FormatToolText(IDS_SYSINFO_COPY_FAILED, {SystemErrorText(error)}), MB_OK | MB_ICONERROR);
 }
 
 void SystemInfoWindow::Save()
 {
-    std::wstring suggested = L"System Information";
-    std::wstring computer = ComputerName();
-    if (!computer.empty())
-        suggested += L" " + computer;
-    suggested += L".txt";
-    wchar_t path[32768] = {};
-    suggested.copy(path, suggested.size());
-    OPENFILENAMEW dialog = {};
-    dialog.lStructSize = sizeof(dialog);
-    dialog.hwndOwner = GetAncestor(Window(), GA_ROOT);
-    dialog.lpstrFilter = L"Text files (*.txt)\0*.txt\0All files (*.*)\0*.*\0";
-    dialog.lpstrFile = path;
-    dialog.nMaxFile = sizeof(path) / sizeof(path[0]);
-    dialog.lpstrTitle = L"Save the system information";
-    dialog.lpstrDefExt = L"txt";
-    dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_HIDEREADONLY | OFN_EXPLORER;
-    if (!GetSaveFileNameW(&dialog))
+    SaveFileTexts texts{ToolText(IDS_SYSINFO_SAVE_TITLE), ToolText(IDS_SYSINFO_FILTER_TEXT),
+                        ToolText(IDS_SYSINFO_FILTER_ALL), ReportFileName(ToolText(IDS_SYSINFO_NAME))};
+    std::wstring path;
+    if (!ChooseSaveFile(GetAncestor(Window(), GA_ROOT), texts, path))
         return;
     DWORD error = WriteUtf8TextFile(path, FormatSystemReport(m_facts));
     if (error == ERROR_SUCCESS)
-        SetStatus(std::wstring(L"Saved to ") + path);
+        SetStatus(FormatToolText(IDS_SYSINFO_SAVED, {path}));
     else
-        Ask(std::wstring(L"The system information could not be saved to ") + path + L": " + SystemErrorText(error),
-            MB_OK | MB_ICONERROR);
+        Ask(FormatToolText(IDS_SYSINFO_SAVE_FAILED, {path, SystemErrorText(error)}), MB_OK | MB_ICONERROR);
 }
 
 void SystemInfoWindow::SetStatus(const std::wstring& text)
@@ -166,5 +162,6 @@ TESSMOOR_PLUGIN_EXPORT HWND WINAPI TessmoorCreatePluginWindow(HWND hwndHost, con
 {
     if (!tessmoor::PluginHost::IsUsable(host))
         return nullptr;
+    tessmoor::SetToolLanguage(host);
     return tessmoor::PluginWindow::Create(std::make_unique<tessmoor::SystemInfoWindow>(host), hwndHost);
 }

@@ -3,10 +3,15 @@
 // names, or English for a host older than the language tag.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
+#include <commctrl.h>
+
 #include <set>
 #include <string>
 #include <vector>
 
+#include "plugins/common/TextFormat.h"
 #include "plugins/common/ToolText.h"
 #include "tests/plugins/PluginTestHost.h"
 #include "tests/support/TestSupport.h"
@@ -153,6 +158,19 @@ TEST(ToolLanguages, EachToolShowsTheHostsLanguage)
         {L"restart-shutdown", L"RestartShutdown.dll", L"ar", {L"إعادة ال&تشغيل", L"إي&قاف التشغيل", L"إغلاق"}},
         {L"check-disk", L"CheckDisk.dll", L"de-CH", {L"&Volume:", L"&Prüfen", L"&Abbrechen", L"Schließen"}},
         {L"check-disk", L"CheckDisk.dll", L"ar", {L"وحدة ال&تخزين:", L"&فحص", L"إي&قاف", L"إغلاق"}},
+        {L"system-info",
+         L"SystemInformation.dll",
+         L"de",
+         {L"&Aktualisieren", L"&Kopieren", L"&Speichern...", L"Schließen"}},
+        {L"system-info", L"SystemInformation.dll", L"ar", {L"&تحديث", L"&نسخ", L"&حفظ...", L"وحدات التخزين:"}},
+        {L"backup-files",
+         L"BackupFiles.dll",
+         L"de",
+         {L"Zu sichernder &Ordner:", L"&Sichern nach:", L"&Durchsuchen...", L"Sicherung &starten", L"Abbrechen"}},
+        {L"backup-files",
+         L"BackupFiles.dll",
+         L"ar",
+         {L"ال&مجلد المراد نسخه:", L"ال&نسخ إلى:", L"&استعراض...", L"&بدء النسخ", L"إلغاء"}},
     };
     for (const WindowCase& c : cases)
         ExpectControlTexts(c, false);
@@ -163,6 +181,8 @@ TEST(ToolLanguages, AHostWithoutTheLanguageTagGetsEnglish)
     const WindowCase cases[] = {
         {L"restart-shutdown", L"RestartShutdown.dll", L"de", {L"&Restart", L"&Shut Down", L"Close"}},
         {L"check-disk", L"CheckDisk.dll", L"ar", {L"&Volume:", L"&Check", L"S&top", L"Close"}},
+        {L"system-info", L"SystemInformation.dll", L"de", {L"&Refresh", L"&Copy", L"&Save...", L"Volumes:"}},
+        {L"backup-files", L"BackupFiles.dll", L"ar", {L"&Folder to back up:", L"B&rowse...", L"&Start Backup"}},
     };
     for (const WindowCase& c : cases)
         ExpectControlTexts(c, true);
@@ -171,4 +191,87 @@ TEST(ToolLanguages, AHostWithoutTheLanguageTagGetsEnglish)
 TEST(ToolLanguages, ATagNoToolShipsGetsEnglish)
 {
     ExpectControlTexts({L"restart-shutdown", L"RestartShutdown.dll", L"nl-NL", {L"&Restart", L"Close"}}, false);
+}
+
+namespace
+{
+int DrawnTextWidth(HWND control, const std::wstring& text)
+{
+    HDC dc = GetDC(control);
+    HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(control, WM_GETFONT, 0, 0)));
+    RECT bounds = {};
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &bounds, DT_CALCRECT | DT_SINGLELINE);
+    SelectObject(dc, previous);
+    ReleaseDC(control, dc);
+    return bounds.right - bounds.left;
+}
+
+int ColumnCount(HWND list)
+{
+    return Header_GetItemCount(ListView_GetHeader(list));
+}
+} // namespace
+
+// The texts of German and Russian are up to twice as long as the English:
+// buttons, field labels and list columns grow with them instead of cutting
+// them off.
+TEST(ToolLanguages, LongerTextsFitTheirControls)
+{
+    const wchar_t* const libraries[][2] = {
+        {L"system-info", L"SystemInformation.dll"},
+        {L"backup-files", L"BackupFiles.dll"},
+        {L"check-disk", L"CheckDisk.dll"},
+        {L"restart-shutdown", L"RestartShutdown.dll"},
+    };
+    for (const wchar_t* tag : {L"de", L"ru"})
+    {
+        for (const auto& tool : libraries)
+        {
+            SCOPED_TRACE(testing::Message() << tool[0] << " " << tag);
+            PluginTestHost host(tool[0], tool[1]);
+            host.SetLanguage(tag);
+            HWND window = host.CreatePluginWindow();
+            ASSERT_NE(nullptr, window);
+            for (HWND control : plugintest::ChildrenOfClass(window, L"Button"))
+            {
+                std::wstring text = tessmoor::WithoutMnemonic(testsupport::WindowText(control));
+                RECT rect = {};
+                GetClientRect(control, &rect);
+                EXPECT_LT(DrawnTextWidth(control, text), rect.right) << testing::PrintToString(text);
+            }
+            for (HWND control : plugintest::ChildrenOfClass(window, L"Static"))
+            {
+                std::wstring text = testsupport::WindowText(control);
+                // Field labels, which carry a mnemonic, are one line beside their field.
+                if (text.find(L'&') == std::wstring::npos)
+                    continue;
+                RECT rect = {};
+                GetClientRect(control, &rect);
+                EXPECT_LE(DrawnTextWidth(control, tessmoor::WithoutMnemonic(text)), rect.right)
+                    << testing::PrintToString(text);
+            }
+            for (HWND list : plugintest::ChildrenOfClass(window, WC_LISTVIEWW))
+            {
+                for (int column = 0; column < ColumnCount(list); ++column)
+                {
+                    wchar_t title[128] = {};
+                    LVCOLUMNW header = {};
+                    header.mask = LVCF_TEXT;
+                    header.pszText = title;
+                    header.cchTextMax = 128;
+                    ListView_GetColumn(list, column, &header);
+                    EXPECT_LT(ListView_GetStringWidth(list, title), ListView_GetColumnWidth(list, column))
+                        << testing::PrintToString(std::wstring(title));
+                }
+                // The first column holds the labels of the facts.
+                for (int row = 0; row < ListView_GetItemCount(list); ++row)
+                {
+                    wchar_t label[128] = {};
+                    ListView_GetItemText(list, row, 0, label, 128);
+                    EXPECT_LT(ListView_GetStringWidth(list, label), ListView_GetColumnWidth(list, 0))
+                        << testing::PrintToString(std::wstring(label));
+                }
+            }
+        }
+    }
 }
