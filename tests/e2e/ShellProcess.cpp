@@ -97,8 +97,8 @@ std::set<DWORD> ProcessIdsNamed(const wchar_t* name)
     return ids;
 }
 
-// This process's environment with LC_ALL set to the locale and the other
-// locale variables left out, as an environment block.
+// This process's environment with the locale as the language of messages
+// and the other locale variables left out, as an environment block.
 std::vector<wchar_t> EnvironmentWithLocale(const std::wstring& locale)
 {
     std::vector<wchar_t> block;
@@ -116,9 +116,15 @@ std::vector<wchar_t> EnvironmentWithLocale(const std::wstring& locale)
     }
     if (strings)
         FreeEnvironmentStringsW(strings);
-    const std::wstring localeVariable = L"LC_ALL=" + locale;
-    block.insert(block.end(), localeVariable.begin(), localeVariable.end());
-    block.push_back(L'\0');
+    // The language from LC_MESSAGES, the code page from LC_CTYPE: a process
+    // under another code page makes Wine rewrite the prefix's dialog-font
+    // substitute ("MS Shell Dlg") for that code page, for every later process.
+    for (const std::wstring& localeVariable :
+         {L"LANG=" + locale, L"LC_MESSAGES=" + locale, std::wstring(L"LC_CTYPE=C.UTF-8")})
+    {
+        block.insert(block.end(), localeVariable.begin(), localeVariable.end());
+        block.push_back(L'\0');
+    }
     block.push_back(L'\0');
     return block;
 }

@@ -139,7 +139,7 @@ tessmoor_dialog_font_for() {
 tessmoor_make_prefix() {
   local dpi=$1 desktop=$2 prefix marker
   prefix=$(tessmoor_prefix_for "$dpi")
-  marker="$prefix/.tessmoor-prefix-7-$dpi-$desktop"
+  marker="$prefix/.tessmoor-prefix-8-$dpi-$desktop"
   [ -f "$marker" ] && return 0
   log "creating the Wine prefix $prefix ($dpi dpi)"
   rm -rf "$prefix"
