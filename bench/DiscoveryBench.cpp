@@ -58,7 +58,7 @@ bool TimeInitialize(const e2e::ShellFolder& folder, int expected, CWnd& window, 
     milliseconds = NowMs() - start;
     if (result != ErrorLibrary::SUCCESSFUL)
     {
-        reason = "Initialize failed: " + Narrow(std::wstring(manager->GetLastPluginFramworkError()));
+        reason = "Initialize failed: " + Utf8(std::wstring(manager->GetLastPluginFramworkError()));
         return false;
     }
     if (int(manager->GetPluginOrder().size()) != expected)

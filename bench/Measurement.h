@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TestSupport.h"
+
 namespace bench
 {
 // Milliseconds since an arbitrary start, from the performance counter.
@@ -49,7 +51,7 @@ void PrintNote(const std::string& text);
 // Says what went wrong on standard error; the program then ends with 1.
 int Fail(const std::string& text);
 
-std::string Narrow(const std::wstring& text);
+using testsupport::Utf8;
 
 // The product first in even rounds and the baseline first in odd ones
 // (A B, B A, A B, ...), so that a drift of the machine's speed within a

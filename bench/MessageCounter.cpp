@@ -2,61 +2,31 @@
 
 namespace bench
 {
-namespace
-{
-// One counter at a time, on the thread that made it.
-MessageCounts g_counts;
-
-LRESULT CALLBACK CountCreation(int code, WPARAM wParam, LPARAM lParam)
-{
-    if (code == HCBT_CREATEWND)
-        ++g_counts.created;
-    return CallNextHookEx(nullptr, code, wParam, lParam);
-}
-
-LRESULT CALLBACK CountSent(int code, WPARAM wParam, LPARAM lParam)
-{
-    if (code >= 0)
-    {
-        const UINT message = reinterpret_cast<const CWPSTRUCT*>(lParam)->message;
-        ++g_counts.sent;
-        if (message == WM_SIZE)
-            ++g_counts.sized;
-        else if (message == WM_WINDOWPOSCHANGED)
-            ++g_counts.moved;
-    }
-    return CallNextHookEx(nullptr, code, wParam, lParam);
-}
-
-LRESULT CALLBACK CountQueued(int code, WPARAM wParam, LPARAM lParam)
-{
-    if (code >= 0 && wParam == PM_REMOVE && reinterpret_cast<const MSG*>(lParam)->message == WM_PAINT)
-        ++g_counts.painted;
-    return CallNextHookEx(nullptr, code, wParam, lParam);
-}
-} // namespace
-
 MessageCounter::MessageCounter()
 {
-    g_counts = MessageCounts();
-    const DWORD thread = GetCurrentThreadId();
-    m_cbtHook = SetWindowsHookExW(WH_CBT, CountCreation, nullptr, thread);
-    m_sentHook = SetWindowsHookExW(WH_CALLWNDPROC, CountSent, nullptr, thread);
-    m_queueHook = SetWindowsHookExW(WH_GETMESSAGE, CountQueued, nullptr, thread);
+    m_recorder.WatchAll([](HWND) { return std::wstring(L"window"); });
 }
 
-MessageCounter::~MessageCounter()
+MessageCounts MessageCounter::Counts() const
 {
-    for (HHOOK hook : {m_cbtHook, m_sentHook, m_queueHook})
+    MessageCounts counts;
+    for (const testsupport::MessageEntry& entry : m_recorder.Entries())
     {
-        if (hook)
-            UnhookWindowsHookEx(hook);
+        if (entry.flags & testsupport::kPosted)
+        {
+            if (entry.message == WM_PAINT)
+                ++counts.painted;
+            continue;
+        }
+        ++counts.sent;
+        if (entry.message == WM_NCCREATE)
+            ++counts.created;
+        else if (entry.message == WM_SIZE)
+            ++counts.sized;
+        else if (entry.message == WM_WINDOWPOSCHANGED)
+            ++counts.moved;
     }
-}
-
-const MessageCounts& MessageCounter::Counts() const
-{
-    return g_counts;
+    return counts;
 }
 
 std::string MessageCounter::Describe(const MessageCounts& counts)

@@ -1,12 +1,13 @@
 // Counts, while it lives, what this thread's windows go through: windows
-// created, sizes and moves, paints, and all messages sent. For the profile
-// lines of the benchmarks; the hooks slow every message down, so no timing is
-// taken while one lives.
+// created, sizes and moves, paints, and all messages sent, from the record of
+// a testsupport::MessageRecorder. For the profile lines of the benchmarks; the
+// recorder's hooks slow every message down, so no timing is taken while one
+// lives.
 #pragma once
 
-#include <windows.h>
-
 #include <string>
+
+#include "tests/support/MessageRecorder.h"
 
 namespace bench
 {
@@ -23,17 +24,12 @@ class MessageCounter
 {
 public:
     MessageCounter();
-    ~MessageCounter();
-    MessageCounter(const MessageCounter&) = delete;
-    MessageCounter& operator=(const MessageCounter&) = delete;
 
-    const MessageCounts& Counts() const;
+    MessageCounts Counts() const;
     // "18 windows created, 47 WM_SIZE, ..."
     static std::string Describe(const MessageCounts& counts);
 
 private:
-    HHOOK m_cbtHook;
-    HHOOK m_sentHook;
-    HHOOK m_queueHook;
+    testsupport::MessageRecorder m_recorder;
 };
 } // namespace bench

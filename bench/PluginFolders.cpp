@@ -26,7 +26,7 @@ std::string GeneratedManifest(int number, bool withIcon)
     json += "  \"description\": \"A generated plug-in for the benchmarks.\\nIt starts Notepad.\",\n";
     json += "  \"caption\": \"" + tool + " is ready\",\n";
     if (withIcon)
-        json += "  \"icon\": \"" + Narrow(kGeneratedIconFile) + "\",\n";
+        json += "  \"icon\": \"" + Utf8(kGeneratedIconFile) + "\",\n";
     json += "  \"program\": \"notepad.exe\",\n";
     json += "  \"messages\": [\"WM_DEVICECHANGE\"]\n";
     json += "}\n";
@@ -68,12 +68,6 @@ const char kRequiredManifest[] = "{\n"
                                  "}\n";
 } // namespace
 
-bool FileExists(const std::wstring& path)
-{
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 std::wstring GeneratedPluginId(int number)
 {
     wchar_t id[32];
@@ -89,7 +83,7 @@ bool AddGeneratedPlugins(e2e::ShellFolder& folder, int count, const std::wstring
         const std::wstring relative = L"plugins\\" + GeneratedPluginId(number);
         if (!folder.WriteFile(relative + L"\\plugin.json", GeneratedManifest(number, withIcon)))
             return false;
-        if (withIcon && !folder.CopyAs(iconFile, relative + L"\\" + kGeneratedIconFile))
+        if (withIcon && !folder.Copy(iconFile, relative, kGeneratedIconFile))
             return false;
     }
     return true;
@@ -99,7 +93,7 @@ bool AddBenchPlugins(e2e::ShellFolder& folder, const std::wstring& pluginDll)
 {
     const std::wstring plugins = L"plugins\\";
     return folder.WriteFile(plugins + kBenchPluginId + L"\\plugin.json", BenchManifest()) &&
-           folder.CopyInto(pluginDll, plugins + kBenchPluginId) &&
+           folder.Copy(pluginDll, plugins + kBenchPluginId) &&
            folder.WriteFile(plugins + kWizardPluginId + L"\\plugin.json", kWizardManifest) &&
            folder.WriteFile(plugins + kRequiredPluginId + L"\\plugin.json", kRequiredManifest);
 }

@@ -37,5 +37,5 @@ bool AddBenchPlugins(e2e::ShellFolder& folder, const std::wstring& pluginDll);
 // An icon of the bundled plug-ins in distFolder\plugins, or "" when none.
 std::wstring FindBundledIcon(const std::wstring& distFolder);
 
-bool FileExists(const std::wstring& path);
+using testsupport::FileExists;
 } // namespace bench

@@ -432,9 +432,9 @@ int wmain(int argc, wchar_t** argv)
         return Fail("usage: TessmoorBenchShell <dist folder> [rounds]");
     const std::wstring dist = argv[1];
     const int rounds = argc > 2 ? std::max(1, _wtoi(argv[2])) : kDefaultRounds;
-    const std::wstring pluginDll = e2e::ProgramFolder() + L"\\sdk-example\\example\\ExamplePlugin.dll";
+    const std::wstring pluginDll = testsupport::ModuleFolder() + L"\\sdk-example\\example\\ExamplePlugin.dll";
     if (!FileExists(pluginDll))
-        return Fail(Narrow(pluginDll) + " is missing");
+        return Fail(Utf8(pluginDll) + " is missing");
 
     e2e::ShellFolder root(dist);
     root.CopyTree(dist + L"\\plugins", L"plugins");

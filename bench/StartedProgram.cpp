@@ -69,14 +69,14 @@ bool StartedProgram::StartAndWaitUntilReady(const std::wstring& exe, const std::
     if (!CreateProcessW(exe.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
                         folder.empty() ? nullptr : folder.c_str(), &startup, &m_process))
     {
-        reason = "could not start " + Narrow(exe) + " (error " + std::to_string(GetLastError()) + ")";
+        reason = "could not start " + Utf8(exe) + " (error " + std::to_string(GetLastError()) + ")";
         m_process = {};
         return false;
     }
     const DWORD idle = WaitForInputIdle(m_process.hProcess, kReadyTimeoutMs);
     if (idle != 0)
     {
-        reason = Narrow(exe) + " did not become idle (WaitForInputIdle gave " + std::to_string(idle) + ")";
+        reason = Utf8(exe) + " did not become idle (WaitForInputIdle gave " + std::to_string(idle) + ")";
         return false;
     }
     // The window is normally there at once; should the idle signal come
@@ -85,19 +85,19 @@ bool StartedProgram::StartAndWaitUntilReady(const std::wstring& exe, const std::
     {
         if (WaitForSingleObject(m_process.hProcess, 1) != WAIT_TIMEOUT)
         {
-            reason = Narrow(exe) + " ended before showing its window \"" + Narrow(expectedTitle) + "\"";
+            reason = Utf8(exe) + " ended before showing its window \"" + Utf8(expectedTitle) + "\"";
             return false;
         }
         if (NowMs() - start > kReadyTimeoutMs)
         {
-            reason = Narrow(exe) + " showed no window \"" + Narrow(expectedTitle) + "\"";
+            reason = Utf8(exe) + " showed no window \"" + Utf8(expectedTitle) + "\"";
             return false;
         }
     }
     DWORD_PTR answer = 0;
     if (!SendMessageTimeoutW(m_mainWindow, WM_NULL, 0, 0, SMTO_NORMAL, kReadyTimeoutMs, &answer))
     {
-        reason = Narrow(exe) + " does not answer messages";
+        reason = Utf8(exe) + " does not answer messages";
         return false;
     }
     milliseconds = NowMs() - start;

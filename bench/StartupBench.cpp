@@ -72,14 +72,14 @@ bool RunOnce(const std::wstring& exe, const std::wstring& arguments, const wchar
     double workingSet = 0, privateBytes = 0;
     if (!program.Memory(workingSet, privateBytes))
     {
-        reason = "no memory figures for " + Narrow(exe);
+        reason = "no memory figures for " + Utf8(exe);
         return false;
     }
     if (childWindows)
         *childWindows = program.CountChildWindows();
     if (!program.Close())
     {
-        reason = Narrow(exe) + " did not end when its window was closed";
+        reason = Utf8(exe) + " did not end when its window was closed";
         return false;
     }
     if (record)
@@ -150,12 +150,12 @@ int wmain(int argc, wchar_t** argv)
         return Fail("usage: TessmoorBenchStartup <dist folder> [rounds]");
     const std::wstring dist = argv[1];
     const int rounds = argc > 2 ? std::max(1, _wtoi(argv[2])) : kDefaultRounds;
-    const std::wstring bareExe = e2e::ProgramFolder() + L"\\TessmoorBenchBare.exe";
-    const std::wstring sameWorkExe = e2e::ProgramFolder() + L"\\TessmoorBenchSameWork.exe";
+    const std::wstring bareExe = testsupport::ModuleFolder() + L"\\TessmoorBenchBare.exe";
+    const std::wstring sameWorkExe = testsupport::ModuleFolder() + L"\\TessmoorBenchSameWork.exe";
     if (!FileExists(dist + L"\\Tessmoor.exe"))
-        return Fail(Narrow(dist) + " holds no Tessmoor.exe");
+        return Fail(Utf8(dist) + " holds no Tessmoor.exe");
     if (!FileExists(bareExe) || !FileExists(sameWorkExe))
-        return Fail(Narrow(bareExe) + " or " + Narrow(sameWorkExe) + " is missing");
+        return Fail(Utf8(bareExe) + " or " + Utf8(sameWorkExe) + " is missing");
 
     std::vector<StartupCase> cases(2);
     cases[0].folder = std::make_unique<e2e::ShellFolder>(dist);

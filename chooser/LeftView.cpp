@@ -12,17 +12,13 @@ IMPLEMENT_DYNCREATE(LeftView, CView)
 
 namespace
 {
-// Buttons are numbered from one above IDC_PLUGIN_BUTTON_BASE; ids from 0xE000
-// on belong to the framework's commands and strings, so the last button id
-// stays below them.
-constexpr UINT kLastPluginButtonId = 0xDFFF;
 constexpr int kRowHeight = 28;
 const COLORREF kBackgroundColor = PALETTERGB(225, 225, 225);
 } // namespace
 
 BEGIN_MESSAGE_MAP(LeftView, CView)
-    ON_COMMAND_RANGE(IDC_PLUGIN_BUTTON_BASE, kLastPluginButtonId, &LeftView::OnPluginButton)
-    ON_CONTROL_RANGE(BN_SETFOCUS, IDC_PLUGIN_BUTTON_BASE, kLastPluginButtonId, &LeftView::OnPluginButtonFocus)
+    ON_COMMAND_RANGE(IDC_PLUGIN_BUTTON_BASE, IDC_PLUGIN_BUTTON_LAST, &LeftView::OnPluginButton)
+    ON_CONTROL_RANGE(BN_SETFOCUS, IDC_PLUGIN_BUTTON_BASE, IDC_PLUGIN_BUTTON_LAST, &LeftView::OnPluginButtonFocus)
     ON_WM_ERASEBKGND()
     ON_WM_SIZE()
     ON_WM_VSCROLL()
@@ -69,7 +65,7 @@ void LeftView::OnInitialUpdate()
     UINT nID = IDC_PLUGIN_BUTTON_BASE;
     for (const CString& strPluginID : pluginOrder)
     {
-        if (nID == kLastPluginButtonId)
+        if (nID == IDC_PLUGIN_BUTTON_LAST)
             break;
         ++nID;
         m_buttonList.push_back(new CPluginButton(strPluginID));

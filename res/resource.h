@@ -44,8 +44,10 @@
 #define IDC_REQ_RADIO_0 1500 // 1500 + row: radio of row 0 to 4 (4: skip)
 #define IDC_REQ_RADIO_SKIP 1504
 
-// Program list pane: plug-in buttons are numbered from one above this base
+// Program list pane: plug-in buttons are numbered from one above this base,
+// up to the last id below the framework's commands and strings (0xE000 on).
 #define IDC_PLUGIN_BUTTON_BASE 2000
+#define IDC_PLUGIN_BUTTON_LAST 0xDFFF
 
 // View ids carried by WM_APP_SWITCHVIEW
 #define VIEW_CHOOSER 104

@@ -25,8 +25,8 @@ namespace
 using shelltest::RectInParent;
 using shelltest::ShellHarness;
 
-constexpr int kBackButton = 0x3023;
-constexpr int kNextButton = 0x3024;
+constexpr int kBackButton = ID_WIZBACK;
+constexpr int kNextButton = ID_WIZNEXT;
 
 // What each DPI gives, on the desktops of the test prefixes (1280 x 1024 at
 // 96 dpi, 1920 x 1080 at the others). At 192 dpi the 1600 x 1200 frame does

@@ -71,14 +71,14 @@ protected:
         {
             for (int page = 0; page < 2; ++page)
             {
-                ASSERT_TRUE(WaitUntil([&] {
+                ASSERT_TRUE(testsupport::PumpUntil([&] {
                     HWND header = FindControl(m_main, kPageHeader);
                     return header &&
                            TextOf(header) == (page == 0 ? L"Try the following first:" : L"You must do the following:");
                 })) << "wizard page "
                     << page + 1 << " did not appear";
                 Click(FindControl(m_main, kSkipRadio));
-                ASSERT_TRUE(WaitUntil(
+                ASSERT_TRUE(testsupport::PumpUntil(
                     [&] { return SendMessageW(FindControl(m_main, kSkipRadio), BM_GETCHECK, 0, 0) == BST_CHECKED; }));
                 Click(FindControl(m_main, kWizardNext));
             }
@@ -252,7 +252,7 @@ TEST_F(BundledTool, BackUpFilesCopiesAFolderWhileHosted)
     ASSERT_TRUE(SetText(FindControlOfClass(tool, L"ComboBox"), destination.Path()));
     Click(FindControlByText(tool, L"&Start Backup"));
 
-    EXPECT_TRUE(WaitUntil(
+    EXPECT_TRUE(testsupport::PumpUntil(
         [&] {
             for (HWND edit = FindWindowExW(tool, nullptr, L"Edit", nullptr); edit;
                  edit = FindWindowExW(tool, edit, L"Edit", nullptr))
@@ -290,7 +290,7 @@ TEST_F(BundledTool, CheckDiskSaysPlainlyWhenChkdskIsMissing)
 TEST_F(BundledTool, RestartOrShutDownAsksFirstAndNoKeepsEverything)
 {
     // Should a fault ever confirm by itself, this stand-in only records the call.
-    ASSERT_TRUE(m_folder.CopyAs(ProgramFolder() + L"\\FakeOSSystem.dll", L"OSSystem.dll"));
+    ASSERT_TRUE(m_folder.Copy(testsupport::ModuleFolder() + L"\\FakeOSSystem.dll", L"", L"OSSystem.dll"));
     ASSERT_NO_FATAL_FAILURE(Launch());
     ASSERT_NO_FATAL_FAILURE(Host(kRestartOrShutDown));
 
@@ -309,7 +309,7 @@ TEST_F(BundledTool, RestartOrShutDownAsksFirstAndNoKeepsEverything)
         ASSERT_NE(nullptr, box) << "no question after " << ask.button;
         EXPECT_EQ(ask.question, MessageBoxText(box));
         PressDialogButton(box, IDNO);
-        EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box); }));
+        EXPECT_TRUE(testsupport::PumpUntil([&] { return !IsWindow(box); }));
         EXPECT_TRUE(m_shell.IsRunning());
         EXPECT_EQ(L"Restart or Shut Down - Tessmoor", TextOf(m_main));
     }
@@ -323,7 +323,7 @@ TEST_F(BundledTool, CommandPromptRunsCmdAndItsEndBringsTheChooserBack)
     EXPECT_NE(nullptr, WaitForText(L"Command Prompt is running. Close it to return to the list."));
 
     DWORD cmd = 0;
-    ASSERT_TRUE(WaitUntil([&] {
+    ASSERT_TRUE(testsupport::PumpUntil([&] {
         for (DWORD child : m_shell.ChildProcessIds())
         {
             if (lstrcmpiW(ImageName(child).c_str(), L"cmd.exe") == 0)

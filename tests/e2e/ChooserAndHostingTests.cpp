@@ -93,8 +93,8 @@ TEST_F(ChooserAndHosting, ThePluginsCaptionRefreshChangesTheBand)
     HWND plugin = PluginWindow();
     Command(plugin, fixture::SetCaption);
     Command(plugin, fixture::SendUpdateCaption);
-    EXPECT_TRUE(WaitUntil([&] { return Band() == nullptr; })) << "the band is still shown";
-    WaitUntil([&] { return HostedLayoutProblem().empty(); });
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return Band() == nullptr; })) << "the band is still shown";
+    testsupport::PumpUntil([&] { return HostedLayoutProblem().empty(); });
     EXPECT_EQ(L"", HostedLayoutProblem());
     EXPECT_EQ(Describe(ClientRectOnScreen(m_main)), Describe(WindowRectOf(plugin)));
 
@@ -111,12 +111,12 @@ TEST_F(ChooserAndHosting, AMinimiseAndRestoreFromOutsideKeepsTheBandAndTheViewIn
 
     // As another program or a plug-in can: through the system menu's commands.
     PostMessageW(m_main, WM_SYSCOMMAND, SC_MINIMIZE, 0);
-    ASSERT_TRUE(WaitUntil([&] { return IsIconic(m_main) != FALSE; })) << "the window was not minimised";
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return IsIconic(m_main) != FALSE; })) << "the window was not minimised";
     PostMessageW(m_main, WM_SYSCOMMAND, SC_RESTORE, 0);
-    ASSERT_TRUE(WaitUntil([&] { return !IsIconic(m_main); })) << "the window was not restored";
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return !IsIconic(m_main); })) << "the window was not restored";
 
     ASSERT_NE(nullptr, Band()) << "the band went";
-    WaitUntil([&] { return HostedLayoutProblem().empty(); });
+    testsupport::PumpUntil([&] { return HostedLayoutProblem().empty(); });
     EXPECT_EQ(L"", HostedLayoutProblem());
 }
 
@@ -150,7 +150,7 @@ TEST_F(ChooserAndHosting, APluginThatFailsToLoadIsNamedAndTheChooserComesBack)
     EXPECT_NE(std::wstring::npos, text.find(L"FixtureNoExport.dll")) << text;
     EXPECT_EQ(L"Shell", TextOf(box));
     PressDialogButton(box, IDOK);
-    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box); }));
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return !IsWindow(box); }));
 
     ExpectChooser();
     // The chooser works on: another plug-in still loads.
@@ -163,8 +163,9 @@ TEST_F(ChooserAndHosting, AnAutostartPluginIsTheFirstScreen)
     ASSERT_NO_FATAL_FAILURE(WriteFixturePlugins(m_folder, kPlain.id));
     ASSERT_NO_FATAL_FAILURE(Launch(false));
 
-    ASSERT_TRUE(WaitUntil([&] { return PluginWindow() != nullptr; })) << "no plug-in is hosted";
-    EXPECT_TRUE(WaitUntil([&] { return TextOf(m_main) == kPlain.name; })) << "window text: " << TextOf(m_main);
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return PluginWindow() != nullptr; })) << "no plug-in is hosted";
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return TextOf(m_main) == kPlain.name; }))
+        << "window text: " << TextOf(m_main);
     EXPECT_EQ(nullptr, FindControl(m_main, kFirstPluginButton));
     EXPECT_EQ(L"", HostedLayoutProblem());
 }

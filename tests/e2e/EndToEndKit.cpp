@@ -25,15 +25,6 @@ const char kBrokenManifest[] = R"({
   "caption": "Broken: its caption", "library": "FixtureNoExport.dll"
 })";
 
-std::string Utf8(const std::wstring& text)
-{
-    int size =
-        WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string bytes(static_cast<size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), &bytes[0], size, nullptr, nullptr);
-    return bytes;
-}
-
 bool operator==(const RECT& a, const RECT& b)
 {
     return EqualRect(&a, &b) != FALSE;
@@ -42,12 +33,12 @@ bool operator==(const RECT& a, const RECT& b)
 
 std::wstring FixtureFile(const std::wstring& name)
 {
-    return ProgramFolder() + L"\\fixtures\\" + name;
+    return testsupport::ModuleFolder() + L"\\fixtures\\" + name;
 }
 
 std::wstring ExamplePluginFolder()
 {
-    return ProgramFolder() + L"\\sdk-example\\example";
+    return testsupport::ModuleFolder() + L"\\sdk-example\\example";
 }
 
 int ButtonOf(int chooserIndex)
@@ -59,24 +50,24 @@ void WriteFixturePlugins(ShellFolder& folder, const std::wstring& autostartId)
 {
     std::string index = R"({"order": ["plain", "prereqs", "example", "broken"])";
     if (!autostartId.empty())
-        index += R"(, "autostart": ")" + Utf8(autostartId) + "\"";
+        index += R"(, "autostart": ")" + testsupport::Utf8(autostartId) + "\"";
     index += "}";
     ASSERT_TRUE(folder.WriteFile(L"plugins\\plugins.json", index));
     ASSERT_TRUE(folder.WriteFile(L"plugins\\plain\\plugin.json", kPlainManifest));
-    ASSERT_TRUE(folder.CopyInto(FixtureFile(L"FixturePlugin.dll"), L"plugins\\plain"));
+    ASSERT_TRUE(folder.Copy(FixtureFile(L"FixturePlugin.dll"), L"plugins\\plain"));
     ASSERT_TRUE(folder.WriteFile(L"plugins\\prereqs\\plugin.json", kPrereqsManifest));
-    ASSERT_TRUE(folder.CopyInto(FixtureFile(L"FixturePlugin.dll"), L"plugins\\prereqs"));
+    ASSERT_TRUE(folder.Copy(FixtureFile(L"FixturePlugin.dll"), L"plugins\\prereqs"));
     ASSERT_TRUE(folder.CopyTree(ExamplePluginFolder(), L"plugins\\example"));
     ASSERT_TRUE(folder.WriteFile(L"plugins\\broken\\plugin.json", kBrokenManifest));
-    ASSERT_TRUE(folder.CopyInto(FixtureFile(L"FixtureNoExport.dll"), L"plugins\\broken"));
+    ASSERT_TRUE(folder.Copy(FixtureFile(L"FixtureNoExport.dll"), L"plugins\\broken"));
 }
 
 void WriteCaptionTwin(ShellFolder& folder, const std::wstring& id, const std::string& utf8Caption)
 {
-    const std::string manifest =
-        R"({"name": "Twin )" + Utf8(id) + R"(", "caption": ")" + utf8Caption + R"(", "library": "FixturePlugin.dll"})";
+    const std::string manifest = R"({"name": "Twin )" + testsupport::Utf8(id) + R"(", "caption": ")" + utf8Caption +
+                                 R"(", "library": "FixturePlugin.dll"})";
     ASSERT_TRUE(folder.WriteFile(L"plugins\\" + id + L"\\plugin.json", manifest));
-    ASSERT_TRUE(folder.CopyInto(FixtureFile(L"FixturePlugin.dll"), L"plugins\\" + id));
+    ASSERT_TRUE(folder.Copy(FixtureFile(L"FixturePlugin.dll"), L"plugins\\" + id));
 }
 
 void CopyBundledPlugins(ShellFolder& folder)
@@ -147,7 +138,7 @@ Picture EndToEndTest::SettledBandPicture() const
 {
     Picture last;
     Picture current;
-    WaitUntil([&] {
+    testsupport::PumpUntil([&] {
         last = current;
         Sleep(150);
         HWND band = Band();
@@ -162,7 +153,7 @@ Picture EndToEndTest::SettledBandPicture() const
 
 bool EndToEndTest::WaitForBand(const Picture& expected) const
 {
-    return WaitUntil([&] { return BandPicture() == expected; });
+    return testsupport::PumpUntil([&] { return BandPicture() == expected; });
 }
 
 Picture EndToEndTest::SelectPlugin(int chooserIndex)
@@ -172,7 +163,7 @@ Picture EndToEndTest::SelectPlugin(int chooserIndex)
     const Picture before = BandPicture();
     Click(button);
     EXPECT_NE(nullptr, WaitForControl(m_main, kStartButton)) << "no Start button after a click on " << TextOf(button);
-    WaitUntil([&] { return BandPicture() != before; });
+    testsupport::PumpUntil([&] { return BandPicture() != before; });
     return SettledBandPicture();
 }
 
@@ -197,7 +188,8 @@ std::vector<std::wstring> EndToEndTest::ChooserButtonTexts() const
 void EndToEndTest::ExpectChooser()
 {
     EXPECT_NE(nullptr, WaitForControl(m_main, kFirstPluginButton)) << "the chooser did not come back";
-    EXPECT_TRUE(WaitUntil([&] { return TextOf(m_main) == L"Tessmoor"; })) << "window text: " << TextOf(m_main);
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return TextOf(m_main) == L"Tessmoor"; }))
+        << "window text: " << TextOf(m_main);
     EXPECT_TRUE(WaitForBand(m_defaultBand)) << "the band does not show what it showed at start";
     EXPECT_EQ(nullptr, PluginWindow());
 }
@@ -228,8 +220,8 @@ std::wstring EndToEndTest::HostedLayoutProblem() const
 void EndToEndTest::ExpectHosted(const std::wstring& displayName)
 {
     const std::wstring title = displayName + L" - Tessmoor";
-    ASSERT_TRUE(WaitUntil([&] { return TextOf(m_main) == title; })) << "window text: " << TextOf(m_main);
-    WaitUntil([&] { return HostedLayoutProblem().empty(); });
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return TextOf(m_main) == title; })) << "window text: " << TextOf(m_main);
+    testsupport::PumpUntil([&] { return HostedLayoutProblem().empty(); });
     EXPECT_EQ(L"", HostedLayoutProblem());
 }
 } // namespace e2e

@@ -11,23 +11,24 @@
 #include <string>
 #include <vector>
 
+#include "res/resource.h"
 #include "tests/e2e/ShellProcess.h"
 
 namespace e2e
 {
 // Control ids of the program's screens.
-constexpr int kFirstPluginButton = 2001; // then one per plug-in, in the chooser's order
-constexpr int kStartButton = 1100;
-constexpr int kPluginNameLabel = 1107;
-constexpr int kPageHeader = 1112;
-constexpr int kRowName = 1200; // + row
-constexpr int kSkipLabel = 1204;
-constexpr int kRowDescription = 1300; // + row
-constexpr int kRowRadio = 1500;       // + row
-constexpr int kSkipRadio = 1504;
-constexpr int kWizardBack = 0x3023;
-constexpr int kWizardNext = 0x3024;
-constexpr int kViewPane = 0xE900; // the frame's current view
+constexpr int kFirstPluginButton = IDC_PLUGIN_BUTTON_BASE + 1; // then one per plug-in, in the chooser's order
+constexpr int kStartButton = IDC_START_BUTTON;
+constexpr int kPluginNameLabel = IDC_PLUGIN_NAME;
+constexpr int kPageHeader = IDC_REQ_HEADER;
+constexpr int kRowName = IDC_REQ_NAME_0; // + row
+constexpr int kSkipLabel = IDC_REQ_SKIP_LABEL;
+constexpr int kRowDescription = IDC_REQ_DESC_0; // + row
+constexpr int kRowRadio = IDC_REQ_RADIO_0;      // + row
+constexpr int kSkipRadio = IDC_REQ_RADIO_SKIP;
+constexpr int kWizardBack = ID_WIZBACK;
+constexpr int kWizardNext = ID_WIZNEXT;
+constexpr int kViewPane = AFX_IDW_PANE_FIRST; // the frame's current view
 constexpr int kCaptionBandHeight = 52;
 
 // Built by the test tree beside the test programs.

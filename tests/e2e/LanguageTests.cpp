@@ -116,9 +116,9 @@ protected:
             index += std::string(R"(, "language": ")") + c.forced + "\"";
         ASSERT_TRUE(m_folder.WriteFile(L"plugins\\plugins.json", index + "}"));
         ASSERT_TRUE(m_folder.WriteFile(L"plugins\\tool\\plugin.json", kToolManifest));
-        ASSERT_TRUE(m_folder.CopyInto(FixtureFile(L"FixturePlugin.dll"), L"plugins\\tool"));
+        ASSERT_TRUE(m_folder.Copy(FixtureFile(L"FixturePlugin.dll"), L"plugins\\tool"));
         ASSERT_TRUE(m_folder.WriteFile(L"plugins\\helper\\plugin.json", kHelperManifest));
-        ASSERT_TRUE(m_folder.CopyInto(FixtureFile(L"FixturePlugin.dll"), L"plugins\\helper"));
+        ASSERT_TRUE(m_folder.Copy(FixtureFile(L"FixturePlugin.dll"), L"plugins\\helper"));
         WriteCaptionTwin(m_folder, L"twin-a", Narrow(ShellString(IDS_DEFAULT_CAPTION, c.resources)));
         WriteCaptionTwin(m_folder, L"twin-b", Narrow(Formatted(ShellString(IDS_BEFORE_PLUGIN, c.resources), c.tool)));
     }
@@ -213,9 +213,10 @@ TEST_F(LanguageTest, RightToLeftHitTestsAndKeyboardFollowTheMirror)
     EXPECT_NE(WindowFromPoint(leftHalf), first);
 
     // The plug-in buttons read in the same order, and Down moves to the next.
-    ASSERT_TRUE(WaitUntil([&] { return FocusOf(m_main) == first; })) << "the first button has no focus";
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return FocusOf(m_main) == first; })) << "the first button has no focus";
     PostMessageW(first, WM_KEYDOWN, VK_DOWN, 0);
-    EXPECT_TRUE(WaitUntil([&] { return FocusOf(m_main) == second; })) << "Down did not move to the second button";
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return FocusOf(m_main) == second; }))
+        << "Down did not move to the second button";
     EXPECT_GT(WindowRectOf(second).top, firstRect.top);
 
     // A plug-in's window is not mirrored unless it asks.

@@ -51,7 +51,8 @@ void PictureHostedTool(e2e::Tour& tour, e2e::ShellProcess& shell, HWND main, siz
     for (int page = 0; page < 2; ++page)
     {
         HWND header = nullptr;
-        e2e::WaitUntil([&] { return hosted() || (header = e2e::FindControl(main, IDC_REQ_HEADER)) != nullptr; });
+        testsupport::PumpUntil(
+            [&] { return hosted() || (header = e2e::FindControl(main, IDC_REQ_HEADER)) != nullptr; });
         if (!header)
             break;
         const std::wstring pageTitle = e2e::TextOf(header);
@@ -60,15 +61,15 @@ void PictureHostedTool(e2e::Tour& tour, e2e::ShellProcess& shell, HWND main, siz
         if (!tour.Step(skip && next, (L"the wizard page before " + id).c_str()))
             return;
         e2e::Click(skip);
-        e2e::WaitUntil([&] { return SendMessageW(skip, BM_GETCHECK, 0, 0) == BST_CHECKED; });
+        testsupport::PumpUntil([&] { return SendMessageW(skip, BM_GETCHECK, 0, 0) == BST_CHECKED; });
         e2e::Click(next);
         // The next page or the tool replaces this page.
-        e2e::WaitUntil([&] {
+        testsupport::PumpUntil([&] {
             HWND now = e2e::FindControl(main, IDC_REQ_HEADER);
             return hosted() || (now && e2e::TextOf(now) != pageTitle);
         });
     }
-    if (!tour.Step(e2e::WaitUntil(hosted), (id + L" hosted").c_str()))
+    if (!tour.Step(testsupport::PumpUntil(hosted), (id + L" hosted").c_str()))
         return;
     tour.Picture(main, L"hosted-" + id);
     if (HWND close = e2e::FindControlByText(main, L"Close"))
@@ -99,9 +100,7 @@ int LanguageTour(const std::wstring& dist, const std::wstring& output, const std
     e2e::Tour tour(output, name);
     e2e::ShellProcess shell;
     shell.SetLocale(locale);
-    if (!tour.Step(shell.Start(dist), L"start Tessmoor.exe"))
-        return 1;
-    HWND main = shell.WaitForMainWindow();
+    HWND main = tour.Start(shell, dist);
     HWND checkDisk = main ? e2e::WaitForControl(main, ButtonOf(L"check-disk")) : nullptr;
     if (tour.Step(checkDisk != nullptr, L"the Check Disk button"))
     {
@@ -133,10 +132,8 @@ int wmain(int argc, wchar_t** argv)
 
     e2e::Tour tour(output, L"tour");
     e2e::ShellProcess shell;
-    if (!tour.Step(shell.Start(dist), L"start Tessmoor.exe"))
-        return 1;
-    HWND main = shell.WaitForMainWindow();
-    if (!tour.Step(main != nullptr, L"main window"))
+    HWND main = tour.Start(shell, dist);
+    if (!main)
         return 1;
     e2e::WaitForControl(main, kFirstPluginButton);
     tour.Picture(main, L"01-chooser");
@@ -157,7 +154,7 @@ int wmain(int argc, wchar_t** argv)
             {
                 e2e::Click(skip);
                 e2e::Click(next);
-                const bool secondPage = e2e::WaitUntil([&] {
+                const bool secondPage = testsupport::PumpUntil([&] {
                     HWND header = e2e::FindControl(main, IDC_REQ_HEADER);
                     return header && e2e::TextOf(header) == L"You must do the following:";
                 });

@@ -35,7 +35,8 @@ protected:
         ASSERT_NE(nullptr, plugin);
         const LRESULT before = SendMessageW(plugin, fixture::CountReceived, kMarker, 0);
         PostMessageW(plugin, kMarker, 0, 0);
-        EXPECT_TRUE(WaitUntil([&] { return SendMessageW(plugin, fixture::CountReceived, kMarker, 0) > before; }));
+        EXPECT_TRUE(
+            testsupport::PumpUntil([&] { return SendMessageW(plugin, fixture::CountReceived, kMarker, 0) > before; }));
     }
 
     // Ends the program as Task Manager's End task does while a message box
@@ -127,7 +128,7 @@ TEST_F(SessionAndClose, TheEndOfTheSessionIsRefusedWhileAToolRuns)
 TEST_F(SessionAndClose, RestartAndShutdownMessagesFromAnotherProgramDoNothing)
 {
     PowerLog log;
-    ASSERT_TRUE(m_folder.CopyAs(ProgramFolder() + L"\\FakeOSSystem.dll", L"OSSystem.dll"));
+    ASSERT_TRUE(m_folder.Copy(testsupport::ModuleFolder() + L"\\FakeOSSystem.dll", L"", L"OSSystem.dll"));
     ASSERT_NO_FATAL_FAILURE(Launch());
     ASSERT_NO_FATAL_FAILURE(StartPlugin(kPlain.index));
     ASSERT_NO_FATAL_FAILURE(ExpectHosted(kPlain.buttonText));
@@ -158,9 +159,9 @@ TEST_F(SessionAndClose, AnAutostartedPluginWithTheSwitchMessageInItsListGetsItsB
   "messages": [32769]
 })"));
     ASSERT_NO_FATAL_FAILURE(Launch(false));
-    ASSERT_TRUE(WaitUntil([&] { return PluginWindow() != nullptr; })) << "no plug-in is hosted";
-    EXPECT_TRUE(WaitUntil([&] { return Band() != nullptr; })) << "the band did not appear";
-    WaitUntil([&] { return HostedLayoutProblem().empty(); });
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return PluginWindow() != nullptr; })) << "no plug-in is hosted";
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return Band() != nullptr; })) << "the band did not appear";
+    testsupport::PumpUntil([&] { return HostedLayoutProblem().empty(); });
     EXPECT_EQ(L"", HostedLayoutProblem());
     EXPECT_EQ(0, SendMessageW(PluginWindow(), fixture::CountReceived, 32769, 0))
         << "the frame's own switch reached the plug-in";
@@ -170,12 +171,14 @@ TEST_F(SessionAndClose, AfterAnAutostartedPluginTheTitlesEndInTheProductName)
 {
     ASSERT_NO_FATAL_FAILURE(WriteFixturePlugins(m_folder, kPlain.id));
     ASSERT_NO_FATAL_FAILURE(Launch(false));
-    ASSERT_TRUE(WaitUntil([&] { return PluginWindow() != nullptr; })) << "no plug-in is hosted";
-    ASSERT_TRUE(WaitUntil([&] { return TextOf(m_main) == kPlain.name; })) << "window text: " << TextOf(m_main);
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return PluginWindow() != nullptr; })) << "no plug-in is hosted";
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return TextOf(m_main) == kPlain.name; }))
+        << "window text: " << TextOf(m_main);
 
     PostMessageW(PluginWindow(), fixture::DestroySelf, 0, 0);
     ASSERT_NE(nullptr, WaitForControl(m_main, kFirstPluginButton)) << "the chooser did not come back";
-    EXPECT_TRUE(WaitUntil([&] { return TextOf(m_main) == L"Tessmoor"; })) << "window text: " << TextOf(m_main);
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return TextOf(m_main) == L"Tessmoor"; }))
+        << "window text: " << TextOf(m_main);
 
     // The next plug-in's title ends in " - Tessmoor" (ExpectHosted waits for it).
     HWND button = FindControl(m_main, ButtonOf(kExample.index));

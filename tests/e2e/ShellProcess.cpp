@@ -1,6 +1,5 @@
 #include "tests/e2e/ShellProcess.h"
 
-#include <shlobj.h>
 #include <cwchar>
 #include <set>
 #include <tlhelp32.h>
@@ -62,34 +61,9 @@ bool IsMessageBox(HWND hwnd)
 HWND WaitForMatch(const std::function<HWND()>& find, DWORD timeoutMs)
 {
     HWND found = nullptr;
-    WaitUntil([&] { return (found = find()) != nullptr; }, timeoutMs);
+    testsupport::PumpUntil([&] { return (found = find()) != nullptr; }, timeoutMs);
     return found;
 }
-
-bool CopyFolderTree(const std::wstring& from, const std::wstring& to)
-{
-    CreateDirectoryW(to.c_str(), nullptr);
-    WIN32_FIND_DATAW data;
-    HANDLE find = FindFirstFileW((from + L"\\*").c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE)
-        return false;
-    bool ok = true;
-    do
-    {
-        std::wstring name = data.cFileName;
-        if (name == L"." || name == L"..")
-            continue;
-        std::wstring source = from + L"\\" + name;
-        std::wstring target = to + L"\\" + name;
-        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-            ok = CopyFolderTree(source, target) && ok;
-        else
-            ok = CopyFileW(source.c_str(), target.c_str(), FALSE) && ok;
-    } while (FindNextFileW(find, &data));
-    FindClose(find);
-    return ok;
-}
-
 } // namespace
 
 ShellProcess::~ShellProcess()
@@ -215,7 +189,7 @@ bool ShellProcess::StartInLocale(const std::wstring& program, const std::wstring
     CloseHandle(launcher.hProcess);
     // The program's own process, once it is there.
     DWORD processId = 0;
-    WaitUntil(
+    testsupport::PumpUntil(
         [&] {
             for (DWORD id : ProcessIdsNamed(FileName(program).c_str()))
             {
@@ -272,7 +246,7 @@ void ShellProcess::EndChildProcesses()
 
 HWND ShellProcess::WaitForMainWindow(DWORD timeoutMs)
 {
-    WaitUntil(
+    testsupport::PumpUntil(
         [this] {
             for (HWND hwnd : TopLevelWindows())
             {
@@ -291,7 +265,7 @@ HWND ShellProcess::WaitForMainWindow(DWORD timeoutMs)
 HWND ShellProcess::WaitForMessageBox(DWORD timeoutMs) const
 {
     HWND box = nullptr;
-    WaitUntil(
+    testsupport::PumpUntil(
         [&] {
             for (HWND hwnd : TopLevelWindows())
             {
@@ -313,7 +287,7 @@ bool ShellProcess::WaitForExit(DWORD timeoutMs, DWORD* exitCode)
 {
     if (!m_process.hProcess)
         return true;
-    bool ended = WaitUntil([this] { return !IsRunning(); }, timeoutMs);
+    bool ended = testsupport::PumpUntil([this] { return !IsRunning(); }, timeoutMs);
     if (ended && exitCode)
         GetExitCodeProcess(m_process.hProcess, exitCode);
     return ended;
@@ -380,25 +354,6 @@ HWND WaitForControlByText(HWND parent, const std::wstring& text, DWORD timeoutMs
 HWND WaitForControlOfClass(HWND parent, const std::wstring& className, DWORD timeoutMs)
 {
     return WaitForMatch([&] { return FindControlOfClass(parent, className); }, timeoutMs);
-}
-
-bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs)
-{
-    DWORD start = GetTickCount();
-    for (;;)
-    {
-        if (condition())
-            return true;
-        if (GetTickCount() - start >= timeoutMs)
-            return false;
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-        {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-        Sleep(20);
-    }
 }
 
 std::wstring TextOf(HWND hwnd)
@@ -555,109 +510,20 @@ bool SaveWindowPicture(HWND hwnd, const std::wstring& bmpPath)
     return ok;
 }
 
-ShellFolder::ShellFolder(const std::wstring& distFolder)
+ShellFolder::ShellFolder(const std::wstring& distFolder) : TempFolder(L"TessmoorE2E")
 {
-    wchar_t temp[MAX_PATH] = {};
-    GetTempPathW(MAX_PATH, temp);
-    // Unique within the process too: two folders may be made in the same tick.
-    static LONG s_counter = 0;
-    wchar_t name[64] = {};
-    wsprintfW(name, L"TessmoorE2E-%lu-%lu-%ld", GetCurrentProcessId(), GetTickCount(),
-              InterlockedIncrement(&s_counter));
-    m_path = std::wstring(temp) + name;
-    if (!CreateDirectoryW(m_path.c_str(), nullptr))
-        Failed("create", m_path);
     static const wchar_t* const kModules[] = {L"Tessmoor.exe",       L"TessmoorFramework.dll", L"PluginLibrary.dll",
                                               L"ZarnGUILibrary.dll", L"OSSystem.dll",          L"libstdc++-6.dll",
                                               L"libgcc_s_seh-1.dll", L"libwinpthread-1.dll"};
+    bool copied = true;
     for (const wchar_t* module : kModules)
-        if (!CopyFileW((distFolder + L"\\" + module).c_str(), (m_path + L"\\" + module).c_str(), FALSE))
-            Failed("copy", distFolder + L"\\" + module);
-    if (!CreateDirectoryW(PluginsPath().c_str(), nullptr))
-        Failed("create", PluginsPath());
-}
-
-namespace
-{
-std::string Utf8Of(const std::wstring& text)
-{
-    const int length =
-        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string utf8(length, '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &utf8[0], length, nullptr, nullptr);
-    return utf8;
-}
-} // namespace
-
-bool ShellFolder::Failed(const char* what, const std::wstring& path)
-{
-    const DWORD error = GetLastError();
-    wchar_t* text = nullptr;
-    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                   error, 0, reinterpret_cast<LPWSTR>(&text), 0, nullptr);
-    std::wstring reason = text ? text : L"";
-    LocalFree(text);
-    while (!reason.empty() && (reason.back() == L'\n' || reason.back() == L'\r' || reason.back() == L'.'))
-        reason.pop_back();
-    m_lastFailure = "could not " + std::string(what) + " " + Utf8Of(path) + ": " + Utf8Of(reason) + " (error " +
-                    std::to_string(error) + ")";
-    return false;
-}
-
-ShellFolder::~ShellFolder()
-{
-    testsupport::RemoveFolderTree(m_path);
-}
-
-bool ShellFolder::WriteFile(const std::wstring& relativePath, const std::string& utf8)
-{
-    std::wstring path = m_path + L"\\" + relativePath;
-    size_t slash = path.find_last_of(L'\\');
-    if (slash != std::wstring::npos)
-        SHCreateDirectoryExW(nullptr, path.substr(0, slash).c_str(), nullptr);
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return Failed("write", path);
-    DWORD written = 0;
-    BOOL ok = ::WriteFile(file, utf8.data(), static_cast<DWORD>(utf8.size()), &written, nullptr);
-    const bool complete = ok && written == utf8.size();
-    if (!complete)
-        Failed("write", path);
-    CloseHandle(file);
-    return complete;
-}
-
-bool ShellFolder::CopyInto(const std::wstring& sourceFile, const std::wstring& relativeFolder)
-{
-    size_t slash = sourceFile.find_last_of(L"\\/");
-    std::wstring name = slash == std::wstring::npos ? sourceFile : sourceFile.substr(slash + 1);
-    return CopyAs(sourceFile, relativeFolder + L"\\" + name);
-}
-
-bool ShellFolder::CopyAs(const std::wstring& sourceFile, const std::wstring& relativePath)
-{
-    std::wstring path = m_path + L"\\" + relativePath;
-    size_t slash = path.find_last_of(L'\\');
-    SHCreateDirectoryExW(nullptr, path.substr(0, slash).c_str(), nullptr);
-    return CopyFileW(sourceFile.c_str(), path.c_str(), FALSE) || Failed("copy", sourceFile + L" to " + path);
-}
-
-bool ShellFolder::CopyTree(const std::wstring& sourceFolder, const std::wstring& relativeFolder)
-{
-    return CopyFolderTree(sourceFolder, m_path + L"\\" + relativeFolder);
-}
-
-std::wstring ProgramFolder()
-{
-    wchar_t path[MAX_PATH] = {};
-    DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring folder(path, length);
-    size_t slash = folder.find_last_of(L"\\/");
-    return slash == std::wstring::npos ? folder : folder.substr(0, slash);
+        copied = copied && Copy(distFolder + L"\\" + module, L"");
+    if (copied)
+        testsupport::MakeFolders(PluginsPath());
 }
 
 std::wstring DistFolder()
 {
-    return ProgramFolder() + L"\\..\\dist";
+    return testsupport::ModuleFolder() + L"\\..\\dist";
 }
 } // namespace e2e

@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestSupport.h"
+
 namespace e2e
 {
 class ShellProcess
@@ -77,8 +80,6 @@ HWND FindControlOfClass(HWND parent, const std::wstring& className);
 HWND WaitForControl(HWND parent, int id, DWORD timeoutMs = 15000);
 HWND WaitForControlByText(HWND parent, const std::wstring& text, DWORD timeoutMs = 15000);
 HWND WaitForControlOfClass(HWND parent, const std::wstring& className, DWORD timeoutMs = 15000);
-// Waits until condition() holds, dispatching this thread's messages meanwhile.
-bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs = 10000);
 // The whole window text, also of a control of another process.
 std::wstring TextOf(HWND hwnd);
 std::wstring ClassOf(HWND hwnd);
@@ -116,40 +117,18 @@ Picture CaptureScreen(const RECT& rect);
 // Saves a picture of the window as it is on screen, as a 24-bit BMP file.
 bool SaveWindowPicture(HWND hwnd, const std::wstring& bmpPath);
 
-// A copy of the shipped folder (Tessmoor.exe and its DLLs, without plug-ins)
-// in a new temporary folder, removed again by the destructor.
-class ShellFolder
+// A copy of the shipped folder (Tessmoor.exe and its DLLs, and an empty
+// plugins\ folder) in a new temporary folder, removed again by the destructor.
+// When a module cannot be copied, LastFailure() says which and why.
+class ShellFolder : public testsupport::TempFolder
 {
 public:
     // distFolder: the folder that holds Tessmoor.exe and its DLLs.
     explicit ShellFolder(const std::wstring& distFolder);
-    ~ShellFolder();
-    ShellFolder(const ShellFolder&) = delete;
-    ShellFolder& operator=(const ShellFolder&) = delete;
 
-    const std::wstring& Path() const { return m_path; }
-    std::wstring PluginsPath() const { return m_path + L"\\plugins"; }
-    // Writes a text file (UTF-8) below the folder; relative path.
-    bool WriteFile(const std::wstring& relativePath, const std::string& utf8);
-    // Copies a file into a folder below the folder; relative destination folder.
-    bool CopyInto(const std::wstring& sourceFile, const std::wstring& relativeFolder);
-    // Copies a file to a relative path below the folder, under that name.
-    bool CopyAs(const std::wstring& sourceFile, const std::wstring& relativePath);
-    // Copies a whole folder tree below the folder.
-    bool CopyTree(const std::wstring& sourceFolder, const std::wstring& relativeFolder);
-    // What the last failed step could not do, with Windows' reason: "could
-    // not write <path>: <text> (error <code>)"; empty while nothing failed.
-    const std::string& LastFailure() const { return m_lastFailure; }
-
-private:
-    bool Failed(const char* what, const std::wstring& path);
-
-    std::wstring m_path;
-    std::string m_lastFailure;
+    std::wstring PluginsPath() const { return Sub(L"plugins"); }
 };
 
-// Folder of the running program, no trailing backslash.
-std::wstring ProgramFolder();
 // The shipped folder beside the test programs' folder (build/dist).
 std::wstring DistFolder();
 } // namespace e2e

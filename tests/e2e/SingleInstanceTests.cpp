@@ -4,17 +4,9 @@
 
 #include "tests/e2e/ShellProcess.h"
 
-namespace
-{
-std::wstring DistFolder()
-{
-    return e2e::ProgramFolder() + L"\\..\\dist";
-}
-} // namespace
-
 TEST(SingleInstance, SecondCopyEndsAtOnceAndShowsNoWindow)
 {
-    e2e::ShellFolder folder(DistFolder());
+    e2e::ShellFolder folder(e2e::DistFolder());
     e2e::ShellProcess first;
     ASSERT_TRUE(first.Start(folder.Path()));
     HWND firstWindow = first.WaitForMainWindow();

@@ -11,7 +11,7 @@ namespace
 void WaitForStillPicture(HWND window)
 {
     Picture last;
-    WaitUntil(
+    testsupport::PumpUntil(
         [&] {
             Sleep(200);
             Picture current = CaptureScreen(WindowRectOf(window));
@@ -22,6 +22,15 @@ void WaitForStillPicture(HWND window)
         5000);
 }
 } // namespace
+
+HWND Tour::Start(ShellProcess& shell, const std::wstring& dist)
+{
+    if (!Step(shell.Start(dist), L"start Tessmoor.exe"))
+        return nullptr;
+    HWND main = shell.WaitForMainWindow();
+    Step(main != nullptr, L"main window");
+    return main;
+}
 
 bool Tour::Step(bool ok, const wchar_t* what)
 {

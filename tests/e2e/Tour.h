@@ -8,12 +8,17 @@
 
 namespace e2e
 {
+class ShellProcess;
+
 class Tour
 {
 public:
     // Pictures go to folder\<prefix><name>.bmp; messages start with label.
     Tour(std::wstring folder, std::wstring label) : m_folder(std::move(folder)), m_label(std::move(label)) {}
 
+    // Starts <dist>\Tessmoor.exe and waits for its main window; null (a
+    // failed step) when either does not happen.
+    HWND Start(ShellProcess& shell, const std::wstring& dist);
     // Reports a failed step (and counts it); returns ok.
     bool Step(bool ok, const wchar_t* what);
     // Waits until the window looks the same twice in a row (the screen has

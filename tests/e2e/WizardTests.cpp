@@ -44,7 +44,7 @@ protected:
 
     void ExpectPage(const Page& page)
     {
-        ASSERT_TRUE(WaitUntil([&] { return TextOf(FindControl(m_main, kPageHeader)) == page.header; }))
+        ASSERT_TRUE(testsupport::PumpUntil([&] { return TextOf(FindControl(m_main, kPageHeader)) == page.header; }))
             << "the page \"" << page.header << "\" did not appear";
         EXPECT_EQ(page.rowName, TextOf(FindControl(m_main, kRowName)));
         EXPECT_EQ(page.rowDescription, TextOf(FindControl(m_main, kRowDescription)));
@@ -68,7 +68,7 @@ protected:
         HWND button = FindControl(m_main, radio);
         ASSERT_NE(nullptr, button) << "no radio " << radio;
         Click(button);
-        ASSERT_TRUE(WaitUntil([&] { return SendMessageW(button, BM_GETCHECK, 0, 0) == BST_CHECKED; }));
+        ASSERT_TRUE(testsupport::PumpUntil([&] { return SendMessageW(button, BM_GETCHECK, 0, 0) == BST_CHECKED; }));
     }
 
     void PressWizardButton(int id)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/Framework.h"
+#include "tests/support/MessageRecorder.h"
 
 namespace
 {
@@ -21,7 +22,12 @@ const UINT ID_TEST_NOTIFIER = 400;
 const UINT ID_TEST_LABEL = 500;
 const UINT ID_TEST_OWNERDRAW = 600;
 
-std::vector<std::wstring> g_log;
+// Every handler notes its call here.
+testsupport::MessageRecorder& Calls()
+{
+    static testsupport::MessageRecorder recorder;
+    return recorder;
+}
 
 class CReflectingButton : public CWnd
 {
@@ -29,11 +35,11 @@ public:
     bool handleClick = true;
 
 protected:
-    afx_msg void OnReflectedClick() { g_log.push_back(L"button itself"); }
+    afx_msg void OnReflectedClick() { Calls().AddNote(L"button itself"); }
     // Declines, so the parent's map gets the notification.
     afx_msg void OnReflectedNotify(NMHDR* pNMHDR, LRESULT* pResult)
     {
-        g_log.push_back(L"notify reflected " + std::to_wstring(pNMHDR->idFrom));
+        Calls().AddNote(L"notify reflected " + std::to_wstring(pNMHDR->idFrom));
         *pResult = 9;
     }
     BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override
@@ -53,14 +59,14 @@ END_MESSAGE_MAP()
 class CCommandParent : public CWnd
 {
 protected:
-    afx_msg void OnCommandHandler() { g_log.push_back(L"command"); }
-    afx_msg void OnRange(UINT nID) { g_log.push_back(L"range " + std::to_wstring(nID)); }
-    afx_msg void OnButtonClicked() { g_log.push_back(L"parent clicked " + std::to_wstring(m_nLastClicked)); }
-    afx_msg void OnReflectingClicked() { g_log.push_back(L"parent of reflecting button"); }
-    afx_msg void OnEditChange() { g_log.push_back(L"edit changed"); }
+    afx_msg void OnCommandHandler() { Calls().AddNote(L"command"); }
+    afx_msg void OnRange(UINT nID) { Calls().AddNote(L"range " + std::to_wstring(nID)); }
+    afx_msg void OnButtonClicked() { Calls().AddNote(L"parent clicked " + std::to_wstring(m_nLastClicked)); }
+    afx_msg void OnReflectingClicked() { Calls().AddNote(L"parent of reflecting button"); }
+    afx_msg void OnEditChange() { Calls().AddNote(L"edit changed"); }
     afx_msg void OnNotifyClick(NMHDR* pNMHDR, LRESULT* pResult)
     {
-        g_log.push_back(L"notify " + std::to_wstring(pNMHDR->idFrom));
+        Calls().AddNote(L"notify " + std::to_wstring(pNMHDR->idFrom));
         *pResult = 42;
     }
     UINT m_nLastClicked = ID_TEST_BUTTON;
@@ -88,7 +94,7 @@ class RoutingTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        g_log.clear();
+        Calls().Clear();
         ASSERT_TRUE(parent.CreateEx(0, nullptr, L"routing", WS_OVERLAPPEDWINDOW, CRect(0, 0, 400, 300), nullptr, 0));
     }
     void TearDown() override
@@ -114,15 +120,15 @@ TEST_F(RoutingTest, MenuAndAcceleratorCommandsReachOnCommandEntries)
     };
     for (const auto& c : cases)
     {
-        g_log.clear();
+        Calls().Clear();
         parent.SendMessage(WM_COMMAND, c.wParam, 0);
-        ASSERT_EQ(g_log.size(), 1u) << c.expected;
-        EXPECT_EQ(g_log[0], c.expected);
+        ASSERT_EQ(Calls().Notes().size(), 1u) << c.expected;
+        EXPECT_EQ(Calls().Notes()[0], c.expected);
     }
-    g_log.clear();
+    Calls().Clear();
     parent.SendMessage(WM_COMMAND, MAKEWPARAM(ID_TEST_RANGE_LAST + 1, 0), 0);
     parent.SendMessage(WM_COMMAND, MAKEWPARAM(ID_TEST_RANGE_FIRST - 1, 0), 0);
-    EXPECT_TRUE(g_log.empty()) << "ids just outside the range are not handled";
+    EXPECT_TRUE(Calls().Notes().empty()) << "ids just outside the range are not handled";
 }
 
 TEST_F(RoutingTest, OnCmdMsgWithHandlerInfoOnlyReports)
@@ -131,10 +137,10 @@ TEST_F(RoutingTest, OnCmdMsgWithHandlerInfoOnlyReports)
     EXPECT_TRUE(parent.OnCmdMsg(ID_TEST_COMMAND, CN_COMMAND, nullptr, &info));
     EXPECT_EQ(info.pTarget, &parent);
     EXPECT_NE(info.pEntry, nullptr);
-    EXPECT_TRUE(g_log.empty()) << "the handler is not called";
+    EXPECT_TRUE(Calls().Notes().empty()) << "the handler is not called";
     EXPECT_FALSE(parent.OnCmdMsg(999, CN_COMMAND, nullptr, &info));
     EXPECT_TRUE(parent.OnCmdMsg(ID_TEST_COMMAND, CN_COMMAND, nullptr, nullptr));
-    EXPECT_EQ(g_log, std::vector<std::wstring>{L"command"});
+    EXPECT_EQ(Calls().Notes(), std::vector<std::wstring>{L"command"});
 }
 
 TEST_F(RoutingTest, ControlNotificationsReachTheParentsEntries)
@@ -142,13 +148,13 @@ TEST_F(RoutingTest, ControlNotificationsReachTheParentsEntries)
     HWND hButton = CreateChild(L"BUTTON", L"Press", BS_PUSHBUTTON, parent.m_hWnd, ID_TEST_BUTTON);
     ASSERT_NE(hButton, nullptr);
     SendMessageW(hButton, BM_CLICK, 0, 0);
-    EXPECT_EQ(g_log, std::vector<std::wstring>{L"parent clicked 300"});
+    EXPECT_EQ(Calls().Notes(), std::vector<std::wstring>{L"parent clicked 300"});
 
     HWND hEdit = CreateChild(L"EDIT", L"", 0, parent.m_hWnd, ID_TEST_EDIT);
     ASSERT_NE(hEdit, nullptr);
-    g_log.clear();
+    Calls().Clear();
     SetWindowTextW(hEdit, L"changed");
-    EXPECT_EQ(g_log, std::vector<std::wstring>{L"edit changed"});
+    EXPECT_EQ(Calls().Notes(), std::vector<std::wstring>{L"edit changed"});
 }
 
 TEST_F(RoutingTest, ACommandFromAControlIsFirstOfferedToTheControlsObject)
@@ -157,12 +163,13 @@ TEST_F(RoutingTest, ACommandFromAControlIsFirstOfferedToTheControlsObject)
     ASSERT_TRUE(button.SubclassWindow(
         CreateChild(L"BUTTON", L"Self", BS_PUSHBUTTON, parent.m_hWnd, ID_TEST_REFLECTING_BUTTON)));
     SendMessageW(button.m_hWnd, BM_CLICK, 0, 0);
-    EXPECT_EQ(g_log, std::vector<std::wstring>{L"button itself"}) << "the parent does not see a handled click";
+    EXPECT_EQ(Calls().Notes(), std::vector<std::wstring>{L"button itself"})
+        << "the parent does not see a handled click";
 
-    g_log.clear();
+    Calls().Clear();
     button.handleClick = false;
     SendMessageW(button.m_hWnd, BM_CLICK, 0, 0);
-    EXPECT_EQ(g_log, std::vector<std::wstring>{L"parent of reflecting button"});
+    EXPECT_EQ(Calls().Notes(), std::vector<std::wstring>{L"parent of reflecting button"});
 }
 
 TEST_F(RoutingTest, NotificationsGoToOnNotifyEntriesWithTheirResult)
@@ -170,21 +177,21 @@ TEST_F(RoutingTest, NotificationsGoToOnNotifyEntriesWithTheirResult)
     HWND hNotifier = CreateChild(L"STATIC", L"", 0, parent.m_hWnd, ID_TEST_NOTIFIER);
     NMHDR header = {hNotifier, ID_TEST_NOTIFIER, UINT(NM_CLICK)};
     EXPECT_EQ(parent.SendMessage(WM_NOTIFY, ID_TEST_NOTIFIER, reinterpret_cast<LPARAM>(&header)), 42);
-    EXPECT_EQ(g_log, std::vector<std::wstring>{L"notify 400"});
+    EXPECT_EQ(Calls().Notes(), std::vector<std::wstring>{L"notify 400"});
 
-    g_log.clear();
+    Calls().Clear();
     NMHDR other = {hNotifier, ID_TEST_NOTIFIER, UINT(NM_DBLCLK)};
     EXPECT_EQ(parent.SendMessage(WM_NOTIFY, ID_TEST_NOTIFIER, reinterpret_cast<LPARAM>(&other)), 0);
-    EXPECT_TRUE(g_log.empty()) << "another code has no entry";
+    EXPECT_TRUE(Calls().Notes().empty()) << "another code has no entry";
 
     // The control's object answers a notification it reflects; the parent then does not see it.
     CReflectingButton button;
     ASSERT_TRUE(button.SubclassWindow(
         CreateChild(L"BUTTON", L"Self", BS_PUSHBUTTON, parent.m_hWnd, ID_TEST_REFLECTING_BUTTON)));
-    g_log.clear();
+    Calls().Clear();
     NMHDR reflected = {button.m_hWnd, ID_TEST_REFLECTING_BUTTON, UINT(NM_RCLICK)};
     EXPECT_EQ(parent.SendMessage(WM_NOTIFY, ID_TEST_REFLECTING_BUTTON, reinterpret_cast<LPARAM>(&reflected)), 9);
-    EXPECT_EQ(g_log, std::vector<std::wstring>{L"notify reflected 301"});
+    EXPECT_EQ(Calls().Notes(), std::vector<std::wstring>{L"notify reflected 301"});
 }
 
 // A label that chooses its own colours, as a widget class does.
@@ -344,7 +351,7 @@ public:
     BOOL PreTranslateMessage(MSG* pMsg) override
     {
         if (pMsg->message == WM_APP + 50)
-            g_log.push_back(m_name);
+            Calls().AddNote(m_name);
         return take;
     }
 
@@ -354,7 +361,7 @@ private:
 
 TEST(PreTranslate, TheWalkGoesFromTheTargetUpToTheStopWindow)
 {
-    g_log.clear();
+    Calls().Clear();
     CPreTranslateWnd top(L"top"), middle(L"middle"), leaf(L"leaf");
     ASSERT_TRUE(top.CreateEx(0, nullptr, L"", WS_POPUP, CRect(0, 0, 200, 200), nullptr, 0));
     ASSERT_TRUE(middle.Create(nullptr, L"", WS_CHILD, CRect(0, 0, 100, 100), &top, 1));
@@ -364,17 +371,17 @@ TEST(PreTranslate, TheWalkGoesFromTheTargetUpToTheStopWindow)
 
     MSG msg = {leaf.m_hWnd, WM_APP + 50, 0, 0, 0, {0, 0}};
     EXPECT_FALSE(CWnd::WalkPreTranslateTree(top.m_hWnd, &msg));
-    EXPECT_EQ(g_log, (std::vector<std::wstring>{L"leaf", L"middle", L"top"}));
+    EXPECT_EQ(Calls().Notes(), (std::vector<std::wstring>{L"leaf", L"middle", L"top"}));
 
-    g_log.clear();
+    Calls().Clear();
     middle.take = true;
     EXPECT_TRUE(CWnd::WalkPreTranslateTree(top.m_hWnd, &msg));
-    EXPECT_EQ(g_log, (std::vector<std::wstring>{L"leaf", L"middle"})) << "the walk stops at the first taker";
+    EXPECT_EQ(Calls().Notes(), (std::vector<std::wstring>{L"leaf", L"middle"})) << "the walk stops at the first taker";
 
-    g_log.clear();
+    Calls().Clear();
     middle.take = false;
     EXPECT_FALSE(CWnd::WalkPreTranslateTree(middle.m_hWnd, &msg));
-    EXPECT_EQ(g_log, (std::vector<std::wstring>{L"leaf", L"middle"})) << "nothing above the stop window";
+    EXPECT_EQ(Calls().Notes(), (std::vector<std::wstring>{L"leaf", L"middle"})) << "nothing above the stop window";
     top.DestroyWindow();
 }
 } // namespace

@@ -72,12 +72,4 @@ void HideAndDestroy(CWnd& wnd)
     wnd.ShowWindow(SW_HIDE);
     wnd.DestroyWindow();
 }
-
-int EventLog::Count(const std::wstring& event) const
-{
-    int count = 0;
-    for (const std::wstring& item : m_events)
-        count += item == event ? 1 : 0;
-    return count;
-}
 } // namespace dialogtest

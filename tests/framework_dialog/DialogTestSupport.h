@@ -38,17 +38,4 @@ public:
     HostWindow();
     ~HostWindow() override;
 };
-
-// What the test objects report, in order.
-class EventLog
-{
-public:
-    void Add(const std::wstring& event) { m_events.push_back(event); }
-    void Clear() { m_events.clear(); }
-    const std::vector<std::wstring>& Events() const { return m_events; }
-    int Count(const std::wstring& event) const;
-
-private:
-    std::vector<std::wstring> m_events;
-};
 } // namespace dialogtest

@@ -4,8 +4,8 @@
 
 #include "DialogTestResource.h"
 #include "DialogTestSupport.h"
+#include "tests/support/MessageRecorder.h"
 
-using dialogtest::EventLog;
 using dialogtest::HostWindow;
 
 namespace
@@ -42,18 +42,18 @@ public:
     int m_nChoice = 1;
     CString m_strEdit = L"initial";
     int m_nEndInInit = -1; // >= 0: OnInitDialog ends the dialog with it
-    EventLog m_log;
+    testsupport::MessageRecorder m_log;
 
     void DoDataExchange(CDataExchange* pDX) override
     {
-        m_log.Add(pDX->m_bSaveAndValidate ? L"save" : L"load");
+        m_log.AddNote(pDX->m_bSaveAndValidate ? L"save" : L"load");
         DDX_Control(pDX, IDC_LABEL, m_label);
         DDX_Radio(pDX, IDC_RADIO_ONE, m_nChoice);
         DDX_Text(pDX, IDC_EDIT, m_strEdit);
     }
     BOOL OnInitDialog() override
     {
-        m_log.Add(L"init");
+        m_log.AddNote(L"init");
         BOOL bResult = CDialog::OnInitDialog();
         if (m_nEndInInit >= 0)
             EndDialog(m_nEndInInit);
@@ -61,19 +61,19 @@ public:
     }
     void OnOK() override
     {
-        m_log.Add(L"ok");
+        m_log.AddNote(L"ok");
         CDialog::OnOK();
     }
     void OnCancel() override
     {
-        m_log.Add(L"cancel");
+        m_log.AddNote(L"cancel");
         CDialog::OnCancel();
     }
 
 protected:
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct)
     {
-        m_log.Add(L"create");
+        m_log.AddNote(L"create");
         return CDialog::OnCreate(lpCreateStruct);
     }
     DECLARE_MESSAGE_MAP()
@@ -117,7 +117,7 @@ TEST_F(ModelessDialogTest, TheObjectSeesTheDialogFromItsCreationOn)
     // WM_CREATE reached the message map before WM_INITDIALOG, whose handler
     // loaded the controls.
     std::vector<std::wstring> expected = {L"create", L"init", L"load"};
-    EXPECT_EQ(expected, m_dialog.m_log.Events());
+    EXPECT_EQ(expected, m_dialog.m_log.Notes());
 }
 
 TEST_F(ModelessDialogTest, DataExchangeBindsTheControlOnce)
@@ -207,7 +207,7 @@ TEST_F(ModelessDialogTest, DialogKeysReachTheDialogThroughPreTranslateMessage)
     // the modeless dialog.
     m_dialog.m_log.Clear();
     dialogtest::PressKey(::GetFocus(), VK_RETURN);
-    EXPECT_EQ(1, m_dialog.m_log.Count(L"ok"));
+    EXPECT_EQ(1, m_dialog.m_log.CountNotes(L"ok"));
     EXPECT_EQ(2, m_dialog.m_nChoice);
     EXPECT_FALSE(::IsWindowVisible(m_dialog.m_hWnd));
     EXPECT_TRUE(::IsWindow(m_dialog.m_hWnd));
@@ -219,7 +219,7 @@ TEST_F(ModelessDialogTest, EscapeCancels)
     m_dialog.m_log.Clear();
     dialogtest::PressKey(::GetFocus(), VK_ESCAPE);
     std::vector<std::wstring> expected = {L"cancel"};
-    EXPECT_EQ(expected, m_dialog.m_log.Events());
+    EXPECT_EQ(expected, m_dialog.m_log.Notes());
 }
 
 TEST_F(ModelessDialogTest, NextAndPreviousControl)
@@ -254,7 +254,7 @@ TEST(DialogCreation, FromATemplateInMemory)
     TestDialog dialog;
     ASSERT_TRUE(dialog.CreateIndirect(hCopy, &host));
     EXPECT_EQ(&dialog, CWnd::FromHandlePermanent(dialog.m_hWnd));
-    EXPECT_EQ(1, dialog.m_log.Count(L"init"));
+    EXPECT_EQ(1, dialog.m_log.CountNotes(L"init"));
     EXPECT_EQ(dialog.m_label.m_hWnd, ::GetDlgItem(dialog.m_hWnd, IDC_LABEL));
     dialogtest::HideAndDestroy(dialog);
     ::GlobalFree(hCopy);
@@ -344,7 +344,7 @@ TEST(ModalDialog, RunsUntilEndDialogAndReturnsItsValue)
         EXPECT_STREQ(c.expectedText, dialog.m_strEdit) << c.name;
         if (c.handler != nullptr)
         {
-            EXPECT_EQ(1, dialog.m_log.Count(c.handler)) << c.name;
+            EXPECT_EQ(1, dialog.m_log.CountNotes(c.handler)) << c.name;
             EXPECT_TRUE(run.bOwnerWasDisabled) << c.name;
             EXPECT_TRUE(run.bDialogWasVisible) << c.name;
         }

@@ -7,20 +7,20 @@
 
 #include "DialogTestResource.h"
 #include "DialogTestSupport.h"
+#include "tests/support/MessageRecorder.h"
 
-using dialogtest::EventLog;
 using dialogtest::HostWindow;
 
 namespace
 {
 // The wizard buttons of the common controls' sheet.
-const int IDC_BACK_BUTTON = 0x3023;
-const int IDC_NEXT_BUTTON = 0x3024;
+const int IDC_BACK_BUTTON = ID_WIZBACK;
+const int IDC_NEXT_BUTTON = ID_WIZNEXT;
 
 class RecordingPage : public CPropertyPage
 {
 public:
-    RecordingPage(UINT nIDTemplate, EventLog& log, const wchar_t* name)
+    RecordingPage(UINT nIDTemplate, testsupport::MessageRecorder& log, const wchar_t* name)
         : CPropertyPage(nIDTemplate), m_log(log), m_name(name)
     {
     }
@@ -69,8 +69,8 @@ public:
     void OnCancel() override { Record(L"cancel"); }
 
 private:
-    void Record(const wchar_t* what) { m_log.Add(m_name + L" " + what); }
-    EventLog& m_log;
+    void Record(const wchar_t* what) { m_log.AddNote(m_name + L" " + what); }
+    testsupport::MessageRecorder& m_log;
     std::wstring m_name;
 };
 
@@ -78,7 +78,7 @@ private:
 struct Wizard
 {
     HostWindow host;
-    EventLog log;
+    testsupport::MessageRecorder log;
     RecordingPage page1{IDD_TEST_PAGE1, log, L"p1"};
     RecordingPage page2{IDD_TEST_PAGE2, log, L"p2"};
     RecordingPage page3{IDD_TEST_PAGE3, log, L"p3"};
@@ -164,7 +164,7 @@ TEST(ChildWizardSheet, IsAChildOfItsParentWithThePagesInside)
     EXPECT_TRUE(::IsWindowVisible(wizard.page1.m_hWnd));
     EXPECT_EQ(nullptr, wizard.page2.m_hWnd);
     std::vector<std::wstring> expected = {L"p1 init", L"p1 setactive"};
-    EXPECT_EQ(expected, wizard.log.Events());
+    EXPECT_EQ(expected, wizard.log.Notes());
 
     EXPECT_EQ(&wizard.page1, wizard.sheet.GetActivePage());
     EXPECT_EQ(0, wizard.sheet.GetActiveIndex());
@@ -207,7 +207,7 @@ TEST(ChildWizardSheet, NextGoesWhereOnWizardNextSays)
         wizard.log.Clear();
         wizard.Press(PSBTN_NEXT);
 
-        EXPECT_EQ(1, wizard.log.Count(L"p1 next")) << c.name;
+        EXPECT_EQ(1, wizard.log.CountNotes(L"p1 next")) << c.name;
         EXPECT_EQ(c.nExpectedIndex, wizard.sheet.GetActiveIndex()) << c.name;
         CPropertyPage* pShown = wizard.sheet.GetPage(c.nExpectedIndex);
         ASSERT_NE(nullptr, pShown);
@@ -217,8 +217,8 @@ TEST(ChildWizardSheet, NextGoesWhereOnWizardNextSays)
         {
             EXPECT_FALSE(::IsWindowVisible(wizard.page1.m_hWnd)) << c.name;
             const std::wstring name = c.nExpectedIndex == 1 ? L"p2" : L"p3";
-            EXPECT_EQ(1, wizard.log.Count(name + L" init")) << c.name;
-            EXPECT_EQ(1, wizard.log.Count(name + L" setactive")) << c.name;
+            EXPECT_EQ(1, wizard.log.CountNotes(name + L" init")) << c.name;
+            EXPECT_EQ(1, wizard.log.CountNotes(name + L" setactive")) << c.name;
         }
         else
         {
@@ -243,9 +243,9 @@ TEST(ChildWizardSheet, NextSavesThePageAndBackReloadsThePageBefore)
     wizard.log.Clear();
     wizard.Press(PSBTN_BACK);
     EXPECT_EQ(&wizard.page1, wizard.sheet.GetActivePage());
-    EXPECT_EQ(1, wizard.log.Count(L"p2 back"));
-    EXPECT_EQ(1, wizard.log.Count(L"p1 setactive"));
-    EXPECT_EQ(0, wizard.log.Count(L"p1 init"));
+    EXPECT_EQ(1, wizard.log.CountNotes(L"p2 back"));
+    EXPECT_EQ(1, wizard.log.CountNotes(L"p1 setactive"));
+    EXPECT_EQ(0, wizard.log.CountNotes(L"p1 init"));
     EXPECT_EQ(BST_CHECKED, ::SendMessageW(::GetDlgItem(wizard.page1.m_hWnd, IDC_PAGE_RADIO_B), BM_GETCHECK, 0, 0));
     EXPECT_EQ(BST_UNCHECKED, ::SendMessageW(::GetDlgItem(wizard.page1.m_hWnd, IDC_PAGE_RADIO_A), BM_GETCHECK, 0, 0));
 
@@ -268,12 +268,12 @@ TEST(ChildWizardSheet, CancelAsksThePageAndThenCancelsIt)
         wizard.page1.m_bAllowCancel = c.bAllowCancel;
         wizard.log.Clear();
         wizard.Press(PSBTN_CANCEL);
-        EXPECT_EQ(1, wizard.log.Count(L"p1 querycancel")) << c.bAllowCancel;
-        EXPECT_EQ(c.nCancels, wizard.log.Count(L"p1 cancel")) << c.bAllowCancel;
+        EXPECT_EQ(1, wizard.log.CountNotes(L"p1 querycancel")) << c.bAllowCancel;
+        EXPECT_EQ(c.nCancels, wizard.log.CountNotes(L"p1 cancel")) << c.bAllowCancel;
         if (c.nCancels == 1)
         {
             std::vector<std::wstring> expected = {L"p1 querycancel", L"p1 cancel"};
-            EXPECT_EQ(expected, wizard.log.Events());
+            EXPECT_EQ(expected, wizard.log.Notes());
         }
     }
 }
@@ -309,13 +309,13 @@ TEST(ChildWizardSheet, TheKeyboardWorksInsideTheChildSheet)
     // Esc is Cancel.
     wizard.log.Clear();
     dialogtest::PressKey(wizard.KeyTarget(), VK_ESCAPE);
-    EXPECT_EQ(1, wizard.log.Count(L"p2 querycancel")) << "Esc";
-    EXPECT_GE(wizard.log.Count(L"p2 cancel"), 1) << "Esc";
+    EXPECT_EQ(1, wizard.log.CountNotes(L"p2 querycancel")) << "Esc";
+    EXPECT_GE(wizard.log.CountNotes(L"p2 cancel"), 1) << "Esc";
 }
 
 TEST(ChildWizardSheet, APageAddedToTheOpenSheetCanBeShown)
 {
-    EventLog extraLog;
+    testsupport::MessageRecorder extraLog;
     RecordingPage extra(IDD_TEST_PAGE1, extraLog, L"p4"); // outlives the sheet's window
     Wizard wizard;
     ASSERT_TRUE(wizard.Create());
@@ -330,7 +330,7 @@ TEST(ChildWizardSheet, APageAddedToTheOpenSheetCanBeShown)
     ASSERT_NE(nullptr, extra.m_hWnd);
     EXPECT_EQ(wizard.sheet.m_hWnd, ::GetParent(extra.m_hWnd));
     std::vector<std::wstring> expected = {L"p4 init", L"p4 setactive"};
-    EXPECT_EQ(expected, extraLog.Events());
+    EXPECT_EQ(expected, extraLog.Notes());
 }
 
 TEST(CommonControls, TheTestsRunOnVersion6AsTheShellDoes)

@@ -2,15 +2,20 @@
 
 namespace docviewtest
 {
-std::vector<std::wstring>& Events()
+testsupport::MessageRecorder& EventRecorder()
 {
-    static std::vector<std::wstring> events;
-    return events;
+    static testsupport::MessageRecorder recorder;
+    return recorder;
+}
+
+std::vector<std::wstring> Events()
+{
+    return EventRecorder().Notes();
 }
 
 void Record(const std::wstring& event)
 {
-    Events().push_back(event);
+    EventRecorder().AddNote(event);
 }
 
 std::vector<std::wstring> EventsStartingWith(const std::wstring& prefix)

@@ -6,12 +6,15 @@
 #include <vector>
 
 #include "framework/Framework.h"
+#include "tests/support/MessageRecorder.h"
 #include "TestResource.h"
 
 namespace docviewtest
 {
-// Everything recorded since the last Clear(), in order.
-std::vector<std::wstring>& Events();
+// The recorder that holds the events: what the classes below note, in order.
+testsupport::MessageRecorder& EventRecorder();
+// Everything recorded since the recorder was last cleared, in order.
+std::vector<std::wstring> Events();
 void Record(const std::wstring& event);
 // The recorded events that start with prefix.
 std::vector<std::wstring> EventsStartingWith(const std::wstring& prefix);

@@ -19,7 +19,7 @@ class DocViewTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        Events().clear();
+        EventRecorder().Clear();
         TestDoc::s_bFailNew = false;
         m_pApp = new TestApp;
         AfxWinInit(::GetModuleHandleW(nullptr), nullptr, m_emptyCommandLine, SW_SHOW);
@@ -226,7 +226,7 @@ TEST_P(DocViewAutoDeleteTest, ViewsDeleteThemselvesAndTheLastTakesAnAutoDeleteDo
     ASSERT_NE(nullptr, pSecond);
     std::vector<CView*> views = ViewsOf(pDoc);
     ASSERT_EQ(2u, views.size());
-    Events().clear();
+    EventRecorder().Clear();
 
     // One view of two goes: the document stays, whatever its flag.
     pDoc->m_bAutoDelete = GetParam().bAutoDelete;
@@ -271,7 +271,7 @@ TEST_F(DocViewTest, NewAgainStartsTheSameDocumentOverAndCreatesNothing)
     CDocument* pDoc = pFrame->GetActiveDocument();
     CView* pView = pFrame->GetActiveView();
     int nWindows = testsupport::CountProcessWindows();
-    Events().clear();
+    EventRecorder().Clear();
 
     // Ctrl+N through the frame's accelerators and the command route to the application.
     PressKey(pView->m_hWnd, 'N', true);
@@ -295,7 +295,7 @@ TEST_F(DocViewTest, OpenCommandChangesNothing)
     CFrameWnd* pFrame = MainFrame();
     CDocument* pDoc = pFrame->GetActiveDocument();
     int nWindows = testsupport::CountProcessWindows();
-    Events().clear();
+    EventRecorder().Clear();
 
     testsupport::MessageBoxCatcher catcher;
     pFrame->SendMessage(WM_COMMAND, ID_FILE_OPEN, 0);
@@ -392,7 +392,7 @@ TEST_P(CommandRouteTest, AcceleratorWithoutMenuReachesTheFirstHandlerOnTheRoute)
     ASSERT_NE(nullptr, m_pApp->OpenDocumentFile(nullptr));
     ASSERT_EQ(nullptr, ::GetMenu(MainFrame()->m_hWnd));
     HWND hView = MainFrame()->GetActiveView()->m_hWnd;
-    Events().clear();
+    EventRecorder().Clear();
 
     PressKey(hView, GetParam().vk, false);
     EXPECT_TRUE(Events().empty()) << "without Ctrl";

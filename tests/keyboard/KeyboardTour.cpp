@@ -51,12 +51,12 @@ void Picture(e2e::Tour& tour, HWND mainWindow, const wchar_t* name)
 
 bool FocusTextIs(HWND mainWindow, const std::wstring& text)
 {
-    return e2e::WaitUntil([&] { return e2e::TextOf(FocusOf(mainWindow)) == text; });
+    return testsupport::PumpUntil([&] { return e2e::TextOf(FocusOf(mainWindow)) == text; });
 }
 
 bool FocusIdIs(HWND mainWindow, int id)
 {
-    return e2e::WaitUntil([&] { return ::GetDlgCtrlID(FocusOf(mainWindow)) == id; });
+    return testsupport::PumpUntil([&] { return ::GetDlgCtrlID(FocusOf(mainWindow)) == id; });
 }
 
 bool Shows(HWND mainWindow, const std::wstring& text)
@@ -87,10 +87,8 @@ int wmain(int argc, wchar_t** argv)
 
     e2e::Tour tour(output, L"keyboard tour");
     e2e::ShellProcess shell;
-    if (!tour.Step(shell.Start(dist), L"start Tessmoor.exe"))
-        return 1;
-    HWND main = shell.WaitForMainWindow();
-    if (!tour.Step(main != nullptr, L"main window"))
+    HWND main = tour.Start(shell, dist);
+    if (!main)
         return 1;
     ::SetForegroundWindow(main);
 
@@ -119,7 +117,7 @@ int wmain(int argc, wchar_t** argv)
     ok = ok && KeyStep(
                    tour, main, VK_RETURN,
                    [&] {
-                       return e2e::WaitUntil(
+                       return testsupport::PumpUntil(
                            [&] { return e2e::TextOf(e2e::FindControl(main, IDC_PLUGIN_NAME)) == L"Check Disk"; });
                    },
                    L"enter-description");
@@ -139,7 +137,7 @@ int wmain(int argc, wchar_t** argv)
     {
         const HWND before = FocusOf(main);
         Key(main, VK_TAB);
-        e2e::WaitUntil([&] { return FocusOf(main) != before; }, 3000);
+        testsupport::PumpUntil([&] { return FocusOf(main) != before; }, 3000);
     }
     ok = ok && tour.Step(e2e::TextOf(FocusOf(main)) == L"Close", L"tab to the plug-in's Close button");
     if (ok)

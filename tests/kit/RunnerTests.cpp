@@ -11,6 +11,7 @@
 #include <string>
 
 #include "tests/e2e/ShellProcess.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/TestSupport.h"
 
 namespace
@@ -18,45 +19,6 @@ namespace
 std::wstring KitBin()
 {
     return testsupport::ModuleFolder() + L"\\..\\sdk\\TessmoorSDK\\bin";
-}
-
-std::string Narrow(const std::wstring& text)
-{
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), int(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string narrow(size_t(size > 0 ? size : 0), '\0');
-    if (size > 0)
-        WideCharToMultiByte(CP_UTF8, 0, text.c_str(), int(text.size()), &narrow[0], size, nullptr, nullptr);
-    return narrow;
-}
-
-// A new empty folder under %TEMP%, removed with the object.
-class TemporaryFolder
-{
-public:
-    TemporaryFolder()
-    {
-        wchar_t temp[MAX_PATH];
-        GetTempPathW(MAX_PATH, temp);
-        m_path = std::wstring(temp) + L"tessmoor-runner-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                 std::to_wstring(GetTickCount());
-        CreateDirectoryW(m_path.c_str(), nullptr);
-    }
-    ~TemporaryFolder() { testsupport::RemoveFolderTree(m_path); }
-    const std::wstring& Path() const { return m_path; }
-
-private:
-    std::wstring m_path;
-};
-
-bool WriteTextFile(const std::wstring& path, const std::string& text)
-{
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD written = 0;
-    const BOOL ok = WriteFile(file, text.data(), DWORD(text.size()), &written, nullptr);
-    CloseHandle(file);
-    return ok && written == text.size();
 }
 
 std::wstring SampleFolder(const std::wstring& id)
@@ -90,10 +52,11 @@ public:
                 ++found;
             return found;
         };
-        if (e2e::WaitUntil([&] { return occurrences() >= count; }, 15000))
+        if (testsupport::PumpUntil([&] { return occurrences() >= count; }, 15000))
             return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "no \"" << Narrow(text) << "\" (" << count << " times) in the log:\n"
-                                             << Narrow(Log());
+        return ::testing::AssertionFailure()
+               << "no \"" << testsupport::Utf8(text) << "\" (" << count << " times) in the log:\n"
+               << testsupport::Utf8(Log());
     }
     HWND Button(const std::wstring& text) const { return e2e::WaitForControlByText(m_window, text); }
 
@@ -151,7 +114,7 @@ TEST(PluginRunnerTest, HostsTheCppSampleAndLogsEveryHostCall)
     EXPECT_TRUE(runner.WaitForLog(L"Restart requested (recorded only"));
     SendMessageW(runner.Window(), RegisterWindowMessageW(L"Tessmoor.ManagerToApp.Reboot"), 0, 0);
     const std::wstring log = runner.Log();
-    EXPECT_EQ(log.find(L"Restart requested"), log.rfind(L"Restart requested")) << Narrow(log);
+    EXPECT_EQ(log.find(L"Restart requested"), log.rfind(L"Restart requested")) << testsupport::Utf8(log);
     EXPECT_TRUE(runner.IsRunning());
 
     // The end of the plug-in's window, and a second load.
@@ -159,7 +122,7 @@ TEST(PluginRunnerTest, HostsTheCppSampleAndLogsEveryHostCall)
     EXPECT_TRUE(runner.WaitForLog(L"The plug-in's window has ended"));
     HWND loadAgain = runner.Button(L"&Load again");
     ASSERT_NE(loadAgain, nullptr);
-    EXPECT_TRUE(e2e::WaitUntil([&] { return IsWindowEnabled(loadAgain) != FALSE; }));
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return IsWindowEnabled(loadAgain) != FALSE; }));
     e2e::Click(loadAgain);
     EXPECT_TRUE(runner.WaitForLog(L"Loaded the plug-in \"Progress Sample\".", 2));
     EXPECT_NE(runner.Button(L"Start"), nullptr);
@@ -180,10 +143,10 @@ TEST(PluginRunnerTest, HostsTheCSample)
 
 TEST(PluginRunnerTest, SaysWhyAPluginIsLeftOut)
 {
-    TemporaryFolder temp;
+    testsupport::TempFolder temp(L"tessmoor-runner");
     const std::wstring folder = temp.Path() + L"\\broken";
     ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
-    ASSERT_TRUE(WriteTextFile(folder + L"\\plugin.json", R"({"name": 5, "library": "b.dll"})"));
+    ASSERT_TRUE(testsupport::WriteFileBytes(folder + L"\\plugin.json", R"({"name": 5, "library": "b.dll"})"));
     Runner runner(folder);
     ASSERT_NE(runner.Window(), nullptr);
     EXPECT_TRUE(runner.WaitForLog(L"the field \"name\" in plugins\\broken\\plugin.json is not a text"));

@@ -282,10 +282,10 @@ const BadInput kBadInputs[] = {
      [](PluginManager& m) {
          // The system's text names the file where it says "%1".
          const std::wstring reason(m.GetLastPluginFramworkError());
-         EXPECT_FALSE(Contains(reason, L"%1")) << WideToUtf8(reason);
+         EXPECT_FALSE(Contains(reason, L"%1")) << testsupport::Utf8(reason);
          const size_t open = reason.find(L" did not start (");
          ASSERT_NE(open, std::wstring::npos);
-         EXPECT_TRUE(Contains(reason.substr(open), L"NotAProgram.exe")) << WideToUtf8(reason);
+         EXPECT_TRUE(Contains(reason.substr(open), L"NotAProgram.exe")) << testsupport::Utf8(reason);
      }},
     // Listed, with the fault ignored.
     {"IconMissing",
@@ -426,11 +426,11 @@ TEST_P(BadInputTest, IsReportedAndTheOtherPluginStillWorks)
     for (const std::wstring& fragment : row.fragments)
     {
         EXPECT_TRUE(Contains(reasons, fragment))
-            << "missing \"" << WideToUtf8(fragment) << "\" in: " << WideToUtf8(reasons);
+            << "missing \"" << testsupport::Utf8(fragment) << "\" in: " << testsupport::Utf8(reasons);
     }
     const std::wstring line = ReasonLine(reasons, row.fragments.front());
     EXPECT_FALSE(line.empty());
-    EXPECT_TRUE(Contains(ReadDiagnosticsLog(), line)) << "not in the log: " << WideToUtf8(line);
+    EXPECT_TRUE(Contains(ReadDiagnosticsLog(), line)) << "not in the log: " << testsupport::Utf8(line);
     if (row.check)
         row.check(*manager);
 
@@ -449,14 +449,14 @@ TEST(DiagnosticsLogTest, AnUnwritableTempFolderOnlySkipsTheLog)
     HostWindows windows;
     root.AddFixturePlugin(L"good");
     root.WriteManifest(L"bad", "{");
-    const std::wstring missing = TempFolder() + L"\\no such folder";
+    const std::wstring missing = ProgramTempFolder() + L"\\no such folder";
     SetEnvironmentVariableW(L"TMP", missing.c_str());
     SetEnvironmentVariableW(L"TEMP", missing.c_str());
     std::unique_ptr<PluginManager> manager(PluginManager::Instance());
     const int result = manager->Initialize(windows.View());
     const int load = manager->LoadPlugin(L"good", windows.View());
-    SetEnvironmentVariableW(L"TMP", TempFolder().c_str());
-    SetEnvironmentVariableW(L"TEMP", TempFolder().c_str());
+    SetEnvironmentVariableW(L"TMP", ProgramTempFolder().c_str());
+    SetEnvironmentVariableW(L"TEMP", ProgramTempFolder().c_str());
 
     EXPECT_EQ(result, ErrorLibrary::SUCCESSFUL);
     EXPECT_EQ(load, ErrorLibrary::SUCCESSFUL);
@@ -468,7 +468,7 @@ TEST(DiagnosticsLogTest, AnUnwritableTempFolderOnlySkipsTheLog)
 // log keeps for one start: the notes are cut, never the plug-ins left out.
 TEST(DiagnosticsLogTest, ALongStoryKeepsEveryPluginLeftOutAndCountsTheNotesItCuts)
 {
-    const std::wstring logPath = TempFolder() + L"\\Tessmoor-plugins.log";
+    const std::wstring logPath = ProgramTempFolder() + L"\\Tessmoor-plugins.log";
     DeleteFileW(logPath.c_str());
     PluginRoot root;
     HostWindows windows;
@@ -497,7 +497,7 @@ TEST(DiagnosticsLogTest, ALongStoryKeepsEveryPluginLeftOutAndCountsTheNotesItCut
 // Replaces the diagnostics log with bytes 'x' of the given size.
 void WriteEarlierLog(size_t bytes)
 {
-    const std::wstring logPath = TempFolder() + L"\\Tessmoor-plugins.log";
+    const std::wstring logPath = ProgramTempFolder() + L"\\Tessmoor-plugins.log";
     HANDLE file = CreateFileW(logPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
     const std::string lines(bytes, 'x');

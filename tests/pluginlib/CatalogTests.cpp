@@ -38,7 +38,7 @@ TEST_F(CatalogTest, IndexOrderComesFirstThenTheRestByIdIgnoringCase)
         root.AddFixturePlugin(id);
     root.WriteFile(L"plugins.json", R"({"order": ["echo", "BRAVO"]})");
 
-    ASSERT_EQ(Initialize(), ErrorLibrary::SUCCESSFUL) << WideToUtf8(LastError());
+    ASSERT_EQ(Initialize(), ErrorLibrary::SUCCESSFUL) << testsupport::Utf8(LastError());
     // Ids from the index take the folder's spelling.
     EXPECT_EQ(OrderOf(Manager()), (std::vector<std::wstring>{L"echo", L"bravo", L"alpha", L"Charlie", L"delta"}));
 }
@@ -71,7 +71,7 @@ TEST_F(CatalogTest, EveryMetadataGetterReadsTheManifest)
         "messages": ["WM_DEVICECHANGE", 49152, "WM_KEYDOWN"]
     })");
 
-    ASSERT_EQ(Initialize(), ErrorLibrary::SUCCESSFUL) << WideToUtf8(LastError());
+    ASSERT_EQ(Initialize(), ErrorLibrary::SUCCESSFUL) << testsupport::Utf8(LastError());
     const PluginMetadata* full = Manager().GetPluginMetadata(L"full");
     ASSERT_NE(full, nullptr);
     EXPECT_EQ(std::wstring(full->GetID()), L"full");
@@ -103,7 +103,7 @@ TEST_F(CatalogTest, EveryMetadataGetterReadsTheManifest)
     EXPECT_EQ(std::wstring(Manager().GetPluginName(L"missing")), L"");
 
     // The manifest's messages are the set forwarded once it is loaded.
-    ASSERT_EQ(Load(L"full"), ErrorLibrary::SUCCESSFUL) << WideToUtf8(LastError());
+    ASSERT_EQ(Load(L"full"), ErrorLibrary::SUCCESSFUL) << testsupport::Utf8(LastError());
     EXPECT_EQ(Manager().GetLoadedPluginMessages(), (std::set<UINT>{WM_DEVICECHANGE, 49152, WM_KEYDOWN}));
     EXPECT_EQ(Manager().GetLoadedPluginMetadata(), full);
 }
@@ -127,15 +127,15 @@ TEST_F(CatalogTest, AnIconThatCannotBeDecodedGivesTheGenericIconWhenFirstAskedFo
     EXPECT_EQ(odd->GetIcon(), LoadIconW(nullptr, IDI_APPLICATION));
     EXPECT_EQ(odd->GetIcon(), LoadIconW(nullptr, IDI_APPLICATION));
     const std::wstring log = ReadDiagnosticsLog();
-    EXPECT_TRUE(Contains(log, L"\"odd.ico\"")) << WideToUtf8(log);
-    EXPECT_TRUE(Contains(log, L"not a readable .ico file")) << WideToUtf8(log);
+    EXPECT_TRUE(Contains(log, L"\"odd.ico\"")) << testsupport::Utf8(log);
+    EXPECT_TRUE(Contains(log, L"not a readable .ico file")) << testsupport::Utf8(log);
 }
 
 TEST_F(CatalogTest, ControlCharactersInNamesAndCaptionsBecomeSpaces)
 {
     root.AddFixturePlugin(L"odd", R"("name": "Tab\tand\u0007bell", "shortName": "Two\nlines\u0000",
                                      "caption": "Caption\r\nwith\u0085NEL", "description": "First\nSecond")");
-    ASSERT_EQ(Initialize(), ErrorLibrary::SUCCESSFUL) << WideToUtf8(LastError());
+    ASSERT_EQ(Initialize(), ErrorLibrary::SUCCESSFUL) << testsupport::Utf8(LastError());
     const PluginMetadata* metadata = Manager().GetPluginMetadata(L"odd");
     ASSERT_NE(metadata, nullptr);
     EXPECT_EQ(std::wstring(metadata->GetName()), L"Tab and bell");
@@ -155,9 +155,9 @@ TEST_F(CatalogTest, AManifestCannotAskForTheShellsOwnMessages)
                               L"itself: WM_APP + 1 (32769), TESSMOOR_MSG_UPDATE_CAPTION (" +
                               std::to_wstring(updateCaption) +
                               L"), WM_PAINT (15); they are not passed on to it, the others are.";
-    EXPECT_TRUE(Contains(LastError(), line)) << WideToUtf8(LastError());
+    EXPECT_TRUE(Contains(LastError(), line)) << testsupport::Utf8(LastError());
     EXPECT_TRUE(Contains(ReadDiagnosticsLog(), line));
-    ASSERT_EQ(Load(L"greedy"), ErrorLibrary::SUCCESSFUL) << WideToUtf8(LastError());
+    ASSERT_EQ(Load(L"greedy"), ErrorLibrary::SUCCESSFUL) << testsupport::Utf8(LastError());
     EXPECT_EQ(Manager().GetLoadedPluginMessages(), std::set<UINT>{WM_KEYDOWN});
 }
 
@@ -282,13 +282,13 @@ TEST_F(CatalogTest, MessageNamesHaveTheValuesOfTheWindowsHeaders)
         root.AddFixturePlugin(L"m" + std::to_wstring(index++),
                               std::string("\"name\": \"M\", \"messages\": [\"") + message.name + "\"]");
     }
-    ASSERT_EQ(Initialize(), ErrorLibrary::SUCCESSFUL) << WideToUtf8(LastError());
+    ASSERT_EQ(Initialize(), ErrorLibrary::SUCCESSFUL) << testsupport::Utf8(LastError());
     ASSERT_EQ(Manager().GetPluginOrder().size(), std::size(known));
     index = 0;
     for (const Known& message : known)
     {
         const std::wstring id = L"m" + std::to_wstring(index++);
-        ASSERT_EQ(Load(id.c_str()), ErrorLibrary::SUCCESSFUL) << message.name << ": " << WideToUtf8(LastError());
+        ASSERT_EQ(Load(id.c_str()), ErrorLibrary::SUCCESSFUL) << message.name << ": " << testsupport::Utf8(LastError());
         // The shell's window keeps these for itself: they are never passed on.
         const bool reserved = message.value == WM_CREATE || message.value == WM_DESTROY || message.value == WM_PAINT;
         EXPECT_EQ(Manager().GetLoadedPluginMessages(), reserved ? std::set<UINT>{} : std::set<UINT>{message.value})
@@ -310,7 +310,7 @@ TEST_F(CatalogTest, AutostartIsLoadedIntoTheWindowGivenToInitialize)
     root.AddFixturePlugin(L"starter", "\"name\": \"Starter\"");
     root.WriteFile(L"plugins.json", R"({"autostart": "starter"})");
 
-    ASSERT_EQ(Initialize(), ErrorLibrary::SUCCESSFUL) << WideToUtf8(LastError());
+    ASSERT_EQ(Initialize(), ErrorLibrary::SUCCESSFUL) << testsupport::Utf8(LastError());
     EXPECT_TRUE(Manager().IsAPluginLoaded());
     HWND window = Manager().GetLoadedPluginWindow();
     ASSERT_NE(window, nullptr);
@@ -328,8 +328,8 @@ TEST_F(CatalogTest, AnAutostartThatFailsLeavesInitializeSuccessfulWithTheReason)
 
     ASSERT_EQ(Initialize(), ErrorLibrary::SUCCESSFUL);
     EXPECT_FALSE(Manager().IsAPluginLoaded());
-    EXPECT_TRUE(Contains(LastError(), L"\"starter\"")) << WideToUtf8(LastError());
-    EXPECT_TRUE(Contains(LastError(), L"returned no window")) << WideToUtf8(LastError());
+    EXPECT_TRUE(Contains(LastError(), L"\"starter\"")) << testsupport::Utf8(LastError());
+    EXPECT_TRUE(Contains(LastError(), L"returned no window")) << testsupport::Utf8(LastError());
     EXPECT_TRUE(Contains(ReadDiagnosticsLog(), LastError()));
     EXPECT_EQ(Load(L"good"), ErrorLibrary::SUCCESSFUL);
 }
@@ -376,7 +376,7 @@ TEST_F(PluginFolderLocationTest, AMissingFolderBesideTheExecutableFailsNamingIt)
     EXPECT_EQ(result, ErrorLibrary::PLUGIN_FOLDER_MISSING);
     EXPECT_TRUE(manager->GetPluginOrder().empty());
     const std::wstring expectedFolder = testsupport::ModuleFolder() + L"\\plugins";
-    EXPECT_TRUE(Contains(error, expectedFolder)) << WideToUtf8(error);
+    EXPECT_TRUE(Contains(error, expectedFolder)) << testsupport::Utf8(error);
     EXPECT_TRUE(Contains(ReadDiagnosticsLog(), error));
 }
 

@@ -22,8 +22,8 @@ protected:
     {
         root.AddFixturePlugin(L"fix",
                               R"("name": "Fixture", "caption": "Manifest caption", "messages": ["WM_KEYDOWN", 1234])");
-        ASSERT_EQ(Initialize(), ErrorLibrary::SUCCESSFUL) << WideToUtf8(LastError());
-        ASSERT_EQ(Load(L"fix"), ErrorLibrary::SUCCESSFUL) << WideToUtf8(LastError());
+        ASSERT_EQ(Initialize(), ErrorLibrary::SUCCESSFUL) << testsupport::Utf8(LastError());
+        ASSERT_EQ(Load(L"fix"), ErrorLibrary::SUCCESSFUL) << testsupport::Utf8(LastError());
         window = Manager().GetLoadedPluginWindow();
         ASSERT_NE(window, nullptr);
     }
@@ -130,7 +130,7 @@ TEST_F(DllHostingTest, WhenThePluginDestroysItsWindowNothingIsLoadedAndTheDllIsF
 
     // The same DLL loads again (its window class was unregistered before it
     // was freed, or the fixture could not register it anew).
-    ASSERT_EQ(Load(L"fix"), ErrorLibrary::SUCCESSFUL) << WideToUtf8(LastError());
+    ASSERT_EQ(Load(L"fix"), ErrorLibrary::SUCCESSFUL) << testsupport::Utf8(LastError());
     window = Manager().GetLoadedPluginWindow();
     EXPECT_TRUE(IsWindow(window));
     EXPECT_EQ(Command(fixture::CountReceived, WM_CREATE), 1);
@@ -140,7 +140,7 @@ TEST_F(DllHostingTest, WhenTheHostDestroysTheWindowTheHostingEnds)
 {
     DestroyWindow(window);
     EXPECT_FALSE(Manager().IsAPluginLoaded());
-    EXPECT_EQ(Load(L"fix"), ErrorLibrary::SUCCESSFUL) << WideToUtf8(LastError());
+    EXPECT_EQ(Load(L"fix"), ErrorLibrary::SUCCESSFUL) << testsupport::Utf8(LastError());
 }
 
 TEST_F(DllHostingTest, DeletingTheManagerDestroysTheWindowAndFreesTheDll)
@@ -230,7 +230,7 @@ TEST_F(DllHostingTest, TheShellsOwnMessagesAreNeverForwarded)
                               L"WM_PAINT (15), WM_NCDESTROY (130), WM_APP + 1 (32769), TESSMOOR_MSG_REBOOT (" +
                               std::to_wstring(MessageLibrary::UWM_MGRTOAPPWIN_REBOOT_MSG) +
                               L"); they are not passed on to it, the others are.";
-    EXPECT_TRUE(Contains(ReadDiagnosticsLog(), line)) << WideToUtf8(ReadDiagnosticsLog());
+    EXPECT_TRUE(Contains(ReadDiagnosticsLog(), line)) << testsupport::Utf8(ReadDiagnosticsLog());
 }
 
 TEST_F(DllHostingTest, RebootAndShutdownRequestsArePostedToTheMainWindow)
@@ -271,7 +271,7 @@ TEST_F(DllHostingTest, OneRestartOrPowerOffIsTakenForEachHosting)
 
     // The next hosting may ask again, also just before its window ends.
     Command(fixture::DestroySelf);
-    ASSERT_EQ(Load(L"fix"), ErrorLibrary::SUCCESSFUL) << WideToUtf8(LastError());
+    ASSERT_EQ(Load(L"fix"), ErrorLibrary::SUCCESSFUL) << testsupport::Utf8(LastError());
     window = Manager().GetLoadedPluginWindow();
     Command(fixture::RequestShutdown);
     Command(fixture::DestroySelf);
@@ -316,7 +316,7 @@ TEST_F(DllHostingTest, ServicesWithAForeignContextOrFromAnotherThreadChangeNothi
     const std::wstring line = L"The plug-in \"fix\" called SetRunning from a thread other than Tessmoor's "
                               L"user-interface thread; calls from other threads are ignored";
     const size_t first = log.find(line);
-    EXPECT_NE(first, std::wstring::npos) << WideToUtf8(log);
+    EXPECT_NE(first, std::wstring::npos) << testsupport::Utf8(log);
     EXPECT_EQ(log.find(L"from a thread other than", first + line.size()), std::wstring::npos);
     EXPECT_FALSE(Manager().IsAPluginRunning());
     EXPECT_EQ(LoadedCaption(), L"Manifest caption");
@@ -366,7 +366,7 @@ TEST_F(DllPluginBehaviourTest, ServicesCalledDuringCreationCount)
 {
     root.AddFixturePlugin(L"fix", R"("name": "Fixture", "caption": "Manifest caption")", "caption-at-creation");
     ASSERT_EQ(Initialize(), ErrorLibrary::SUCCESSFUL);
-    ASSERT_EQ(Load(L"fix"), ErrorLibrary::SUCCESSFUL) << WideToUtf8(LastError());
+    ASSERT_EQ(Load(L"fix"), ErrorLibrary::SUCCESSFUL) << testsupport::Utf8(LastError());
     EXPECT_EQ(std::wstring(Manager().GetLoadedPluginMetadata()->GetCaptionText()), fixture::kCreationCaption);
     EXPECT_TRUE(Manager().IsAPluginRunning());
 }
@@ -375,7 +375,7 @@ TEST_F(DllPluginBehaviourTest, OnlyTheReturnedWindowOfSeveralStays)
 {
     root.AddFixturePlugin(L"fix", R"("name": "Fixture")", "twowindows");
     ASSERT_EQ(Initialize(), ErrorLibrary::SUCCESSFUL);
-    ASSERT_EQ(Load(L"fix"), ErrorLibrary::SUCCESSFUL) << WideToUtf8(LastError());
+    ASSERT_EQ(Load(L"fix"), ErrorLibrary::SUCCESSFUL) << testsupport::Utf8(LastError());
     EXPECT_EQ(windows.HostChildCount(), 1);
     EXPECT_EQ(GetWindow(windows.HostHwnd(), GW_CHILD), Manager().GetLoadedPluginWindow());
 }
@@ -384,7 +384,7 @@ TEST_F(DllPluginBehaviourTest, APluginThatRunsForeverIsStillDestroyedAndFreedWit
 {
     root.AddFixturePlugin(L"fix", R"("name": "Fixture")", "forever");
     ASSERT_EQ(Initialize(), ErrorLibrary::SUCCESSFUL);
-    ASSERT_EQ(Load(L"fix"), ErrorLibrary::SUCCESSFUL) << WideToUtf8(LastError());
+    ASSERT_EQ(Load(L"fix"), ErrorLibrary::SUCCESSFUL) << testsupport::Utf8(LastError());
     HWND window = Manager().GetLoadedPluginWindow();
     SendMessageW(window, fixture::SetRunning, FALSE, 0);
     SendMessageW(window, fixture::SetRunning, TRUE, 0);
@@ -399,7 +399,7 @@ TEST_F(DllPluginBehaviourTest, AMessageStormDoesNotKeepTheManagerFromEndingThePl
 {
     root.AddFixturePlugin(L"fix", R"("name": "Fixture")", "storm");
     ASSERT_EQ(Initialize(), ErrorLibrary::SUCCESSFUL);
-    ASSERT_EQ(Load(L"fix"), ErrorLibrary::SUCCESSFUL) << WideToUtf8(LastError());
+    ASSERT_EQ(Load(L"fix"), ErrorLibrary::SUCCESSFUL) << testsupport::Utf8(LastError());
     HWND window = Manager().GetLoadedPluginWindow();
     // The queue never runs dry: dispatch a fixed number of messages.
     auto dispatch = [](int count) {
@@ -443,11 +443,11 @@ TEST_F(DllPluginBehaviourTest, ThePluginsOwnDllsAreFoundInItsFolderOnly)
     SetEnvironmentVariableW(L"PATH", previousPath.data());
 
     EXPECT_EQ(alone, ErrorLibrary::LOAD_FAILED);
-    EXPECT_TRUE(Contains(reason, L"needs \"FixtureDependency.dll\"")) << WideToUtf8(reason);
+    EXPECT_TRUE(Contains(reason, L"needs \"FixtureDependency.dll\"")) << testsupport::Utf8(reason);
     EXPECT_EQ(GetModuleHandleW(L"FixtureDependency.dll"), nullptr);
 
     // Beside the plug-in's DLL it is found.
-    ASSERT_EQ(Load(L"paired"), ErrorLibrary::SUCCESSFUL) << WideToUtf8(LastError());
+    ASSERT_EQ(Load(L"paired"), ErrorLibrary::SUCCESSFUL) << testsupport::Utf8(LastError());
     EXPECT_EQ(testsupport::WindowText(Manager().GetLoadedPluginWindow()), L"needs a dependency");
 }
 
@@ -457,7 +457,7 @@ TEST_F(DllPluginBehaviourTest, LoadPluginWithoutAHostOrForAnUnknownIdFails)
     ASSERT_EQ(Initialize(), ErrorLibrary::SUCCESSFUL);
     EXPECT_EQ(Manager().LoadPlugin(L"fix", nullptr), ErrorLibrary::INVALID_ARGUMENT);
     EXPECT_EQ(Load(L"nope"), ErrorLibrary::UNKNOWN_PLUGIN);
-    EXPECT_TRUE(Contains(LastError(), L"\"nope\"")) << WideToUtf8(LastError());
+    EXPECT_TRUE(Contains(LastError(), L"\"nope\"")) << testsupport::Utf8(LastError());
     EXPECT_FALSE(Manager().IsAPluginLoaded());
 }
 
@@ -467,9 +467,9 @@ TEST_F(DllPluginBehaviourTest, TheSdkExampleLoadsRunsAndEnds)
     {
         root.Copy(ExamplePluginFolder() + L"\\" + file, L"example");
     }
-    ASSERT_EQ(Initialize(), ErrorLibrary::SUCCESSFUL) << WideToUtf8(LastError());
+    ASSERT_EQ(Initialize(), ErrorLibrary::SUCCESSFUL) << testsupport::Utf8(LastError());
     EXPECT_EQ(std::wstring(Manager().GetPluginName(L"example")), L"Example");
-    ASSERT_EQ(Load(L"example"), ErrorLibrary::SUCCESSFUL) << WideToUtf8(LastError());
+    ASSERT_EQ(Load(L"example"), ErrorLibrary::SUCCESSFUL) << testsupport::Utf8(LastError());
     HWND window = Manager().GetLoadedPluginWindow();
     EXPECT_EQ(std::wstring(Manager().GetLoadedPluginMetadata()->GetCaptionText()), L"Example Tool: ready");
     EXPECT_EQ(windows.HostReceived(MessageLibrary::UWM_PLGWNDTOAPP_UPDCAPTION_MSG), 1);

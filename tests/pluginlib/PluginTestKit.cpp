@@ -55,19 +55,11 @@ int Received(HWND hwnd, UINT message)
     return count == window->second.end() ? 0 : count->second;
 }
 
-void MakeFolders(const std::wstring& path)
+// "root", once this program's own %TEMP%, where the root folders go, is set.
+std::wstring RootFolderPrefix()
 {
-    for (size_t separator = path.find(L'\\', 3); separator != std::wstring::npos;
-         separator = path.find(L'\\', separator + 1))
-    {
-        CreateDirectoryW(path.substr(0, separator).c_str(), nullptr);
-    }
-    CreateDirectoryW(path.c_str(), nullptr);
-}
-
-std::wstring ParentFolder(const std::wstring& path)
-{
-    return path.substr(0, path.find_last_of(L'\\'));
+    ProgramTempFolder();
+    return L"root";
 }
 
 // Removes this program's temporary folder (with the diagnostics log) once
@@ -75,7 +67,7 @@ std::wstring ParentFolder(const std::wstring& path)
 class TempFolderCleanup : public ::testing::Environment
 {
 public:
-    void TearDown() override { testsupport::RemoveFolderTree(TempFolder()); }
+    void TearDown() override { testsupport::RemoveFolderTree(ProgramTempFolder()); }
 };
 const auto* const g_cleanup = ::testing::AddGlobalTestEnvironment(new TempFolderCleanup);
 } // namespace
@@ -89,24 +81,14 @@ std::wstring Utf8ToWide(const std::string& text)
     return wide;
 }
 
-std::string WideToUtf8(const std::wstring& text)
-{
-    if (text.empty())
-        return std::string();
-    std::string utf8(
-        size_t(WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0, nullptr, nullptr)), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), &utf8[0], int(utf8.size()), nullptr, nullptr);
-    return utf8;
-}
-
-const std::wstring& TempFolder()
+const std::wstring& ProgramTempFolder()
 {
     static const std::wstring folder = [] {
         wchar_t base[MAX_PATH + 1];
         GetTempPathW(MAX_PATH + 1, base);
         std::wstring path = std::wstring(base) + L"TessmoorPluginTests-" + std::to_wstring(GetCurrentProcessId());
         testsupport::RemoveFolderTree(path);
-        MakeFolders(path);
+        testsupport::MakeFolders(path);
         SetEnvironmentVariableW(L"TMP", path.c_str());
         SetEnvironmentVariableW(L"TEMP", path.c_str());
         return path;
@@ -116,7 +98,7 @@ const std::wstring& TempFolder()
 
 std::wstring ReadDiagnosticsLog()
 {
-    HANDLE file = CreateFileW((TempFolder() + L"\\Tessmoor-plugins.log").c_str(), GENERIC_READ,
+    HANDLE file = CreateFileW((ProgramTempFolder() + L"\\Tessmoor-plugins.log").c_str(), GENERIC_READ,
                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return std::wstring();
@@ -139,32 +121,21 @@ std::wstring ExamplePluginFolder()
     return testsupport::ModuleFolder() + L"\\sdk-example\\example";
 }
 
-PluginRoot::PluginRoot(bool withPluginsFolder)
+PluginRoot::PluginRoot(bool withPluginsFolder) : m_folder(RootFolderPrefix())
 {
-    static int counter = 0;
-    m_root = TempFolder() + L"\\root" + std::to_wstring(++counter);
-    MakeFolders(m_root);
     if (withPluginsFolder)
-        MakeFolders(Plugins());
-    PluginLibrary_SetPluginRootForTesting(m_root.c_str());
+        testsupport::MakeFolders(Plugins());
+    PluginLibrary_SetPluginRootForTesting(Root().c_str());
 }
 
 PluginRoot::~PluginRoot()
 {
     PluginLibrary_SetPluginRootForTesting(nullptr);
-    testsupport::RemoveFolderTree(m_root);
 }
 
 void PluginRoot::WriteFile(const std::wstring& relativePath, const std::string& bytes) const
 {
-    const std::wstring path = Plugins() + L"\\" + relativePath;
-    MakeFolders(ParentFolder(path));
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE) << WideToUtf8(path);
-    DWORD written = 0;
-    ::WriteFile(file, bytes.data(), DWORD(bytes.size()), &written, nullptr);
-    CloseHandle(file);
-    ASSERT_EQ(written, bytes.size());
+    ASSERT_TRUE(m_folder.WriteFile(L"plugins\\" + relativePath, bytes)) << m_folder.LastFailure();
 }
 
 void PluginRoot::WriteManifest(const std::wstring& id, const std::string& json) const
@@ -174,10 +145,7 @@ void PluginRoot::WriteManifest(const std::wstring& id, const std::string& json) 
 
 void PluginRoot::Copy(const std::wstring& sourceFile, const std::wstring& id, const std::wstring& newName) const
 {
-    const std::wstring name = newName.empty() ? sourceFile.substr(sourceFile.find_last_of(L'\\') + 1) : newName;
-    MakeFolders(PluginFolder(id));
-    ASSERT_TRUE(CopyFileW(sourceFile.c_str(), (PluginFolder(id) + L"\\" + name).c_str(), FALSE))
-        << WideToUtf8(sourceFile);
+    ASSERT_TRUE(m_folder.Copy(sourceFile, L"plugins\\" + id, newName)) << m_folder.LastFailure();
 }
 
 void PluginRoot::AddFixturePlugin(const std::wstring& id, const std::string& extraFields, const std::string& mode) const
@@ -301,7 +269,7 @@ int HostWindows::HostChildCount() const
 
 std::string Narrow(const CString& text)
 {
-    return WideToUtf8(std::wstring(text));
+    return testsupport::Utf8(std::wstring(text));
 }
 
 bool Contains(const std::wstring& text, const std::wstring& fragment)
@@ -315,17 +283,5 @@ PluginManager& PluginLibraryTest::Manager()
         manager.reset(PluginManager::Instance());
     EXPECT_NE(manager, nullptr);
     return *manager;
-}
-
-bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMs)
-{
-    const DWORD start = GetTickCount();
-    while (!condition())
-    {
-        if (GetTickCount() - start > timeoutMs)
-            return false;
-        testsupport::PumpMessages(10);
-    }
-    return true;
 }
 } // namespace plugintest

@@ -15,12 +15,14 @@
 #include "contracts/ErrorLibrary.h"
 #include "contracts/PluginManager.h"
 #include "framework/Framework.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestSupport.h"
 
 namespace plugintest
 {
 // The folder that this test program uses as %TEMP% (set on first use, so the
 // library's diagnostics log lands there too).
-const std::wstring& TempFolder();
+const std::wstring& ProgramTempFolder();
 // The library's diagnostics log as text ("" when there is none yet).
 std::wstring ReadDiagnosticsLog();
 // Full path of a file in bin/fixtures/ (FixturePlugin.dll, FixtureProgram.exe ...).
@@ -29,9 +31,8 @@ std::wstring FixturePath(const std::wstring& fileName);
 std::wstring ExamplePluginFolder();
 
 std::wstring Utf8ToWide(const std::string& text);
-std::string WideToUtf8(const std::wstring& text);
 
-// A new, empty temporary folder that stands in for the executable's folder:
+// A new, empty temporary folder (below ProgramTempFolder()) that stands in for the executable's folder:
 // the managers initialised while it exists read Root()\plugins. Everything
 // below it is removed again by the destructor.
 class PluginRoot
@@ -42,8 +43,8 @@ public:
     PluginRoot(const PluginRoot&) = delete;
     PluginRoot& operator=(const PluginRoot&) = delete;
 
-    const std::wstring& Root() const { return m_root; }
-    std::wstring Plugins() const { return m_root + L"\\plugins"; }
+    const std::wstring& Root() const { return m_folder.Path(); }
+    std::wstring Plugins() const { return Root() + L"\\plugins"; }
     std::wstring PluginFolder(const std::wstring& id) const { return Plugins() + L"\\" + id; }
 
     // Writes bytes to a file below Plugins(), making the folders on the way.
@@ -59,7 +60,7 @@ public:
                           const std::string& mode = "") const;
 
 private:
-    std::wstring m_root;
+    testsupport::TempFolder m_folder;
 };
 
 // Writes a 32 x 32 icon file of one colour.
@@ -98,8 +99,7 @@ private:
     AttachedView m_view;
 };
 
-// Dispatches messages until condition holds; false if it did not within the time.
-bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMs = 20000);
+using testsupport::PumpUntil;
 
 // Text of a CString as UTF-8, for test output and comparisons.
 std::string Narrow(const CString& text);

@@ -17,7 +17,7 @@ namespace
 std::string JsonString(const std::wstring& text)
 {
     std::string json = "\"";
-    for (const char c : WideToUtf8(text))
+    for (const char c : testsupport::Utf8(text))
     {
         if (c == '"' || c == '\\')
             json.push_back('\\');
@@ -38,7 +38,7 @@ protected:
         eventName = L"Local\\TessmoorFixtureProgram-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
                     std::to_wstring(counter);
         quit = CreateEventW(nullptr, TRUE, FALSE, eventName.c_str());
-        report = TempFolder() + L"\\program report " + std::to_wstring(counter) + L".txt";
+        report = ProgramTempFolder() + L"\\program report " + std::to_wstring(counter) + L".txt";
     }
     ~ProgramHostingTest() override
     {
@@ -82,11 +82,11 @@ TEST_F(ProgramHostingTest, TheProgramWindowSpeaksTheLanguageTheShellPutInForce)
 {
     root.Copy(FixturePath(L"FixtureProgram.exe"), L"prog");
     AddProgramPlugin(L"FixtureProgram.exe");
-    ASSERT_EQ(Initialize(), ErrorLibrary::SUCCESSFUL) << WideToUtf8(LastError());
+    ASSERT_EQ(Initialize(), ErrorLibrary::SUCCESSFUL) << testsupport::Utf8(LastError());
     AfxSetResourceLanguage(MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN));
     const int loaded = Load(L"prog");
     AfxSetResourceLanguage(0);
-    ASSERT_EQ(loaded, ErrorLibrary::SUCCESSFUL) << WideToUtf8(LastError());
+    ASSERT_EQ(loaded, ErrorLibrary::SUCCESSFUL) << testsupport::Utf8(LastError());
     EXPECT_EQ(testsupport::WindowText(TextOf(Manager().GetLoadedPluginWindow())),
               L"Recovery Console wird ausgeführt. Schließen Sie das Programm, um zur Liste zurückzukehren.");
 }
@@ -125,8 +125,8 @@ TEST_F(ProgramHostingTest, TheProgramRunsInItsFolderWithItsArgumentsAndItsEndEnd
 {
     root.Copy(FixturePath(L"FixtureProgram.exe"), L"prog");
     AddProgramPlugin(L"FixtureProgram.exe", ", \"messages\": [\"WM_DEVICECHANGE\"]");
-    ASSERT_EQ(Initialize(), ErrorLibrary::SUCCESSFUL) << WideToUtf8(LastError());
-    ASSERT_EQ(Load(L"prog"), ErrorLibrary::SUCCESSFUL) << WideToUtf8(LastError());
+    ASSERT_EQ(Initialize(), ErrorLibrary::SUCCESSFUL) << testsupport::Utf8(LastError());
+    ASSERT_EQ(Load(L"prog"), ErrorLibrary::SUCCESSFUL) << testsupport::Utf8(LastError());
 
     HWND window = Manager().GetLoadedPluginWindow();
     ASSERT_NE(window, nullptr);
@@ -141,8 +141,9 @@ TEST_F(ProgramHostingTest, TheProgramRunsInItsFolderWithItsArgumentsAndItsEndEnd
     ASSERT_TRUE(ProgramHasStarted());
     const std::wstring seen = ReadUtf16File(report);
     const std::wstring program = root.PluginFolder(L"prog") + L"\\FixtureProgram.exe";
-    EXPECT_TRUE(Contains(seen, L"\"" + program + L"\" " + eventName + L" \"" + report + L"\"\n")) << WideToUtf8(seen);
-    EXPECT_TRUE(Contains(seen, L"\n" + root.PluginFolder(L"prog"))) << WideToUtf8(seen);
+    EXPECT_TRUE(Contains(seen, L"\"" + program + L"\" " + eventName + L" \"" + report + L"\"\n"))
+        << testsupport::Utf8(seen);
+    EXPECT_TRUE(Contains(seen, L"\n" + root.PluginFolder(L"prog"))) << testsupport::Utf8(seen);
 
     // The hosting lasts exactly as long as the process.
     testsupport::PumpMessages(100);
@@ -161,7 +162,7 @@ TEST_F(ProgramHostingTest, EnvironmentVariablesInTheProgramAreExpanded)
     ASSERT_EQ(Initialize(), ErrorLibrary::SUCCESSFUL);
     const int result = Load(L"prog");
     SetEnvironmentVariableW(L"TESSMOOR_TEST_FIXTURES", nullptr);
-    ASSERT_EQ(result, ErrorLibrary::SUCCESSFUL) << WideToUtf8(LastError());
+    ASSERT_EQ(result, ErrorLibrary::SUCCESSFUL) << testsupport::Utf8(LastError());
     ASSERT_TRUE(ProgramHasStarted());
     EXPECT_TRUE(Contains(ReadUtf16File(report), testsupport::ModuleFolder() + L"\\fixtures\\FixtureProgram.exe"));
 }
@@ -184,7 +185,7 @@ TEST_F(ProgramHostingTest, ARelativeNameIsNotLookedUpInTheCurrentDirectoryOrOnPa
 
     EXPECT_EQ(result, ErrorLibrary::LOAD_FAILED);
     EXPECT_TRUE(Contains(LastError(), L"was found neither in " + root.PluginFolder(L"prog")))
-        << WideToUtf8(LastError());
+        << testsupport::Utf8(LastError());
     EXPECT_EQ(windows.HostChildCount(), 0);
     EXPECT_TRUE(ReadUtf16File(report).empty());
 }
@@ -194,7 +195,7 @@ TEST_F(ProgramHostingTest, ARelativeNameIsFoundInTheSystemFolder)
     // hostname.exe ends at once: the window closes itself when it does.
     root.WriteManifest(L"prog", R"({"name": "Host name", "program": "hostname.exe"})");
     ASSERT_EQ(Initialize(), ErrorLibrary::SUCCESSFUL);
-    ASSERT_EQ(Load(L"prog"), ErrorLibrary::SUCCESSFUL) << WideToUtf8(LastError());
+    ASSERT_EQ(Load(L"prog"), ErrorLibrary::SUCCESSFUL) << testsupport::Utf8(LastError());
     HWND window = Manager().GetLoadedPluginWindow();
     EXPECT_NE(window, nullptr);
     ASSERT_TRUE(PumpUntil([&] { return !Manager().IsAPluginLoaded(); }));
@@ -206,7 +207,7 @@ TEST_F(ProgramHostingTest, WhenTheHostDestroysTheWindowTheHostingEndsAndTheProgr
     root.Copy(FixturePath(L"FixtureProgram.exe"), L"prog");
     AddProgramPlugin(L"FixtureProgram.exe");
     ASSERT_EQ(Initialize(), ErrorLibrary::SUCCESSFUL);
-    ASSERT_EQ(Load(L"prog"), ErrorLibrary::SUCCESSFUL) << WideToUtf8(LastError());
+    ASSERT_EQ(Load(L"prog"), ErrorLibrary::SUCCESSFUL) << testsupport::Utf8(LastError());
     ASSERT_TRUE(ProgramHasStarted());
     HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, ProgramProcessId());
     ASSERT_NE(process, nullptr);
@@ -227,7 +228,7 @@ TEST_F(ProgramHostingTest, DeletingTheManagerWhileTheProgramRunsIsSafe)
     root.Copy(FixturePath(L"FixtureProgram.exe"), L"prog");
     AddProgramPlugin(L"FixtureProgram.exe");
     ASSERT_EQ(Initialize(), ErrorLibrary::SUCCESSFUL);
-    ASSERT_EQ(Load(L"prog"), ErrorLibrary::SUCCESSFUL) << WideToUtf8(LastError());
+    ASSERT_EQ(Load(L"prog"), ErrorLibrary::SUCCESSFUL) << testsupport::Utf8(LastError());
     HWND window = Manager().GetLoadedPluginWindow();
     ASSERT_TRUE(ProgramHasStarted());
     DeleteManager();

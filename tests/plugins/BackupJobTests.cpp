@@ -5,11 +5,11 @@
 #include <windows.h>
 
 #include "plugins/backup-files/BackupJob.h"
-#include "tests/plugins/TestFolder.h"
+#include "tests/plugins/FolderTree.h"
+#include "tests/support/TempFolder.h"
 
 using namespace tessmoor;
 using plugintest::ReadTree;
-using plugintest::TestFolder;
 
 namespace
 {
@@ -49,24 +49,24 @@ protected:
     {
         m_source = m_root.Sub(L"Source");
         m_destination = m_root.Sub(L"Destination");
-        plugintest::MakeFolders(m_destination);
+        testsupport::MakeFolders(m_destination);
         // A path well beyond MAX_PATH.
         std::wstring deep = m_source;
         for (int i = 0; i < 12; ++i)
             deep += L"\\a folder with quite a long name " + std::to_wstring(i);
         m_deepFile = deep + L"\\deep file.txt";
         ASSERT_GT(m_deepFile.size(), 300u);
-        plugintest::WriteFile(m_source + L"\\readme.txt", "hello");
-        plugintest::WriteFile(m_source + L"\\Фотографии\\été 2026 ✓.jpg", std::string(5000, 'x'));
-        plugintest::WriteFile(m_deepFile, "deep contents");
+        testsupport::WriteFileBytes(m_source + L"\\readme.txt", "hello");
+        testsupport::WriteFileBytes(m_source + L"\\Фотографии\\été 2026 ✓.jpg", std::string(5000, 'x'));
+        testsupport::WriteFileBytes(m_deepFile, "deep contents");
         // Bigger than one chunk of the copy, with a pattern that shows misplaced bytes.
         std::string big(3 * 1024 * 1024 + 17, '\0');
         for (size_t i = 0; i < big.size(); ++i)
             big[i] = static_cast<char>(i * 7 + i / 4096);
-        plugintest::WriteFile(m_source + L"\\big.bin", big);
-        plugintest::WriteFile(m_source + L"\\empty.txt", "");
-        plugintest::MakeFolders(m_source + L"\\empty folder");
-        plugintest::WriteFile(m_source + L"\\read only.txt", "keep me");
+        testsupport::WriteFileBytes(m_source + L"\\big.bin", big);
+        testsupport::WriteFileBytes(m_source + L"\\empty.txt", "");
+        testsupport::MakeFolders(m_source + L"\\empty folder");
+        testsupport::WriteFileBytes(m_source + L"\\read only.txt", "keep me");
         SetFileAttributesW((m_source + L"\\read only.txt").c_str(), FILE_ATTRIBUTE_READONLY);
     }
 
@@ -83,7 +83,7 @@ protected:
         return false;
     }
 
-    TestFolder m_root;
+    testsupport::TempFolder m_root{L"tessmoor-test", testsupport::TempFolder::Form::ExtendedLength};
     std::wstring m_source;
     std::wstring m_destination;
     std::wstring m_deepFile;
@@ -105,7 +105,7 @@ TEST_F(BackupJobTest, CopiesTheWholeTreeIntoTheDatedFolder)
     auto original = ReadTree(m_source);
     auto copy = ReadTree(CopyRoot());
     EXPECT_EQ(original, copy);
-    EXPECT_EQ("deep contents", plugintest::ReadFile(CopyRoot() + m_deepFile.substr(m_source.size())));
+    EXPECT_EQ("deep contents", testsupport::ReadFileBytes(CopyRoot() + m_deepFile.substr(m_source.size())));
     EXPECT_TRUE(GetFileAttributesW((CopyRoot() + L"\\read only.txt").c_str()) & FILE_ATTRIBUTE_READONLY);
 
     BackupProgress progress = job.Progress();
@@ -125,18 +125,18 @@ TEST_F(BackupJobTest, ASecondBackupGoesIntoItsOwnFolder)
 {
     BackupJob first(m_source, m_destination, StartTime());
     ASSERT_EQ(L"", first.Run([] {}).startError);
-    plugintest::WriteFile(m_source + L"\\readme.txt", "changed");
+    testsupport::WriteFileBytes(m_source + L"\\readme.txt", "changed");
     BackupJob second(m_source, m_destination, StartTime());
     BackupResult result = second.Run([] {});
     EXPECT_NE(std::wstring::npos, result.backupFolder.find(std::wstring(kBackupName) + L" (2)")) << result.backupFolder;
-    EXPECT_EQ("hello", plugintest::ReadFile(CopyRoot() + L"\\readme.txt"));
-    EXPECT_EQ("changed", plugintest::ReadFile(m_destination + L"\\" + kBackupName + L" (2)\\Source\\readme.txt"));
+    EXPECT_EQ("hello", testsupport::ReadFileBytes(CopyRoot() + L"\\readme.txt"));
+    EXPECT_EQ("changed", testsupport::ReadFileBytes(m_destination + L"\\" + kBackupName + L" (2)\\Source\\readme.txt"));
 }
 
 TEST_F(BackupJobTest, ALockedFileIsListedWithTheReasonAndTheRestIsCopied)
 {
     std::wstring locked = m_source + L"\\locked.db";
-    plugintest::WriteFile(locked, "in use");
+    testsupport::WriteFileBytes(locked, "in use");
     HANDLE hold = CreateFileW(locked.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(INVALID_HANDLE_VALUE, hold);
     BackupJob job(m_source, m_destination, StartTime());
@@ -166,7 +166,7 @@ TEST_F(BackupJobTest, CancelKeepsWhatWasCopiedAndLeavesNoPartialFile)
     for (bool insideBigFile : {false, true})
     {
         SCOPED_TRACE(insideBigFile ? "inside big.bin" : "after one file");
-        TestFolder destination;
+        testsupport::TempFolder destination{L"tessmoor-test", testsupport::TempFolder::Form::ExtendedLength};
         BackupJob job(m_source, destination.Path(), StartTime());
         bool cancelled = false;
         ULONGLONG bigFileStart = ~0ull;

@@ -9,13 +9,13 @@
 #include <dbt.h>
 
 #include "tests/plugins/PluginTestHost.h"
-#include "tests/plugins/TestFolder.h"
+#include "tests/plugins/FolderTree.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/TestSupport.h"
 
 using plugintest::ChildrenOfClass;
 using plugintest::ChildWithText;
 using plugintest::PluginTestHost;
-using plugintest::TestFolder;
 using testsupport::WindowText;
 
 namespace
@@ -48,7 +48,7 @@ protected:
         ASSERT_TRUE(m_source && m_summary && m_start && m_cancel && m_close);
         m_sourceFolder = m_root.Sub(L"Papiere Müller");
         m_destinationFolder = m_root.Sub(L"USB");
-        plugintest::MakeFolders(m_destinationFolder);
+        testsupport::MakeFolders(m_destinationFolder);
     }
 
     // Fills in the fields as a user types them, clicks Start Backup and
@@ -60,7 +60,8 @@ protected:
         SendMessageW(m_start, BM_CLICK, 0, 0);
         if (whileRunning)
             whileRunning();
-        plugintest::PumpUntil([this] { return IsWindowEnabled(m_start) != FALSE; });
+        EXPECT_TRUE(testsupport::PumpUntil([this] { return IsWindowEnabled(m_start) != FALSE; }))
+            << "Start did not become enabled";
     }
 
     std::wstring BackupFolder() const
@@ -78,7 +79,7 @@ protected:
         return text;
     }
 
-    TestFolder m_root;
+    testsupport::TempFolder m_root{L"tessmoor-test", testsupport::TempFolder::Form::ExtendedLength};
     PluginTestHost m_host{L"backup-files", L"BackupFiles.dll"};
     HWND m_window = nullptr;
     HWND m_source = nullptr;
@@ -97,9 +98,9 @@ TEST_F(BackupWindowTest, CopiesTheFolderAndCountsAsRunningOnlyWhileCopying)
     std::wstring deep = m_sourceFolder;
     while (deep.size() < 300)
         deep += L"\\Unterordner mit langem Namen";
-    plugintest::WriteFile(deep + L"\\Brief an Frau Łukasiewicz.txt", "Sehr geehrte");
-    plugintest::WriteFile(m_sourceFolder + L"\\Rechnung.pdf", std::string(200000, 'r'));
-    plugintest::WriteFile(m_sourceFolder + L"\\日本語.txt", "nihongo");
+    testsupport::WriteFileBytes(deep + L"\\Brief an Frau Łukasiewicz.txt", "Sehr geehrte");
+    testsupport::WriteFileBytes(m_sourceFolder + L"\\Rechnung.pdf", std::string(200000, 'r'));
+    testsupport::WriteFileBytes(m_sourceFolder + L"\\日本語.txt", "nihongo");
 
     struct Moment
     {
@@ -143,9 +144,9 @@ TEST_F(BackupWindowTest, CopiesTheFolderAndCountsAsRunningOnlyWhileCopying)
 
 TEST_F(BackupWindowTest, ALockedFileIsNamedInTheSummaryWithTheReason)
 {
-    plugintest::WriteFile(m_sourceFolder + L"\\a.txt", "a");
-    plugintest::WriteFile(m_sourceFolder + L"\\Outlook.pst", "mail");
-    plugintest::WriteFile(m_sourceFolder + L"\\z.txt", "z");
+    testsupport::WriteFileBytes(m_sourceFolder + L"\\a.txt", "a");
+    testsupport::WriteFileBytes(m_sourceFolder + L"\\Outlook.pst", "mail");
+    testsupport::WriteFileBytes(m_sourceFolder + L"\\z.txt", "z");
     HANDLE hold =
         CreateFileW((m_sourceFolder + L"\\Outlook.pst").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(INVALID_HANDLE_VALUE, hold);
@@ -169,11 +170,12 @@ TEST_F(BackupWindowTest, CancelStopsTheCopyAndKeepsWhatWasDone)
     // Enough files that the copy is still going when Cancel is clicked at
     // the first sign of progress.
     for (int i = 0; i < 2000; ++i)
-        plugintest::WriteFile(m_sourceFolder + L"\\file " + std::to_wstring(i) + L".txt",
-                              "contents of file " + std::to_string(i));
+        testsupport::WriteFileBytes(m_sourceFolder + L"\\file " + std::to_wstring(i) + L".txt",
+                                    "contents of file " + std::to_string(i));
     HWND progress = ChildrenOfClass(m_window, PROGRESS_CLASSW).at(0);
     RunBackup([&] {
-        plugintest::PumpUntil([&] { return SendMessageW(progress, PBM_GETPOS, 0, 0) > 0; });
+        EXPECT_TRUE(testsupport::PumpUntil([&] { return SendMessageW(progress, PBM_GETPOS, 0, 0) > 0; }))
+            << "the progress bar did not move";
         SendMessageW(m_cancel, BM_CLICK, 0, 0);
     });
 

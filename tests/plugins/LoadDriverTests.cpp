@@ -14,7 +14,7 @@
 #include "tests/plugins/FakeStorageSource.h"
 #include "tests/plugins/PluginTestHost.h"
 #include "tests/plugins/StandInSystemFolder.h"
-#include "tests/plugins/TestFolder.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/TestSupport.h"
 
 using namespace tessmoor;
@@ -123,20 +123,20 @@ struct DriverFolder
     {
         first = place.Sub(L"drivers\\iaStorAC.inf");
         second = place.Sub(L"drivers\\net\\e1d68x64.inf");
-        WriteFile(first, "[Version]\r\n");
-        WriteFile(second, "[Version]\r\n");
-        WriteFile(place.Sub(L"drivers\\readme.txt"), "read me\r\n");
+        testsupport::WriteFileBytes(first, "[Version]\r\n");
+        testsupport::WriteFileBytes(second, "[Version]\r\n");
+        testsupport::WriteFileBytes(place.Sub(L"drivers\\readme.txt"), "read me\r\n");
     }
 };
 } // namespace
 
 TEST(DriverCommand, InfPathsAreCheckedBeforeAnythingRuns)
 {
-    TestFolder folder;
+    testsupport::TempFolder folder{L"tessmoor-test", testsupport::TempFolder::Form::ExtendedLength};
     StandInSystemFolder plain;
     const std::wstring inf = plain.Sub(L"Storage.INF");
-    WriteFile(inf, "[Version]\r\n");
-    WriteFile(plain.Sub(L"readme.txt"), "x");
+    testsupport::WriteFileBytes(inf, "[Version]\r\n");
+    testsupport::WriteFileBytes(plain.Sub(L"readme.txt"), "x");
     const struct
     {
         std::wstring path;
@@ -189,12 +189,12 @@ TEST(DriverCommand, CommandLinesQuoteTheInfAndTakeNothingUnsafe)
 TEST(InfSearch, FindsTheInfFilesOfAFolderAndItsSubfolders)
 {
     StandInSystemFolder folder;
-    WriteFile(folder.Sub(L"b\\Second.INF"), "x");
-    WriteFile(folder.Sub(L"a.inf"), "x");
-    WriteFile(folder.Sub(L"b\\c\\third.inf"), "x");
-    WriteFile(folder.Sub(L"b\\c\\third.inf.txt"), "x");
-    WriteFile(folder.Sub(L"b\\driver.sys"), "x");
-    MakeFolders(folder.Sub(L"empty.inf"));
+    testsupport::WriteFileBytes(folder.Sub(L"b\\Second.INF"), "x");
+    testsupport::WriteFileBytes(folder.Sub(L"a.inf"), "x");
+    testsupport::WriteFileBytes(folder.Sub(L"b\\c\\third.inf"), "x");
+    testsupport::WriteFileBytes(folder.Sub(L"b\\c\\third.inf.txt"), "x");
+    testsupport::WriteFileBytes(folder.Sub(L"b\\driver.sys"), "x");
+    testsupport::MakeFolders(folder.Sub(L"empty.inf"));
     std::vector<std::wstring> found;
     ASSERT_EQ(static_cast<DWORD>(ERROR_SUCCESS), FindInfFiles(folder.Path() + L"\\", found));
     EXPECT_EQ(
@@ -259,7 +259,7 @@ TEST(LoadDriverWindow, InWindowsPEEachCheckedDriverIsLoadedWithDrvloadAfterConfi
                       L"\n\nThey stay loaded until the computer restarts.",
                   yes.Boxes()[0].text);
     }
-    ASSERT_TRUE(PumpUntil([&] { return StatusStartsWith(window, L"Finished:"); }));
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return StatusStartsWith(window, L"Finished:"); }));
     EXPECT_NE(nullptr, ChildWithText(window, L"Finished: 2 of 2 drivers were loaded."));
 
     const std::string program = Narrow(drivers.place.Sub(L"drvload.exe"));
@@ -310,7 +310,7 @@ TEST(LoadDriverWindow, OnAnInstalledWindowsPnputilInstallsAfterAQuestionThatName
         testsupport::MessageBoxCatcher yes(IDYES);
         SendMessageW(install, BM_CLICK, 0, 0);
     }
-    ASSERT_TRUE(PumpUntil([&] { return StatusStartsWith(window, L"Finished:"); }));
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return StatusStartsWith(window, L"Finished:"); }));
     const std::string program = Narrow(drivers.place.Sub(L"pnputil.exe"));
     const std::string inf = Narrow(drivers.first);
     EXPECT_EQ((std::vector<std::string>{"\"" + program + "\" /add-driver \"" + inf + "\" /install"}),

@@ -371,8 +371,8 @@ TEST(NetworkWindow, ShowsTheAdaptersAndStartsNetworkingOnlyInWindowsPEAfterAYes)
         DialogDriver yes(IDYES);
         pe.Click(L"&Start networking");
     }
-    ASSERT_TRUE(
-        PumpUntil([&] { return pe.Shows(L"Networking was started (exit code 0). The adapters were read again."); }));
+    ASSERT_TRUE(testsupport::PumpUntil(
+        [&] { return pe.Shows(L"Networking was started (exit code 0). The adapters were read again."); }));
     std::vector<std::string> calls = pe.system.Calls(L"wpeutil.exe");
     ASSERT_EQ(1u, calls.size());
     EXPECT_NE(std::string::npos, calls[0].find("wpeutil.exe\" InitializeNetwork")) << calls[0];

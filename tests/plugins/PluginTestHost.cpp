@@ -207,28 +207,4 @@ void ClearClipboard()
         CloseClipboard();
     }
 }
-
-bool PumpUntil(const std::function<bool()>& done)
-{
-    DWORD start = GetTickCount();
-    while (!done())
-    {
-        // Only a tool that hangs reaches this limit; it is not a measure of speed.
-        if (GetTickCount() - start > 60000)
-        {
-            ADD_FAILURE() << "the tool did not get there";
-            return false;
-        }
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-        {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-            if (done())
-                return true;
-        }
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-    }
-    return true;
-}
 } // namespace plugintest

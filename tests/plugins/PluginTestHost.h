@@ -71,7 +71,4 @@ std::wstring ListText(HWND list, int row, int column);
 // The clipboard's Unicode text, and emptying it.
 std::wstring ClipboardText();
 void ClearClipboard();
-// Pumps messages until done() is true; fails the test if it is not within a
-// generous limit (which only a hung tool reaches).
-bool PumpUntil(const std::function<bool()>& done);
 } // namespace plugintest

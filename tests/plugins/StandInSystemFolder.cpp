@@ -24,8 +24,8 @@ void StandInSystemFolder::Place(const std::wstring& name, const std::string& out
     const std::wstring program = m_folder.Sub(name);
     ASSERT_TRUE(CopyFileW((testsupport::ModuleFolder() + L"\\CommandStandIn.exe").c_str(), program.c_str(), FALSE))
         << "CommandStandIn.exe is not beside the test program";
-    WriteFile(program + L".output", output);
-    WriteFile(program + L".exit", std::to_string(exitCode));
+    testsupport::WriteFileBytes(program + L".output", output);
+    testsupport::WriteFileBytes(program + L".exit", std::to_string(exitCode));
 }
 
 std::vector<std::string> StandInSystemFolder::Calls(const std::wstring& name) const
@@ -34,7 +34,7 @@ std::vector<std::string> StandInSystemFolder::Calls(const std::wstring& name) co
     std::vector<std::string> lines;
     if (GetFileAttributesW(calls.c_str()) == INVALID_FILE_ATTRIBUTES)
         return lines;
-    const std::string text = ReadFile(calls);
+    const std::string text = testsupport::ReadFileBytes(calls);
     size_t start = 0;
     while (start < text.size())
     {

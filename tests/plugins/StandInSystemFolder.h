@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/plugins/TestFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace plugintest
 {
@@ -28,6 +28,6 @@ public:
     std::vector<std::string> Calls(const std::wstring& name) const;
 
 private:
-    TestFolder m_folder;
+    testsupport::TempFolder m_folder{L"tessmoor-test", testsupport::TempFolder::Form::ExtendedLength};
 };
 } // namespace plugintest

@@ -11,7 +11,8 @@
 #include "plugins/common/ConsoleProcess.h"
 #include "plugins/common/TextFormat.h"
 #include "plugins/system-info/SystemFacts.h"
-#include "tests/plugins/TestFolder.h"
+#include "tests/plugins/FolderTree.h"
+#include "tests/support/TempFolder.h"
 
 using namespace tessmoor;
 
@@ -66,10 +67,10 @@ TEST(TextFormat, SystemErrorTextGivesWindowsTextAndTheCode)
 
 TEST(TextFormat, TextFilesAreUtf8WithCrLfAndNoByteOrderMark)
 {
-    plugintest::TestFolder folder;
+    testsupport::TempFolder folder{L"tessmoor-test", testsupport::TempFolder::Form::ExtendedLength};
     std::wstring path = folder.Sub(L"report.txt");
     ASSERT_EQ(static_cast<DWORD>(ERROR_SUCCESS), WriteUtf8TextFile(path, L"Disk\nД\u00e9\n"));
-    EXPECT_EQ(std::string("Disk\r\n\xd0\x94\xc3\xa9\r\n"), plugintest::ReadFile(path));
+    EXPECT_EQ(std::string("Disk\r\n\xd0\x94\xc3\xa9\r\n"), testsupport::ReadFileBytes(path));
 
     std::wstring impossible = folder.Sub(L"no such folder\\report.txt");
     EXPECT_EQ(static_cast<DWORD>(ERROR_PATH_NOT_FOUND), WriteUtf8TextFile(impossible, L"x"));
@@ -151,16 +152,16 @@ TEST(BackupFolder, NamesCarryDateTimeAndAttempt)
 
 TEST(BackupFolder, ANewFolderIsMadeBesideExistingOnes)
 {
-    plugintest::TestFolder destination;
+    testsupport::TempFolder destination{L"tessmoor-test", testsupport::TempFolder::Form::ExtendedLength};
     SYSTEMTIME time = Time(2026, 12, 18, 15, 30);
     // A file that has the first name takes that name too.
-    plugintest::WriteFile(destination.Sub(L"Tessmoor Backup 2026-12-18 1530 (2)"), "not a folder");
+    testsupport::WriteFileBytes(destination.Sub(L"Tessmoor Backup 2026-12-18 1530 (2)"), "not a folder");
     std::wstring first, second;
     ASSERT_EQ(static_cast<DWORD>(ERROR_SUCCESS), CreateBackupFolder(destination.Path(), time, first));
     ASSERT_EQ(static_cast<DWORD>(ERROR_SUCCESS), CreateBackupFolder(destination.Path(), time, second));
     EXPECT_EQ(destination.Sub(L"Tessmoor Backup 2026-12-18 1530"), first);
     EXPECT_EQ(destination.Sub(L"Tessmoor Backup 2026-12-18 1530 (3)"), second);
-    EXPECT_EQ("not a folder", plugintest::ReadFile(destination.Sub(L"Tessmoor Backup 2026-12-18 1530 (2)")));
+    EXPECT_EQ("not a folder", testsupport::ReadFileBytes(destination.Sub(L"Tessmoor Backup 2026-12-18 1530 (2)")));
 
     std::wstring none;
     EXPECT_NE(static_cast<DWORD>(ERROR_SUCCESS), CreateBackupFolder(destination.Sub(L"missing"), time, none));

@@ -31,9 +31,9 @@
 namespace
 {
 // The wizard buttons of a property sheet.
-constexpr int BACK_BUTTON = 0x3023;
-constexpr int NEXT_BUTTON = 0x3024;
-constexpr int FINISH_BUTTON = 0x3025;
+constexpr int BACK_BUTTON = ID_WIZBACK;
+constexpr int NEXT_BUTTON = ID_WIZNEXT;
+constexpr int FINISH_BUTTON = ID_WIZFINISH;
 
 constexpr int SKIP_ROW = 4;
 const wchar_t STARTED[] = L"S";

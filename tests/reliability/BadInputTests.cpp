@@ -29,7 +29,6 @@ using namespace reliability;
 namespace
 {
 const wchar_t kUnruly[] = L"FixtureUnruly.dll";
-constexpr int kWizardNext = 0x3024;
 
 class BadInputTest : public ::testing::Test
 {
@@ -130,7 +129,7 @@ TEST_P(TextTest, AreShownAsGivenOnEveryScreen)
 
     // Skip: the started plug-in is hosted under its name.
     Click(shell, FindDescendant(shell.FrameHwnd(), IDC_REQ_RADIO_SKIP));
-    Click(shell, FindDescendant(shell.FrameHwnd(), kWizardNext));
+    Click(shell, FindDescendant(shell.FrameHwnd(), ID_WIZNEXT));
     shell.Pump(50);
     ASSERT_NE(nullptr, PluginWindow(shell));
     EXPECT_TRUE(shell.CurrentView()->IsKindOf(RUNTIME_CLASS(CPluginView)));

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "res/resource.h"
 #include "sdk/TessmoorPlugin.h"
 #include "tests/e2e/ShellProcess.h"
 #include "tests/fixtures/FixtureCommands.h"
@@ -21,15 +22,10 @@ using namespace reliability;
 
 namespace
 {
-constexpr int kFirstPluginButton = 2001;
-constexpr int kStartButton = 1100;
-constexpr int kViewPane = 0xE900;       // the frame's current view
-constexpr int kMessageBoxText = 0xFFFF; // the static control of a message box
-
-std::wstring DistFolder()
-{
-    return e2e::ProgramFolder() + L"\\..\\dist";
-}
+constexpr int kFirstPluginButton = IDC_PLUGIN_BUTTON_BASE + 1;
+constexpr int kStartButton = IDC_START_BUTTON;
+constexpr int kViewPane = AFX_IDW_PANE_FIRST; // the frame's current view
+constexpr int kMessageBoxText = 0xFFFF;       // the static control of a message box
 
 // The whole text of a window of another process.
 std::wstring LongTextOf(HWND hwnd)
@@ -56,7 +52,7 @@ bool IsDialogBox(HWND hwnd)
 std::wstring ReadAndCloseMessageBox(e2e::ShellProcess& shell, DWORD timeoutMs = 20000)
 {
     HWND box = nullptr;
-    e2e::WaitUntil(
+    testsupport::PumpUntil(
         [&] {
             for (HWND window : shell.TopLevelWindows())
             {
@@ -70,21 +66,21 @@ std::wstring ReadAndCloseMessageBox(e2e::ShellProcess& shell, DWORD timeoutMs = 
         return std::wstring();
     const std::wstring text = LongTextOf(GetDlgItem(box, kMessageBoxText));
     PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-    e2e::WaitUntil([&] { return !IsWindow(box); }, 10000);
+    testsupport::PumpUntil([&] { return !IsWindow(box); }, 10000);
     return text;
 }
 
 HWND WaitForControl(HWND parent, int id)
 {
     HWND found = nullptr;
-    e2e::WaitUntil([&] { return (found = e2e::FindControl(parent, id)) != nullptr; }, 15000);
+    testsupport::PumpUntil([&] { return (found = e2e::FindControl(parent, id)) != nullptr; }, 15000);
     return found;
 }
 
 HWND WaitForText(HWND parent, const std::wstring& text)
 {
     HWND found = nullptr;
-    e2e::WaitUntil([&] { return (found = e2e::FindControlByText(parent, text)) != nullptr; }, 15000);
+    testsupport::PumpUntil([&] { return (found = e2e::FindControlByText(parent, text)) != nullptr; }, 15000);
     return found;
 }
 
@@ -93,7 +89,7 @@ BOOL CALLBACK CountPluginButton(HWND hwnd, LPARAM count)
     wchar_t className[16] = {};
     GetClassNameW(hwnd, className, 16);
     if (IsWindowVisible(hwnd) && lstrcmpiW(className, L"Button") == 0 && GetDlgCtrlID(hwnd) >= kFirstPluginButton &&
-        GetDlgCtrlID(hwnd) < 0xE000)
+        GetDlgCtrlID(hwnd) <= IDC_PLUGIN_BUTTON_LAST)
         ++*reinterpret_cast<int*>(count);
     return TRUE;
 }
@@ -125,9 +121,9 @@ void HostAndEnd(HWND main, int button, const std::wstring& title)
     StartPlugin(main, button);
     HWND done = WaitForText(main, L"Done");
     ASSERT_NE(nullptr, done);
-    EXPECT_TRUE(e2e::WaitUntil([&] { return e2e::TextOf(main) == title; }));
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return e2e::TextOf(main) == title; }));
     e2e::Click(done);
-    EXPECT_TRUE(e2e::WaitUntil([&] { return e2e::FindControlByText(main, L"Done") == nullptr; }));
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return e2e::FindControlByText(main, L"Done") == nullptr; }));
     EXPECT_NE(nullptr, WaitForControl(main, kFirstPluginButton));
 }
 
@@ -267,7 +263,7 @@ const wchar_t* const kDecoyPrograms[] = {L"wpeutil.exe", L"TessmoorDecoyTool.exe
 
 TEST(SafeLoading, DecoysInTheCurrentFolderAndOnPathAreNeverUsed)
 {
-    e2e::ShellFolder shellFolder(DistFolder());
+    e2e::ShellFolder shellFolder(e2e::DistFolder());
     const PluginTree tree(shellFolder.Path());
     ASSERT_TRUE(
         tree.AddDllPlugin(L"loader", L"FixtureUnruly.dll", "\"name\": \"Loader\"", unruly::kModeFile, "load-helper"));
@@ -327,7 +323,7 @@ TEST(SafeLoading, DecoysInTheCurrentFolderAndOnPathAreNeverUsed)
     auto hostRestartPlugin = [&] {
         StartPlugin(main, kFirstPluginButton + 3);
         HWND plugin = nullptr;
-        e2e::WaitUntil([&] {
+        testsupport::PumpUntil([&] {
             HWND view = GetDlgItem(main, kViewPane);
             plugin = view ? GetDlgItem(view, 0) : nullptr;
             return plugin != nullptr && e2e::ClassOf(plugin) == L"TessmoorFixturePluginWindow";
@@ -344,13 +340,15 @@ TEST(SafeLoading, DecoysInTheCurrentFolderAndOnPathAreNeverUsed)
         HWND plugin = hostRestartPlugin();
         ASSERT_NE(nullptr, plugin);
         SendMessageW(plugin, fixture::RequestReboot, 0, 0);
-        EXPECT_TRUE(e2e::WaitUntil([&] { return Contains(ReadUtf16File(systemWpeutil + L".started"), L"Reboot"); }));
+        EXPECT_TRUE(
+            testsupport::PumpUntil([&] { return Contains(ReadUtf16File(systemWpeutil + L".started"), L"Reboot"); }));
         SendMessageW(plugin, fixture::DestroySelf, 0, 0);
         ASSERT_NE(nullptr, WaitForControl(main, kFirstPluginButton));
         plugin = hostRestartPlugin();
         ASSERT_NE(nullptr, plugin);
         SendMessageW(plugin, fixture::RequestShutdown, 0, 0);
-        EXPECT_TRUE(e2e::WaitUntil([&] { return Contains(ReadUtf16File(systemWpeutil + L".started"), L"Shutdown"); }));
+        EXPECT_TRUE(
+            testsupport::PumpUntil([&] { return Contains(ReadUtf16File(systemWpeutil + L".started"), L"Shutdown"); }));
     }
 
     EXPECT_TRUE(Answers(main));
@@ -392,7 +390,7 @@ std::vector<FileArgument> FileArguments()
 TEST_P(FileArgumentTest, IsRefusedAndTheProcessEndsCleanly)
 {
     const FileArgument& row = GetParam();
-    e2e::ShellFolder shellFolder(DistFolder());
+    e2e::ShellFolder shellFolder(e2e::DistFolder());
     e2e::ShellProcess shell;
     ASSERT_TRUE(shell.Start(shellFolder.Path(), row.argument));
 
@@ -421,7 +419,7 @@ class UnwritableTempTest : public ::testing::TestWithParam<UnwritableTemp>
 
 TEST_P(UnwritableTempTest, OnlySkipsTheLog)
 {
-    e2e::ShellFolder shellFolder(DistFolder());
+    e2e::ShellFolder shellFolder(e2e::DistFolder());
     const PluginTree tree(shellFolder.Path());
     ASSERT_TRUE(tree.WriteManifest(L"faulty", "{\"name\": 5}")); // something to log
     ASSERT_TRUE(tree.AddDllPlugin(L"good", L"FixtureUnruly.dll", "\"name\": \"Good\""));
@@ -458,7 +456,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, UnwritableTempTest,
 
 TEST(FailingPlugins, AnAutostartThatFailsIsToldAndTheChooserWorks)
 {
-    e2e::ShellFolder shellFolder(DistFolder());
+    e2e::ShellFolder shellFolder(e2e::DistFolder());
     const PluginTree tree(shellFolder.Path());
     ASSERT_TRUE(tree.AddDllPlugin(L"broken", L"FixturePlugin.dll", "\"name\": \"Broken\"", fixture::kModeFile, "null"));
     ASSERT_TRUE(tree.AddDllPlugin(L"good", L"FixtureUnruly.dll", "\"name\": \"Good\""));
@@ -479,7 +477,7 @@ TEST(FailingPlugins, AnAutostartThatFailsIsToldAndTheChooserWorks)
 
 TEST(FailingPlugins, APluginThatThrowsIsToldAndTheProcessGoesOn)
 {
-    e2e::ShellFolder shellFolder(DistFolder());
+    e2e::ShellFolder shellFolder(e2e::DistFolder());
     const PluginTree tree(shellFolder.Path());
     ASSERT_TRUE(tree.AddDllPlugin(L"bad", L"FixturePlugin.dll", "\"name\": \"Bad\"", fixture::kModeFile, "throw"));
     ASSERT_TRUE(tree.AddDllPlugin(L"good", L"FixtureUnruly.dll", "\"name\": \"Good\""));

@@ -33,7 +33,7 @@ BOOL CALLBACK CountButtons(HWND hwnd, LPARAM param)
     wchar_t className[16] = {};
     GetClassNameW(hwnd, className, 16);
     if (IsWindowVisible(hwnd) && lstrcmpiW(className, L"Button") == 0 && GetDlgCtrlID(hwnd) > IDC_PLUGIN_BUTTON_BASE &&
-        GetDlgCtrlID(hwnd) < 0xE000)
+        GetDlgCtrlID(hwnd) <= IDC_PLUGIN_BUTTON_LAST)
         ++reinterpret_cast<Search*>(param)->count;
     return TRUE;
 }

@@ -1,45 +1,27 @@
-// Temporary folders for the reliability tests: a folder that stands in for
-// the executable's (with plugins\ below it), plug-in folders made from the
-// fixture DLLs, and manifests written from wide texts.
+// Plug-in folders for the reliability tests, below a folder that stands in for
+// the executable's: made from the fixture DLLs, with manifests written from
+// wide texts.
 #pragma once
 
 #include <windows.h>
 
 #include <string>
 
+#include "tests/support/TempFolder.h"
 #include "tests/support/TestSupport.h"
 
 namespace reliability
 {
-std::string Utf8(const std::wstring& text);
+using testsupport::FileExists;
+using testsupport::TempFolder;
+using testsupport::Utf8;
+
 // A JSON string literal (quotes included) holding text, as UTF-8.
 std::string JsonString(const std::wstring& text);
 // Full path of a file that the test tree builds into bin/fixtures/.
 std::wstring FixturePath(const std::wstring& fileName);
-bool FileExists(const std::wstring& path);
 // A file's bytes as UTF-16 text (the decoys' markers); empty when missing.
 using testsupport::ReadUtf16File;
-
-// A new, empty folder below %TEMP%, removed with everything in it by the
-// destructor.
-class TempFolder
-{
-public:
-    explicit TempFolder(const wchar_t* prefix = L"TessmoorReliability");
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const std::wstring& Path() const { return m_path; }
-    // Writes bytes to a file below the folder, making the folders on the way.
-    bool WriteFile(const std::wstring& relativePath, const std::string& bytes) const;
-    // Copies a file into a folder below this one, under newName when given.
-    bool Copy(const std::wstring& sourceFile, const std::wstring& relativeFolder,
-              const std::wstring& newName = L"") const;
-
-private:
-    std::wstring m_path;
-};
 
 // Writes plug-in folders below root\plugins.
 class PluginTree

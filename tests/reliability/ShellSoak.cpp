@@ -29,7 +29,6 @@ using namespace reliability;
 namespace
 {
 int g_rounds = 50;
-constexpr int kWizardNext = 0x3024;
 // Growth of the working set that still counts as noise: the heap and Wine's
 // caches settle in steps, and Wine itself keeps a little of every DLL load
 // and free and every window class registered and removed (a few KB a round
@@ -52,7 +51,7 @@ bool RoundTrip(shelltest::ShellHarness& shell, int round)
     }
     const bool takeRecommended = round % 2 == 1;
     Click(shell, FindDescendant(shell.FrameHwnd(), takeRecommended ? IDC_REQ_RADIO_0 : IDC_REQ_RADIO_SKIP));
-    Click(shell, FindDescendant(shell.FrameHwnd(), kWizardNext));
+    Click(shell, FindDescendant(shell.FrameHwnd(), ID_WIZNEXT));
     HWND plugin = PluginWindow(shell);
     if (!plugin || !shell.CurrentView()->IsKindOf(RUNTIME_CLASS(CPluginView)))
     {

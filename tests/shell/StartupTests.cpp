@@ -8,44 +8,13 @@
 #include "contracts/ErrorLibrary.h"
 #include "document/PluginView.h"
 #include "res/resource.h"
+#include "tests/support/MessageRecorder.h"
 
 using namespace shelltest;
 
 namespace
 {
 using StartupTest = ShellTest;
-
-// Records the commands that reach the main window while it lives.
-class CommandRecorder
-{
-public:
-    explicit CommandRecorder(HWND frame)
-    {
-        s_frame = frame;
-        s_commands.clear();
-        m_hook = ::SetWindowsHookExW(WH_CALLWNDPROC, Hook, nullptr, ::GetCurrentThreadId());
-    }
-    ~CommandRecorder() { ::UnhookWindowsHookEx(m_hook); }
-    CommandRecorder(const CommandRecorder&) = delete;
-    CommandRecorder& operator=(const CommandRecorder&) = delete;
-
-    static const std::vector<WPARAM>& Commands() { return s_commands; }
-
-private:
-    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam)
-    {
-        const CWPSTRUCT* call = reinterpret_cast<const CWPSTRUCT*>(lParam);
-        if (code == HC_ACTION && call->hwnd == s_frame && call->message == WM_COMMAND)
-            s_commands.push_back(call->wParam);
-        return ::CallNextHookEx(nullptr, code, wParam, lParam);
-    }
-
-    static HWND s_frame;
-    static std::vector<WPARAM> s_commands;
-    HHOOK m_hook;
-};
-HWND CommandRecorder::s_frame = nullptr;
-std::vector<WPARAM> CommandRecorder::s_commands;
 } // namespace
 
 TEST_F(StartupTest, SecondCopyEndsAtOnceAndShowsNothing)
@@ -253,15 +222,18 @@ TEST_F(StartupTest, NewAndOpenKeysChangeNothing)
     HWND view = shell.CurrentViewHwnd();
     HWND band = FindBand(frame);
 
-    CommandRecorder commands(frame);
+    testsupport::MessageRecorder commands;
+    commands.Watch(frame, L"frame");
+    commands.Only({WM_COMMAND});
     shell.PressKey('N', true);
     shell.PressKey('O', true);
     shell.Pump();
 
     // The keys did reach the frame as its New and Open commands...
-    ASSERT_EQ(2u, CommandRecorder::Commands().size());
-    EXPECT_EQ(MAKEWPARAM(ID_FILE_NEW, 1), CommandRecorder::Commands()[0]);
-    EXPECT_EQ(MAKEWPARAM(ID_FILE_OPEN, 1), CommandRecorder::Commands()[1]);
+    ASSERT_TRUE(commands.Matches({
+        testsupport::Sent(L"frame", WM_COMMAND).WithWParam(MAKEWPARAM(ID_FILE_NEW, 1)),
+        testsupport::Sent(L"frame", WM_COMMAND).WithWParam(MAKEWPARAM(ID_FILE_OPEN, 1)),
+    }));
     // ...and nothing changed.
     EXPECT_EQ(document, shell.Document());
     EXPECT_EQ(manager, document->m_pPluginManager);

@@ -3,21 +3,13 @@
 #include <algorithm>
 #include <sstream>
 
+#include "tests/support/TestSupport.h"
+
 namespace testsupport
 {
 namespace
 {
 thread_local MessageRecorder* t_recorder = nullptr;
-
-std::string Narrow(const std::wstring& text)
-{
-    if (text.empty())
-        return std::string();
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), int(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string narrow(size_t(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), int(text.size()), &narrow[0], size, nullptr, nullptr);
-    return narrow;
-}
 
 std::wstring Hex(UINT_PTR value)
 {
@@ -110,7 +102,7 @@ MessageEntry Note(const std::wstring& text)
     return entry;
 }
 
-MessageRecorder::MessageRecorder()
+MessageRecorder::MessageRecorder() : m_previous(t_recorder)
 {
     t_recorder = this;
     const DWORD thread = GetCurrentThreadId();
@@ -122,7 +114,7 @@ MessageRecorder::~MessageRecorder()
 {
     UnhookWindowsHookEx(m_sentHook);
     UnhookWindowsHookEx(m_queueHook);
-    t_recorder = nullptr;
+    t_recorder = m_previous;
 }
 
 void MessageRecorder::Watch(HWND window, const std::wstring& label)
@@ -195,17 +187,17 @@ int MessageRecorder::CountNotes(const std::wstring& text) const
             continue;
         const std::wstring found = next < m_entries.size() ? m_entries[next].Describe() : L"the end of the record";
         return ::testing::AssertionFailure()
-               << "first difference at expected entry " << i << ": expected " << Narrow(expected[i].Describe())
-               << ", recorded entry " << next << " is " << Narrow(found) << "\nexpected:\n"
-               << Narrow(List(expected)) << "recorded:\n"
-               << Narrow(List(m_entries));
+               << "first difference at expected entry " << i << ": expected " << Utf8(expected[i].Describe())
+               << ", recorded entry " << next << " is " << Utf8(found) << "\nexpected:\n"
+               << Utf8(List(expected)) << "recorded:\n"
+               << Utf8(List(m_entries));
     }
     if (next < m_entries.size())
     {
         return ::testing::AssertionFailure() << "recorded more than expected, from entry " << next << ": "
-                                             << Narrow(m_entries[next].Describe()) << "\nexpected:\n"
-                                             << Narrow(List(expected)) << "recorded:\n"
-                                             << Narrow(List(m_entries));
+                                             << Utf8(m_entries[next].Describe()) << "\nexpected:\n"
+                                             << Utf8(List(expected)) << "recorded:\n"
+                                             << Utf8(List(m_entries));
     }
     return ::testing::AssertionSuccess();
 }

@@ -13,7 +13,8 @@
 //     }));
 //
 // A failed comparison names the first entry that differs and lists both.
-// Only one recorder may live at a time on a thread.
+// Recorders on one thread nest: the one made last records the messages (and
+// the notes of NoteIfRecording) until it goes.
 #pragma once
 
 #include <windows.h>
@@ -105,6 +106,7 @@ private:
     void Record(HWND window, UINT message, unsigned how, WPARAM wParam, LPARAM lParam);
     bool Wanted(UINT message) const;
 
+    MessageRecorder* m_previous;
     HHOOK m_sentHook = nullptr;
     HHOOK m_queueHook = nullptr;
     std::map<HWND, std::wstring> m_watched;

@@ -128,6 +128,16 @@ std::vector<std::wstring> MessageBoxCatcher::Texts() const
     return texts;
 }
 
+std::string Utf8(const std::wstring& text)
+{
+    if (text.empty())
+        return std::string();
+    const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string utf8(size_t(length), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), &utf8[0], length, nullptr, nullptr);
+    return utf8;
+}
+
 std::wstring WindowText(HWND hwnd)
 {
     int length = GetWindowTextLengthW(hwnd);

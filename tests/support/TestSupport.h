@@ -43,6 +43,8 @@ public:
     std::vector<std::wstring> Texts() const;
 };
 
+// UTF-8 of a wide text, for test output and files.
+std::string Utf8(const std::wstring& text);
 // Text of a window (GetWindowTextW) as a std::wstring.
 std::wstring WindowText(HWND hwnd);
 // Number of windows of this process (top-level and all descendants).
