@@ -210,12 +210,16 @@ public:
     {
         m_placed = !FileExists(m_target) && CopyFileW(source.c_str(), m_target.c_str(), TRUE);
     }
+    // A placed program may still be running (a recording wpeutil that the
+    // shell started ends a moment later), and a running program's file cannot
+    // be deleted: wait until the delete goes through, so that no copy is left
+    // behind for the next run.
     ~PlacedFile()
     {
         if (!m_placed)
             return;
-        DeleteFileW(m_target.c_str());
-        DeleteFileW((m_target + L".started").c_str());
+        for (const std::wstring& file : {m_target, m_target + L".started"})
+            testsupport::PumpUntil([&] { return DeleteFileW(file.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND; });
     }
     PlacedFile(const PlacedFile&) = delete;
     PlacedFile& operator=(const PlacedFile&) = delete;
