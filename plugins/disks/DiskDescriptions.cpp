@@ -14,7 +14,7 @@ namespace tessmoor
 namespace
 {
 // The GPT partition types Windows makes and meets, from the UEFI
-// specification and Windows' documentation of PARTITION_INFORMATION_GPT.
+// standard and Windows' documentation of PARTITION_INFORMATION_GPT.
 struct GptType
 {
     GUID type;
