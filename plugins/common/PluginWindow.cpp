@@ -4,6 +4,11 @@
 
 #include <algorithm>
 
+#include "plugins/common/SaveFileDialog.h"
+#include "plugins/common/TextFormat.h"
+#include "plugins/common/TextInserts.h"
+#include "plugins/common/ToolText.h"
+
 namespace tessmoor
 {
 namespace
@@ -121,6 +126,14 @@ HWND PluginWindow::Create(std::unique_ptr<PluginWindow> window, HWND hwndHost)
     GetClientRect(hwndHost, &client);
     SetWindowPos(hwnd, nullptr, 0, 0, client.right, client.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
     return hwnd;
+}
+
+HWND PluginWindow::CreateForHost(HWND hwndHost, const TessmoorHost* host, MakeWindow make)
+{
+    if (!PluginHost::IsUsable(host))
+        return nullptr;
+    SetToolLanguage(host);
+    return Create(make(host), hwndHost);
 }
 
 INT_PTR CALLBACK PluginWindow::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -248,6 +261,17 @@ HWND PluginWindow::AddText(const wchar_t* text, int id)
     return AddControl(L"Static", text, SS_LEFT | SS_NOPREFIX, id);
 }
 
+HWND PluginWindow::AddStatus(int id)
+{
+    m_status = id;
+    return AddText(L"", id);
+}
+
+void PluginWindow::SetStatus(const std::wstring& text)
+{
+    SetWindowTextW(Control(m_status), text.c_str());
+}
+
 int PluginWindow::TextWidth(const std::wstring& text) const
 {
     HFONT font = m_font ? m_font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
@@ -275,6 +299,29 @@ void PluginWindow::Place(HWND control, int x, int y, int width, int height)
 int PluginWindow::Ask(const std::wstring& text, UINT type) const
 {
     return MessageBoxW(m_hwnd, text.c_str(), m_toolName.c_str(), type);
+}
+
+void PluginWindow::CopyReport(const std::wstring& report, UINT copied, UINT copyFailed)
+{
+    const DWORD error = CopyTextToClipboard(m_hwnd, report);
+    if (error == ERROR_SUCCESS)
+        SetStatus(ToolText(copied));
+    else
+        Ask(FormatToolText(copyFailed, {SystemErrorText(error)}), MB_OK | MB_ICONERROR);
+}
+
+void PluginWindow::SaveReport(const std::wstring& report, const SaveReportTexts& texts)
+{
+    const SaveFileTexts dialog{ToolText(texts.title), ToolText(texts.textFiles), ToolText(texts.allFiles),
+                               ReportFileName(m_toolName)};
+    std::wstring path;
+    if (!ChooseSaveFile(GetAncestor(m_hwnd, GA_ROOT), dialog, path))
+        return;
+    const DWORD error = WriteUtf8TextFile(path, report);
+    if (error == ERROR_SUCCESS)
+        SetStatus(FormatToolText(texts.saved, {path}));
+    else
+        Ask(FormatToolText(texts.saveFailed, {path, SystemErrorText(error)}), MB_OK | MB_ICONERROR);
 }
 
 void PluginWindow::CloseTool()
