@@ -13,14 +13,6 @@ namespace tessmoor
 {
 namespace
 {
-HINSTANCE ThisModule()
-{
-    HMODULE module = nullptr;
-    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                       reinterpret_cast<LPCWSTR>(&ThisModule), &module);
-    return module;
-}
-
 // The window's DPI: GetDpiForWindow on Windows 10 (1607 on), looked up at
 // run time since Windows 7 and 8 lack it; there the screen's.
 UINT WindowDpi(HWND hwnd)
@@ -117,7 +109,7 @@ HWND PluginWindow::Create(std::unique_ptr<PluginWindow> window, HWND hwndHost)
     empty.dialog.dwExtendedStyle = WS_EX_CONTROLPARENT;
     PluginWindow* object = window.get();
     HWND hwnd =
-        CreateDialogIndirectParamW(ThisModule(), &empty.dialog, hwndHost, DialogProc, reinterpret_cast<LPARAM>(object));
+        CreateDialogIndirectParamW(ToolModule(), &empty.dialog, hwndHost, DialogProc, reinterpret_cast<LPARAM>(object));
     if (!hwnd)
         return nullptr;
     window.release(); // owned by the window from here on; deleted at WM_NCDESTROY
@@ -240,7 +232,7 @@ void PluginWindow::ChangeDpi(UINT dpi)
 HWND PluginWindow::AddControl(const wchar_t* className, const wchar_t* text, DWORD style, int id, DWORD exStyle)
 {
     HWND control = CreateWindowExW(exStyle, className, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, m_hwnd,
-                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ThisModule(), nullptr);
+                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ToolModule(), nullptr);
     HFONT font = m_font ? m_font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     return control;
