@@ -185,6 +185,24 @@ TEST_F(LibraryTextTest, WindowsReasonStandsInTheTranslatedSentence)
     const std::wstring windowsReason = reason.substr(start.size(), reason.size() - 2 - start.size());
     EXPECT_FALSE(windowsReason.empty());
     EXPECT_FALSE(Contains(windowsReason, L"%1")) << Utf8(reason);
+
+    // The log has Windows' English text; the user has Windows' German one
+    // where Windows has German texts.
+    const std::wstring log = ReadDiagnosticsLog();
+    const std::wstring logStart = L"The plug-in \"bad\" could not be started: \"" + root.PluginFolder(L"bad") +
+                                  L"\\NotAProgram.exe\" did not start (";
+    const size_t at = log.find(logStart);
+    ASSERT_NE(at, std::wstring::npos) << Utf8(log);
+    const size_t end = log.find(L").", at + logStart.size());
+    ASSERT_NE(end, std::wstring::npos);
+    const std::wstring englishReason = log.substr(at + logStart.size(), end - at - logStart.size());
+    wchar_t* german = nullptr;
+    if (FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, ERROR_BAD_EXE_FORMAT, kGerman, reinterpret_cast<LPWSTR>(&german), 0, nullptr))
+    {
+        LocalFree(german);
+        EXPECT_NE(windowsReason, englishReason) << "Windows' text is not German: " << Utf8(windowsReason);
+    }
 }
 
 // The failures of the manager itself, which the shell shows when its start
