@@ -17,7 +17,7 @@ CPluginButton::CPluginButton(const CString& strPluginID) : m_strPluginID(strPlug
 {
 }
 
-// m_icon destroys the icon after the window, which only borrows it, is gone.
+// The icon drawn belongs to the document's cache.
 CPluginButton::~CPluginButton() = default;
 
 CString CPluginButton::GetPluginID() const
@@ -38,11 +38,12 @@ void CPluginButton::SetFontForDpi(UINT nDpi)
     SetFontWidthAndRebuild(AfxScaleByDpi(kFontWidth, nDpi));
 }
 
-void CPluginButton::SetDpi(UINT nDpi, const PluginMetadata* pMetadata)
+void CPluginButton::SetDpi(UINT nDpi, const PluginMetadata* pMetadata, CScaledIconCache* pIcons)
 {
     SetFontForDpi(nDpi);
     const int nIconSize = AfxScaleByDpi(kIconSize, nDpi);
-    m_pIconMetadata = pMetadata;
+    m_pIconMetadata = pIcons != nullptr ? pMetadata : nullptr;
+    m_pIcons = pIcons;
     m_nIconWidth = nIconSize;
     m_nIconHeight = nIconSize;
     if (GetSafeHwnd() != nullptr)
@@ -53,8 +54,7 @@ void CPluginButton::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
 {
     if (m_pIconMetadata != nullptr)
     {
-        m_icon.Load(m_pIconMetadata->GetIconFile(), m_pIconMetadata->GetIcon(), m_nIconWidth);
-        m_hIcon = m_icon.Handle();
+        m_hIcon = m_pIcons->Get(m_pIconMetadata->GetIconFile(), m_pIconMetadata->GetIcon(), m_nIconWidth);
         m_pIconMetadata = nullptr;
     }
     CIconButton::DrawItem(lpDrawItemStruct);
