@@ -28,14 +28,18 @@ CString CPluginButton::GetPluginID() const
 BOOL CPluginButton::Create(LPCTSTR lpszCaption, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
 {
     SetFontForDpi(AfxGetWindowDpi(pParentWnd != nullptr ? pParentWnd->GetSafeHwnd() : nullptr));
-    SetFontWeightAndRebuild(FW_NORMAL);
     return CIconButton::Create(lpszCaption, dwStyle, rect, pParentWnd, nID);
 }
 
 void CPluginButton::SetFontForDpi(UINT nDpi)
 {
-    SetFontSizeAndRebuild(AfxScaleByDpi(kFontHeight, nDpi));
-    SetFontWidthAndRebuild(AfxScaleByDpi(kFontWidth, nDpi));
+    if (nDpi == m_nFontDpi)
+        return;
+    m_nFontDpi = nDpi;
+    // Size and width first without a rebuild: the font is made once.
+    m_nFontSize = AfxScaleByDpi(kFontHeight, nDpi);
+    m_nFontWidth = AfxScaleByDpi(kFontWidth, nDpi);
+    SetFontWeightAndRebuild(FW_NORMAL);
 }
 
 void CPluginButton::SetDpi(UINT nDpi, const PluginMetadata* pMetadata)
@@ -53,7 +57,12 @@ void CPluginButton::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
 {
     if (m_pIconMetadata != nullptr)
     {
-        m_icon.Load(m_pIconMetadata->GetIconFile(), m_pIconMetadata->GetIcon(), m_nIconWidth);
+        // The library's own icon (and, for a file it cannot read, its
+        // diagnostics line) is asked for only when the file gives no image of
+        // the button's size.
+        const PluginMetadata* pMetadata = m_pIconMetadata;
+        m_icon.LoadFromFile(
+            pMetadata->GetIconFile(), [pMetadata] { return pMetadata->GetIcon(); }, m_nIconWidth);
         m_hIcon = m_icon.Handle();
         m_pIconMetadata = nullptr;
     }

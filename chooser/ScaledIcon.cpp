@@ -31,6 +31,22 @@ void CScaledIcon::Destroy()
     m_bOwned = false;
 }
 
+void CScaledIcon::LoadFromFile(const CString& strIconFile, const std::function<HICON()>& source, int nPixels)
+{
+    Destroy();
+    if (nPixels <= 0)
+        return;
+    if (!strIconFile.IsEmpty())
+    {
+        m_hIcon = static_cast<HICON>(::LoadImageW(nullptr, strIconFile, IMAGE_ICON, nPixels, nPixels, LR_LOADFROMFILE));
+        m_bOwned = m_hIcon != nullptr;
+        if (m_hIcon != nullptr)
+            return;
+    }
+    // The file has just failed: Load need not try it again.
+    Load(CString(), source ? source() : nullptr, nPixels);
+}
+
 void CScaledIcon::Load(const CString& strIconFile, HICON hSource, int nPixels)
 {
     Destroy();
