@@ -27,8 +27,23 @@ CString CPluginButton::GetPluginID() const
 
 BOOL CPluginButton::Create(LPCTSTR lpszCaption, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
 {
-    SetFontForDpi(AfxGetWindowDpi(pParentWnd != nullptr ? pParentWnd->GetSafeHwnd() : nullptr));
-    return CIconButton::Create(lpszCaption, dwStyle, rect, pParentWnd, nID);
+    HWND hParent = pParentWnd != nullptr ? pParentWnd->GetSafeHwnd() : nullptr;
+    SetFontForDpi(AfxGetWindowDpi(hParent));
+    if (GetSafeHwnd() != nullptr || hParent == nullptr)
+        return FALSE;
+    // The button handles none of the messages of its own creation, so the
+    // window is made by the system call and bound to this object after it:
+    // without the framework's creation hook, which costs each of the list's
+    // many buttons a round trip to the window server.
+    HWND hWnd = ::CreateWindowExW(0, L"BUTTON", lpszCaption, dwStyle | WS_CHILD, rect.left, rect.top,
+                                  rect.right - rect.left, rect.bottom - rect.top, hParent,
+                                  reinterpret_cast<HMENU>(UINT_PTR(nID)), AfxGetInstanceHandle(), nullptr);
+    if (hWnd == nullptr)
+        return FALSE;
+    if (SubclassWindow(hWnd))
+        return TRUE;
+    ::DestroyWindow(hWnd);
+    return FALSE;
 }
 
 void CPluginButton::SetFontForDpi(UINT nDpi)
