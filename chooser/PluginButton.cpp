@@ -17,7 +17,7 @@ CPluginButton::CPluginButton(const CString& strPluginID) : m_strPluginID(strPlug
 {
 }
 
-// m_icon destroys the icon after the window, which only borrows it, is gone.
+// The icon drawn belongs to the document's cache.
 CPluginButton::~CPluginButton() = default;
 
 CString CPluginButton::GetPluginID() const
@@ -57,11 +57,12 @@ void CPluginButton::SetFontForDpi(UINT nDpi)
     SetFontWeightAndRebuild(FW_NORMAL);
 }
 
-void CPluginButton::SetDpi(UINT nDpi, const PluginMetadata* pMetadata)
+void CPluginButton::SetDpi(UINT nDpi, const PluginMetadata* pMetadata, CScaledIconCache* pIcons)
 {
     SetFontForDpi(nDpi);
     const int nIconSize = AfxScaleByDpi(kIconSize, nDpi);
-    m_pIconMetadata = pMetadata;
+    m_pIconMetadata = pIcons != nullptr ? pMetadata : nullptr;
+    m_pIcons = pIcons;
     m_nIconWidth = nIconSize;
     m_nIconHeight = nIconSize;
     if (GetSafeHwnd() != nullptr)
@@ -72,13 +73,7 @@ void CPluginButton::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
 {
     if (m_pIconMetadata != nullptr)
     {
-        // The library's own icon (and, for a file it cannot read, its
-        // diagnostics line) is asked for only when the file gives no image of
-        // the button's size.
-        const PluginMetadata* pMetadata = m_pIconMetadata;
-        m_icon.LoadFromFile(
-            pMetadata->GetIconFile(), [pMetadata] { return pMetadata->GetIcon(); }, m_nIconWidth);
-        m_hIcon = m_icon.Handle();
+        m_hIcon = m_pIcons->Get(*m_pIconMetadata, m_nIconWidth);
         m_pIconMetadata = nullptr;
     }
     CIconButton::DrawItem(lpDrawItemStruct);

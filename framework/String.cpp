@@ -277,6 +277,23 @@ void FormatInto(std::wstring& out, LPCWSTR pszFormat, va_list args)
         }
     }
 }
+
+// Entry nID of one string-table block. Blocks hold 16 counted strings; block
+// n+1 holds ids 16n to 16n+15. False when the entry is missing or empty.
+bool ReadStringEntry(HINSTANCE hInstance, HRSRC hResource, UINT nID, std::wstring& text)
+{
+    HGLOBAL hData = LoadResource(hInstance, hResource);
+    const WORD* p = hData != nullptr ? static_cast<const WORD*>(LockResource(hData)) : nullptr;
+    if (p == nullptr)
+        return false;
+    const WORD* end = p + SizeofResource(hInstance, hResource) / sizeof(WORD);
+    for (UINT index = nID & 15; index > 0 && p < end; --index)
+        p += 1 + *p;
+    if (p >= end || *p == 0 || p + 1 + *p > end)
+        return false;
+    text.assign(reinterpret_cast<const wchar_t*>(p + 1), size_t(*p));
+    return true;
+}
 } // namespace
 
 CString::CString() = default;
@@ -646,25 +663,22 @@ BOOL CString::LoadString(UINT nID)
 
 BOOL CString::LoadString(HINSTANCE hInstance, UINT nID)
 {
-    // String tables are blocks of 16 counted strings; block n+1 holds ids
-    // 16n to 16n+15. A block of the resource language that lacks the string
-    // gives way to the next language.
+    // A block of the resource language that lacks the string gives way to
+    // the next language.
     m_str.clear();
     for (HRSRC hResource : AfxFindResourceCandidates(hInstance, MAKEINTRESOURCEW((nID >> 4) + 1), MAKEINTRESOURCEW(6)))
     {
-        HGLOBAL hData = LoadResource(hInstance, hResource);
-        const WORD* p = hData != nullptr ? static_cast<const WORD*>(LockResource(hData)) : nullptr;
-        if (p == nullptr)
-            continue;
-        const WORD* end = p + SizeofResource(hInstance, hResource) / sizeof(WORD);
-        for (UINT index = nID & 15; index > 0 && p < end; --index)
-            p += 1 + *p;
-        if (p >= end || *p == 0 || p + 1 + *p > end)
-            continue;
-        m_str.assign(reinterpret_cast<const wchar_t*>(p + 1), size_t(*p));
-        return TRUE;
+        if (ReadStringEntry(hInstance, hResource, nID, m_str))
+            return TRUE;
     }
     return FALSE;
+}
+
+BOOL CString::LoadString(HINSTANCE hInstance, UINT nID, WORD wLanguageID)
+{
+    m_str.clear();
+    HRSRC hResource = ::FindResourceExW(hInstance, MAKEINTRESOURCEW(6), MAKEINTRESOURCEW((nID >> 4) + 1), wLanguageID);
+    return hResource != nullptr && ReadStringEntry(hInstance, hResource, nID, m_str);
 }
 
 LPWSTR CString::GetBuffer(int nMinBufferLength)

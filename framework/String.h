@@ -94,6 +94,9 @@ public:
     // string emptied) when there is none.
     BOOL LoadString(UINT nID);
     BOOL LoadString(HINSTANCE hInstance, UINT nID);
+    // The entry of exactly that language (MAKELANGID), whatever language is
+    // in force; FALSE when the module has none in it.
+    BOOL LoadString(HINSTANCE hInstance, UINT nID, WORD wLanguageID);
 
     // Writable buffer of at least nMinBufferLength characters plus the
     // terminator; ReleaseBuffer(-1) takes the length up to the first null.

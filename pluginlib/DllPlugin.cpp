@@ -10,8 +10,10 @@
 
 #include "pluginlib/DiagnosticsLog.h"
 #include "pluginlib/DllDependencies.h"
-#include "pluginlib/HostCallReport.h"
 #include "pluginlib/GuardedCall.h"
+#include "pluginlib/HostCallReport.h"
+#include "pluginlib/LibraryResources.h"
+#include "pluginlib/LibraryText.h"
 #include "pluginlib/ModuleRelease.h"
 #include "pluginlib/PluginRoot.h"
 #include "pluginlib/ReservedMessages.h"
@@ -187,18 +189,19 @@ private:
 WindowClassRecorder* WindowClassRecorder::s_active = nullptr;
 
 // Why Windows found no DLL that the library at path needs: which DLL, when
-// the import tables tell, and the folders it was let search.
-std::wstring MissingDependencyText(const std::wstring& path, const std::wstring& pluginFolder)
+// the import tables tell, and the folders it was let search. id and library
+// are quoted.
+TextPair MissingDependencyText(const std::wstring& id, const std::wstring& library, const std::wstring& path,
+                               const std::wstring& pluginFolder)
 {
     const std::wstring systemFolder = SystemFolder();
-    const std::wstring where =
-        L"neither in the plug-in's folder, nor in Tessmoor's folder, nor in the system folder (" + systemFolder + L")";
     std::wstring missing;
     std::wstring importedBy;
     if (!FindMissingDependency(path, {pluginFolder, ExecutableFolder(), systemFolder}, missing, importedBy))
-        return L" needs a DLL that is " + where + L".";
-    const std::wstring through = importedBy.empty() ? L"" : L" (for " + Quoted(importedBy) + L")";
-    return L" needs " + Quoted(missing) + through + L", which is " + where + L".";
+        return LibraryText(IDS_LIBRARY_NEEDS_SOME_DLL, {id, library, systemFolder});
+    if (importedBy.empty())
+        return LibraryText(IDS_LIBRARY_NEEDS_DLL, {id, library, Quoted(missing), systemFolder});
+    return LibraryText(IDS_LIBRARY_NEEDS_DLL_FOR, {id, library, Quoted(missing), Quoted(importedBy), systemFolder});
 }
 
 bool SafeDllSearchAvailable()
@@ -233,7 +236,7 @@ DllPlugin::~DllPlugin()
         ReleasePluginModule(m_module, m_windowClasses);
 }
 
-bool DllPlugin::Start(HWND host, std::wstring& reason)
+bool DllPlugin::Start(HWND host, TextPair& reason)
 {
     if (!LoadModule(reason))
         return false;
@@ -251,24 +254,22 @@ bool DllPlugin::Start(HWND host, std::wstring& reason)
     return true;
 }
 
-bool DllPlugin::LoadModule(std::wstring& reason)
+bool DllPlugin::LoadModule(TextPair& reason)
 {
     const std::wstring id = Quoted(std::wstring(Record().Id()));
-    const std::wstring library = WideFromUtf8(Record().Definition().library);
-    const std::wstring path = Record().Folder() + L"\\" + library;
-    const std::wstring what = L"The plug-in " + id + L" could not be loaded: its library " + Quoted(library);
+    const std::wstring fileName = WideFromUtf8(Record().Definition().library);
+    const std::wstring library = Quoted(fileName);
+    const std::wstring path = Record().Folder() + L"\\" + fileName;
 
     const DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
     {
-        reason = what + L" was not found in " + Record().Folder() + L".";
+        reason = LibraryText(IDS_LIBRARY_NOT_FOUND, {id, library, Record().Folder()});
         return false;
     }
     if (!SafeDllSearchAvailable())
     {
-        reason = L"The plug-in " + id +
-                 L" could not be loaded: this Windows cannot load a DLL without searching the current folder "
-                 L"(install update KB2533623).";
+        reason = LibraryText(IDS_LIBRARY_NEEDS_KB2533623, {id});
         return false;
     }
     // The DLL's own folder, the executable's folder and the system folder:
@@ -281,22 +282,22 @@ bool DllPlugin::LoadModule(std::wstring& reason)
         const DWORD error = GetLastError();
         if (error == ERROR_MOD_NOT_FOUND)
         {
-            reason = what + MissingDependencyText(path, Record().Folder());
+            reason = MissingDependencyText(id, library, path, Record().Folder());
         }
         else if (error == ERROR_BAD_EXE_FORMAT)
         {
-            reason = what + L" is not a DLL for this version of Windows.";
+            reason = LibraryText(IDS_LIBRARY_NOT_A_DLL, {id, library});
         }
         else
         {
-            reason = what + L" did not load (" + SystemErrorText(error, path) + L").";
+            reason = LibraryText(IDS_LIBRARY_DID_NOT_LOAD, {id, library, SystemErrorTexts(error, path)});
         }
         return false;
     }
     return true;
 }
 
-bool DllPlugin::CreateWindowFromModule(HWND host, std::wstring& reason)
+bool DllPlugin::CreateWindowFromModule(HWND host, TextPair& reason)
 {
     const std::wstring id = Quoted(std::wstring(Record().Id()));
     const std::wstring library = Quoted(WideFromUtf8(Record().Definition().library));
@@ -304,15 +305,17 @@ bool DllPlugin::CreateWindowFromModule(HWND host, std::wstring& reason)
         reinterpret_cast<void*>(GetProcAddress(m_module, TESSMOOR_CREATE_PLUGIN_WINDOW_EXPORT)));
     if (!create)
     {
-        reason = L"The plug-in " + id + L" could not be loaded: its library " + library + L" does not export " +
-                 kExportName + L".";
+        reason = LibraryText(IDS_LIBRARY_NO_EXPORT, {id, library, kExportName});
         return false;
     }
 
     const WindowSnapshot before(host);
     HWND window = nullptr;
     DWORD structuredException = 0;
-    std::wstring fault;
+    // The text of what went wrong, and the exception's or window's detail
+    // that it puts in.
+    UINT fault = 0;
+    std::wstring detail;
     try
     {
         const WindowClassRecorder recorder(m_module, m_windowClasses);
@@ -320,40 +323,40 @@ bool DllPlugin::CreateWindowFromModule(HWND host, std::wstring& reason)
     }
     catch (const std::exception& error)
     {
-        fault = L"threw an exception (" + WideFromUtf8(error.what()) + L")";
+        fault = IDS_CREATE_THREW_WHAT;
+        detail = WideFromUtf8(error.what());
     }
     catch (...)
     {
-        fault = L"threw an exception";
+        fault = IDS_CREATE_THREW;
     }
     if (structuredException == PLUGINLIB_VISUAL_CPP_EXCEPTION)
-        fault = L"threw a C++ exception (Visual C++)";
-    if (fault.empty())
+        fault = IDS_CREATE_THREW_VISUAL_CPP;
+    if (fault == 0)
     {
         if (!window)
         {
-            fault = L"returned no window";
+            fault = IDS_CREATE_NO_WINDOW;
         }
         else if (!IsWindow(window))
         {
-            fault = L"returned a window that no longer exists";
+            fault = IDS_CREATE_WINDOW_GONE;
         }
         else if (GetAncestor(window, GA_PARENT) != host || !(GetWindowLongPtrW(window, GWL_STYLE) & WS_CHILD))
         {
-            fault = L"returned a window that is not a child window of the host";
+            fault = IDS_CREATE_NOT_CHILD;
         }
         else if (GetDlgCtrlID(window) != 0)
         {
-            fault =
-                L"returned a window with the control id " + std::to_wstring(GetDlgCtrlID(window)) + L" instead of 0";
+            fault = IDS_CREATE_CONTROL_ID;
+            detail = std::to_wstring(GetDlgCtrlID(window));
         }
     }
-    if (!fault.empty())
+    if (fault != 0)
     {
         for (HWND made : before.NewWindows(host, m_module, nullptr, true))
             DestroyWindow(made);
-        reason =
-            L"The plug-in " + id + L" could not be loaded: " + kExportName + L" of " + library + L" " + fault + L".";
+        reason = LibraryText(fault, {id, library, kExportName, detail});
         return false;
     }
 

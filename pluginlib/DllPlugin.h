@@ -18,14 +18,14 @@ public:
     DllPlugin(PluginRecord& record, HWND mainWindow, const std::wstring& language);
     ~DllPlugin() override;
 
-    bool Start(HWND host, std::wstring& reason) override;
+    bool Start(HWND host, TextPair& reason) override;
 
 private:
     bool IsWorking() const override { return m_running; }
     void OnWindowGone() override { m_running = false; }
 
-    bool LoadModule(std::wstring& reason);
-    bool CreateWindowFromModule(HWND host, std::wstring& reason);
+    bool LoadModule(TextPair& reason);
+    bool CreateWindowFromModule(HWND host, TextPair& reason);
 
     // The host services; context is the DllPlugin. Null for a context that is
     // not a live plug-in's, and for a call from another thread (told in the log).

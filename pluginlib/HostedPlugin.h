@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 
+#include "pluginlib/LibraryText.h"
 #include "pluginlib/PluginRecord.h"
 
 namespace pluginlib
@@ -26,7 +27,7 @@ public:
 
     // Starts the plug-in in host (a window of this thread). On failure
     // nothing of the plug-in is left on screen and reason says why.
-    virtual bool Start(HWND host, std::wstring& reason) = 0;
+    virtual bool Start(HWND host, TextPair& reason) = 0;
 
     PluginRecord& Record() const { return m_record; }
     HWND Window() const;    // null before the start and once the window is gone

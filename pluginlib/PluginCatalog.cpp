@@ -178,10 +178,7 @@ bool PluginCatalog::Read(const std::wstring& pluginsFolder, std::vector<Diagnost
                          const std::wstring& onlyId)
 {
     if (!IsFolder(pluginsFolder))
-    {
-        problems.push_back({L"The plug-in folder " + pluginsFolder + L" was not found.", true});
         return false;
-    }
 
     const pluginmanifest::Catalog catalog = pluginmanifest::ReadScannedFolder(
         ScanFolder(pluginsFolder, onlyId), ShellReservedMessages(), WindowsLanguageTag());

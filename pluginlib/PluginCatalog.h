@@ -17,8 +17,8 @@ class PluginCatalog
 public:
     // Reads pluginsFolder (full path). Each plug-in left out (an essential
     // line), each ignored entry and each icon replaced by the generic one adds
-    // a sentence to problems. False, with the reason in problems, when the
-    // folder is missing.
+    // a sentence to problems. False, and nothing read, when the folder is
+    // missing.
     // With onlyId, only that subfolder is read, and no plugins.json.
     bool Read(const std::wstring& pluginsFolder, std::vector<DiagnosticLine>& problems,
               const std::wstring& onlyId = std::wstring());

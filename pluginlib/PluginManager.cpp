@@ -8,6 +8,8 @@
 #include "contracts/ErrorLibrary.h"
 #include "pluginlib/DiagnosticsLog.h"
 #include "pluginlib/DllPlugin.h"
+#include "pluginlib/LibraryResources.h"
+#include "pluginlib/LibraryText.h"
 #include "pluginlib/PluginCatalog.h"
 #include "pluginlib/PluginRoot.h"
 #include "pluginlib/ProgramPlugin.h"
@@ -27,12 +29,10 @@ public:
     int Initialize(CWnd* pWnd)
     {
         if (m_initialized)
-            return Fail(ErrorLibrary::INVALID_ARGUMENT, L"The plug-in manager is already initialised.");
+            return Fail(ErrorLibrary::INVALID_ARGUMENT, LibraryText(IDS_MANAGER_ALREADY_INITIALIZED));
         HWND window = pWnd ? pWnd->GetSafeHwnd() : nullptr;
         if (!IsWindow(window))
-        {
-            return Fail(ErrorLibrary::INVALID_ARGUMENT, L"The plug-in manager was given no window to work with.");
-        }
+            return Fail(ErrorLibrary::INVALID_ARGUMENT, LibraryText(IDS_MANAGER_NO_WINDOW));
         m_mainWindow = GetAncestor(window, GA_ROOT);
 
         // Usually plugins\ beside the executable; for the SDK's runner, the
@@ -44,8 +44,9 @@ public:
         const bool read = m_catalog.Read(pluginsFolder, problems, onlyId);
         if (!read)
         {
-            LogStart(problems);
-            return Fail(ErrorLibrary::PLUGIN_FOLDER_MISSING, problems.front().text, false);
+            const TextPair missing = LibraryText(IDS_PLUGIN_FOLDER_MISSING, {pluginsFolder});
+            LogStart({{missing.logged, true}});
+            return Fail(ErrorLibrary::PLUGIN_FOLDER_MISSING, missing, false);
         }
         m_initialized = true;
         std::vector<DiagnosticLine> story = problems;
@@ -55,12 +56,12 @@ public:
 
         if (!m_catalog.Autostart().IsEmpty())
         {
-            std::wstring reason;
+            TextPair reason;
             if (Load(m_catalog.Autostart(), window, reason) != ErrorLibrary::SUCCESSFUL)
             {
-                LogDiagnostic(reason);
-                problems.push_back({reason, true});
-                m_autostartError = reason;
+                LogDiagnostic(reason.logged);
+                problems.push_back({reason.shown, true});
+                m_autostartError = reason.shown;
             }
         }
         if (!problems.empty())
@@ -74,9 +75,9 @@ public:
         if (!IsWindow(host))
         {
             return Fail(ErrorLibrary::INVALID_ARGUMENT,
-                        L"The plug-in " + Quoted(std::wstring(id)) + L" was given no window to appear in.");
+                        LibraryText(IDS_PLUGIN_NO_HOST_WINDOW, {Quoted(std::wstring(id))}));
         }
-        std::wstring reason;
+        TextPair reason;
         const int result = Load(id, host, reason);
         if (result != ErrorLibrary::SUCCESSFUL)
             return Fail(result, reason);
@@ -97,18 +98,18 @@ public:
     HostedPlugin* Current() const { return m_current.get(); }
 
 private:
-    int Load(const CString& id, HWND host, std::wstring& reason)
+    int Load(const CString& id, HWND host, TextPair& reason)
     {
         PluginRecord* record = m_catalog.Find(id);
         if (!record)
         {
-            reason = L"There is no plug-in " + Quoted(std::wstring(id)) + L".";
+            reason = LibraryText(IDS_PLUGIN_UNKNOWN, {Quoted(std::wstring(id))});
             return ErrorLibrary::UNKNOWN_PLUGIN;
         }
         if (HostedPlugin* loaded = Loaded())
         {
-            reason = L"The plug-in " + Quoted(std::wstring(id)) + L" cannot be loaded while " +
-                     Quoted(std::wstring(loaded->Record().Id())) + L" is.";
+            reason = LibraryText(IDS_PLUGIN_OTHER_LOADED,
+                                 {Quoted(std::wstring(id)), Quoted(std::wstring(loaded->Record().Id()))});
             return ErrorLibrary::PLUGIN_ALREADY_LOADED;
         }
         // A hosting whose window is gone is freed here, outside any call into
@@ -131,7 +132,7 @@ private:
         }
         catch (const std::exception&)
         {
-            reason = L"The plug-in " + Quoted(std::wstring(id)) + L" could not be loaded: out of memory.";
+            reason = LibraryText(IDS_PLUGIN_OUT_OF_MEMORY, {Quoted(std::wstring(id))});
             return ErrorLibrary::LOAD_FAILED;
         }
         m_current = std::move(plugin);
@@ -139,11 +140,13 @@ private:
         return ErrorLibrary::SUCCESSFUL;
     }
 
-    int Fail(int result, const std::wstring& reason, bool log = true)
+    // The user reads the reason in the shell's language, the log keeps it in
+    // English.
+    int Fail(int result, const TextPair& reason, bool log = true)
     {
         if (log)
-            LogDiagnostic(reason);
-        m_lastError = reason;
+            LogDiagnostic(reason.logged);
+        m_lastError = reason.shown;
         return result;
     }
 

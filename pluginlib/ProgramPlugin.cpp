@@ -5,6 +5,7 @@
 
 #include "pluginlib/DiagnosticsLog.h"
 #include "pluginlib/LibraryResources.h"
+#include "pluginlib/LibraryText.h"
 #include "pluginlib/PluginRoot.h"
 #include "pluginlib/TextConversion.h"
 #include "pluginlib/WindowsText.h"
@@ -16,14 +17,6 @@ namespace
 const wchar_t kWindowClass[] = L"TessmoorProgramPluginWindow";
 // Posted to the window by the thread-pool wait when the process has ended.
 constexpr UINT kProcessEndedMessage = WM_APP + 1;
-
-HINSTANCE LibraryInstance()
-{
-    HMODULE module = nullptr;
-    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                       reinterpret_cast<LPCWSTR>(&LibraryInstance), &module);
-    return module;
-}
 
 LRESULT CALLBACK ProgramWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -120,13 +113,13 @@ ProgramPlugin::~ProgramPlugin()
         CloseHandle(m_process);
 }
 
-bool ProgramPlugin::ResolveProgramPath(const std::wstring& program, const std::wstring& pluginFolder,
-                                       std::wstring& path, std::wstring& reason)
+bool ProgramPlugin::ResolveProgramPath(const std::wstring& id, const std::wstring& program,
+                                       const std::wstring& pluginFolder, std::wstring& path, TextPair& reason)
 {
     std::wstring expanded(ExpandEnvironmentStringsW(program.c_str(), nullptr, 0), L'\0');
     if (expanded.empty())
     {
-        reason = L"its program " + Quoted(program) + L" could not be expanded";
+        reason = LibraryText(IDS_PROGRAM_NOT_EXPANDED, {Quoted(id), Quoted(program)});
         return false;
     }
     ExpandEnvironmentStringsW(program.c_str(), &expanded[0], DWORD(expanded.size()));
@@ -144,13 +137,12 @@ bool ProgramPlugin::ResolveProgramPath(const std::wstring& program, const std::w
             path = expanded;
             return true;
         }
-        reason = L"its program " + Quoted(expanded) + L" was not found";
+        reason = LibraryText(IDS_PROGRAM_NOT_FOUND, {Quoted(id), Quoted(expanded)});
         return false;
     }
     if (!IsPlainRelativePath(expanded))
     {
-        reason = L"its program " + Quoted(expanded) +
-                 L" is neither a full path nor a name inside the plug-in's folder or the system folder";
+        reason = LibraryText(IDS_PROGRAM_NOT_PLAIN, {Quoted(id), Quoted(expanded)});
         return false;
     }
     const std::wstring systemFolder = SystemFolder();
@@ -162,38 +154,31 @@ bool ProgramPlugin::ResolveProgramPath(const std::wstring& program, const std::w
             return true;
         }
     }
-    reason = L"its program " + Quoted(expanded) + L" was found neither in " + pluginFolder + L" nor in " + systemFolder;
+    reason = LibraryText(IDS_PROGRAM_NOT_IN_FOLDERS, {Quoted(id), Quoted(expanded), pluginFolder, systemFolder});
     return false;
 }
 
-bool ProgramPlugin::Start(HWND host, std::wstring& reason)
+bool ProgramPlugin::Start(HWND host, TextPair& reason)
 {
-    const std::wstring failed = L"The plug-in " + Quoted(std::wstring(Record().Id())) + L" could not be started: ";
+    const std::wstring id(Record().Id());
     std::wstring path;
-    std::wstring why;
-    if (!ResolveProgramPath(WideFromUtf8(Record().Definition().program), Record().Folder(), path, why))
-    {
-        reason = failed + why + L".";
+    if (!ResolveProgramPath(id, WideFromUtf8(Record().Definition().program), Record().Folder(), path, reason))
         return false;
-    }
+    auto noWindow = [&reason, &id] {
+        const DWORD error = GetLastError();
+        reason = LibraryText(IDS_PROGRAM_NO_WINDOW, {Quoted(id), SystemErrorTexts(error)});
+        return false;
+    };
     if (!RegisterProgramWindowClass())
-    {
-        reason = failed + L"its window could not be made (" + SystemErrorText(GetLastError()) + L").";
-        return false;
-    }
+        return noWindow();
     RECT area = {};
     GetClientRect(host, &area);
-    CString format;
-    format.LoadString(LibraryInstance(), IDS_PROGRAM_RUNNING);
-    CString text;
-    text.Format(format, Record().Metadata().GetName().GetString());
-    HWND window = CreateWindowExW(0, kWindowClass, text, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, area.right,
-                                  area.bottom, host, nullptr, LibraryInstance(), nullptr);
+    const std::wstring text =
+        LibraryText(IDS_PROGRAM_RUNNING, {std::wstring(Record().Metadata().GetName().GetString())}).shown;
+    HWND window = CreateWindowExW(0, kWindowClass, text.c_str(), WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0,
+                                  area.right, area.bottom, host, nullptr, LibraryInstance(), nullptr);
     if (!window)
-    {
-        reason = failed + L"its window could not be made (" + SystemErrorText(GetLastError()) + L").";
-        return false;
-    }
+        return noWindow();
 
     std::wstring commandLine = L"\"" + path + L"\"";
     const std::wstring arguments = WideFromUtf8(Record().Definition().arguments);
@@ -209,7 +194,7 @@ bool ProgramPlugin::Start(HWND host, std::wstring& reason)
                         Record().Folder().c_str(), &startup, &process))
     {
         const DWORD error = GetLastError();
-        reason = failed + Quoted(path) + L" did not start (" + SystemErrorText(error, path) + L").";
+        reason = LibraryText(IDS_PROGRAM_DID_NOT_START, {Quoted(id), Quoted(path), SystemErrorTexts(error, path)});
         DestroyWindow(window);
         return false;
     }
@@ -219,9 +204,10 @@ bool ProgramPlugin::Start(HWND host, std::wstring& reason)
     if (!RegisterWaitForSingleObject(&m_wait, m_process, OnProcessEnded, window, INFINITE,
                                      WT_EXECUTEONLYONCE | WT_EXECUTEINWAITTHREAD))
     {
+        const DWORD error = GetLastError();
         m_wait = nullptr;
-        LogDiagnostic(L"The program of the plug-in " + Quoted(std::wstring(Record().Id())) + L" cannot be watched (" +
-                      SystemErrorText(GetLastError()) + L"); its window stays until it is closed.");
+        LogDiagnostic(L"The program of the plug-in " + Quoted(id) + L" cannot be watched (" +
+                      SystemErrorTexts(error).logged + L"); its window stays until it is closed.");
     }
     return true;
 }

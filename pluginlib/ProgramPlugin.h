@@ -13,14 +13,14 @@ public:
     ProgramPlugin(PluginRecord& record, HWND mainWindow);
     ~ProgramPlugin() override;
 
-    bool Start(HWND host, std::wstring& reason) override;
+    bool Start(HWND host, TextPair& reason) override;
 
     // The full path of the program named in a manifest: environment
     // variables expanded; a relative name is looked up in the plug-in folder
-    // and then in the system folder, nowhere else. False, with the reason,
-    // when there is no such file.
-    static bool ResolveProgramPath(const std::wstring& program, const std::wstring& pluginFolder, std::wstring& path,
-                                   std::wstring& reason);
+    // and then in the system folder, nowhere else. False, with the reason
+    // (which names the plug-in id), when there is no such file.
+    static bool ResolveProgramPath(const std::wstring& id, const std::wstring& program,
+                                   const std::wstring& pluginFolder, std::wstring& path, TextPair& reason);
 
 private:
     bool IsWorking() const override;

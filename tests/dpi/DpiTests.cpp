@@ -418,6 +418,22 @@ TEST_F(DpiTest, FrameBandRowsFontsAndIconsScaleWithTheDpi)
     EXPECT_EQ(-::MulDiv(10, int(c.layoutDpi), 72), FontHeight(Pane()->m_lblDescription.GetTextFont()));
 }
 
+TEST_F(DpiTest, ChooserMadeAgainDrawsTheIconsReadTheFirstTime)
+{
+    ASSERT_NO_FATAL_FAILURE(StartShell());
+    ExpectChooserAt(*m_case);
+    // Without the file a chooser that read it again would show the library's
+    // icon stretched (or nothing) instead of the file's image of the size.
+    ASSERT_TRUE(::DeleteFileW(m_iconFile.c_str()));
+    SelectDisk();
+    for (UINT view : {VIEW_PLUGIN, VIEW_CHOOSER})
+    {
+        m_shell->SendSwitchView(view);
+        m_shell->Pump();
+    }
+    ExpectChooserAt(*m_case);
+}
+
 TEST_F(DpiTest, EveryScreensControlsLieInsideTheWindowApartFromEachOther)
 {
     ASSERT_NO_FATAL_FAILURE(StartShell());

@@ -91,36 +91,6 @@ TEST_F(ProgramHostingTest, TheProgramWindowSpeaksTheLanguageTheShellPutInForce)
               L"Recovery Console wird ausgeführt. Schließen Sie das Programm, um zur Liste zurückzukehren.");
 }
 
-TEST(ProgramHostingLanguages, TheLibrarysTextIsInEveryShippedLanguage)
-{
-    HMODULE library = GetModuleHandleW(L"PluginLibrary.dll");
-    ASSERT_NE(library, nullptr);
-    const LANGID languages[] = {
-        MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US),
-        MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN),
-        MAKELANGID(LANG_FRENCH, SUBLANG_FRENCH),
-        MAKELANGID(LANG_SPANISH, SUBLANG_SPANISH_MODERN),
-        MAKELANGID(LANG_ITALIAN, SUBLANG_ITALIAN),
-        MAKELANGID(LANG_PORTUGUESE, SUBLANG_PORTUGUESE_BRAZILIAN),
-        MAKELANGID(LANG_RUSSIAN, SUBLANG_RUSSIAN_RUSSIA),
-        MAKELANGID(LANG_JAPANESE, SUBLANG_JAPANESE_JAPAN),
-        MAKELANGID(LANG_CHINESE, SUBLANG_CHINESE_SIMPLIFIED),
-        MAKELANGID(LANG_ARABIC, SUBLANG_ARABIC_EGYPT),
-    };
-    for (LANGID language : languages)
-    {
-        AfxSetResourceLanguage(language);
-        CString text;
-        const bool found = ::FindResourceExW(library, RT_STRING, MAKEINTRESOURCEW(1), language) != nullptr &&
-                           text.LoadString(library, 1);
-        AfxSetResourceLanguage(0);
-        EXPECT_TRUE(found) << "language " << language;
-        EXPECT_NE(std::wstring(text).find(L"%s"), std::wstring::npos) << "language " << language;
-        if (language != languages[0])
-            EXPECT_EQ(std::wstring(text).find(L"is running"), std::wstring::npos) << "English in " << language;
-    }
-}
-
 TEST_F(ProgramHostingTest, TheProgramRunsInItsFolderWithItsArgumentsAndItsEndEndsTheHosting)
 {
     root.Copy(FixturePath(L"FixtureProgram.exe"), L"prog");

@@ -479,6 +479,55 @@ TEST(FailingPlugins, AnAutostartThatFailsIsToldAndTheChooserWorks)
     shell.Close();
 }
 
+// The library's reasons come in the shell's language, whether Windows speaks
+// it or plugins.json forces it: at start for the autostart plug-in, and in
+// the box that follows a Start, with the plug-in and its files named.
+struct GermanFailure
+{
+    const char* name;
+    const wchar_t* locale; // empty: the test's own
+    const char* index;
+};
+
+class GermanFailureTest : public ::testing::TestWithParam<GermanFailure>
+{
+};
+
+TEST_P(GermanFailureTest, IsToldInGermanWithThePluginNamed)
+{
+    e2e::ShellFolder shellFolder(e2e::DistFolder());
+    const PluginTree tree(shellFolder.Path());
+    ASSERT_TRUE(tree.AddDllPlugin(L"broken", L"FixturePlugin.dll", "\"name\": \"Broken\"", fixture::kModeFile, "null"));
+    ASSERT_TRUE(tree.AddDllPlugin(L"needsdep", L"FixtureNeedsDependency.dll", "\"name\": \"Needs\""));
+    ASSERT_TRUE(tree.WriteIndex(GetParam().index));
+
+    e2e::ShellProcess shell;
+    shell.SetLocale(GetParam().locale);
+    ASSERT_TRUE(shell.Start(shellFolder.Path()));
+    EXPECT_EQ(
+        ReadAndCloseMessageBox(shell),
+        L"Das Plug-in \"broken\" konnte nicht geladen werden: TessmoorCreatePluginWindow von \"FixturePlugin.dll\" "
+        L"hat kein Fenster zurückgegeben.");
+    HWND main = shell.WaitForMainWindow();
+    ASSERT_NE(nullptr, main);
+
+    StartPlugin(main, kFirstPluginButton + 1);
+    const std::wstring told = ReadAndCloseMessageBox(shell);
+    EXPECT_TRUE(StartsWith(told, L"needsdep konnte nicht geladen werden\n\nDas Plug-in \"needsdep\" konnte nicht "
+                                 L"geladen werden: Seine Bibliothek \"FixtureNeedsDependency.dll\" benötigt "
+                                 L"\"FixtureDependency.dll\", die sich weder im Ordner des Plug-ins noch im Ordner von "
+                                 L"Tessmoor noch im Systemordner ("))
+        << Utf8(told);
+    EXPECT_NE(nullptr, WaitForControl(main, kFirstPluginButton));
+    shell.Close();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, GermanFailureTest,
+    ::testing::Values(GermanFailure{"GermanWindows", L"de_DE.UTF-8", R"({"autostart": "broken"})"},
+                      GermanFailure{"ForcedByPluginsJson", L"", R"({"autostart": "broken", "language": "de"})"}),
+    [](const ::testing::TestParamInfo<GermanFailure>& info) { return std::string(info.param.name); });
+
 TEST(FailingPlugins, APluginThatThrowsIsToldAndTheProcessGoesOn)
 {
     e2e::ShellFolder shellFolder(e2e::DistFolder());

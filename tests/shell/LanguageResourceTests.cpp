@@ -12,47 +12,18 @@
 #include "app/ShellLanguage.h"
 #include "framework/Framework.h"
 #include "res/resource.h"
+#include "tests/support/StringTables.h"
 
 namespace
 {
-struct Shipped
-{
-    const char* tag;
-    LANGID id;
-};
-
-const Shipped kShipped[] = {
-    {"en", MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US)},
-    {"de", MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN)},
-    {"fr", MAKELANGID(LANG_FRENCH, SUBLANG_FRENCH)},
-    {"es", MAKELANGID(LANG_SPANISH, SUBLANG_SPANISH_MODERN)},
-    {"it", MAKELANGID(LANG_ITALIAN, SUBLANG_ITALIAN)},
-    {"pt-BR", MAKELANGID(LANG_PORTUGUESE, SUBLANG_PORTUGUESE_BRAZILIAN)},
-    {"ru", MAKELANGID(LANG_RUSSIAN, SUBLANG_RUSSIAN_RUSSIA)},
-    {"ja", MAKELANGID(LANG_JAPANESE, SUBLANG_JAPANESE_JAPAN)},
-    {"zh-CN", MAKELANGID(LANG_CHINESE, SUBLANG_CHINESE_SIMPLIFIED)},
-    {"ar", MAKELANGID(LANG_ARABIC, SUBLANG_ARABIC_EGYPT)},
-};
+using testsupport::ShippedLanguage;
+using testsupport::ShippedLanguages;
 const LANGID kEnglish = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
 
-// Every string of one language's string table, by id.
+// Every string of one language's string table in the program's resources, by id.
 std::map<UINT, std::wstring> StringTable(LANGID language)
 {
-    std::map<UINT, std::wstring> strings;
-    for (UINT block = 1; block <= 4096; ++block)
-    {
-        HRSRC resource = ::FindResourceExW(nullptr, RT_STRING, MAKEINTRESOURCEW(block), language);
-        if (!resource)
-            continue;
-        const WORD* entry = static_cast<const WORD*>(::LockResource(::LoadResource(nullptr, resource)));
-        for (UINT index = 0; index < 16; ++index)
-        {
-            if (*entry != 0)
-                strings[(block - 1) * 16 + index] = std::wstring(reinterpret_cast<const wchar_t*>(entry + 1), *entry);
-            entry += 1 + *entry;
-        }
-    }
-    return strings;
+    return testsupport::StringTable(nullptr, language);
 }
 
 // The printf placeholders of a text, in order ("%s", "%d", "%%").
@@ -84,7 +55,7 @@ TEST(LanguageResources, EveryStringOfEnglishIsTranslatedInEveryLanguageWithItsPl
 {
     const std::map<UINT, std::wstring> english = StringTable(kEnglish);
     ASSERT_GE(english.size(), 16u);
-    for (const Shipped& language : kShipped)
+    for (const ShippedLanguage& language : ShippedLanguages())
     {
         const std::map<UINT, std::wstring> translated = StringTable(language.id);
         for (const auto& [id, text] : english)
@@ -103,7 +74,7 @@ TEST(LanguageResources, EveryStringOfEnglishIsTranslatedInEveryLanguageWithItsPl
 TEST(LanguageResources, TextsThatAreNamesStayAndTheOthersAreTranslated)
 {
     const std::map<UINT, std::wstring> english = StringTable(kEnglish);
-    for (const Shipped& language : kShipped)
+    for (const ShippedLanguage& language : ShippedLanguages())
     {
         if (language.id == kEnglish)
             continue;
@@ -122,7 +93,7 @@ TEST(LanguageResources, TextsThatAreNamesStayAndTheOthersAreTranslated)
 
 TEST(LanguageResources, EveryDialogExistsInEveryLanguage)
 {
-    for (const Shipped& language : kShipped)
+    for (const ShippedLanguage& language : ShippedLanguages())
     {
         for (UINT id : {IDD_ABOUTBOX, IDD_ZARNFORMVIEW, IDD_RIGHTVIEW, IDD_PREREQ_PAGE})
         {
