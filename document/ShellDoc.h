@@ -4,6 +4,7 @@
 
 #include <list>
 
+#include "chooser/ScaledIconCache.h"
 #include "framework/Framework.h"
 
 class PluginManager;
@@ -37,6 +38,8 @@ public:
     CReqPropSheet* m_pReqPropSheet;
     CReqPropPage* m_pReqPropPage;
     CRecPropPage* m_pRecPropPage;
+    // The program list's icons, kept from one chooser to the next.
+    CScaledIconCache m_pluginIcons;
 
 protected:
     // Deletes the prerequisites sheet, if there is one, with its pages.

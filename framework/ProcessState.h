@@ -5,7 +5,7 @@
 
 #include <windows.h>
 
-#include <set>
+#include <map>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -34,10 +34,12 @@ struct AFX_PROCESS_STATE
     // after the object let go of its window.
     std::unordered_map<HWND, WNDPROC> superProcedures;
 
-    // Creation hook.
+    // Window creation: the object that the window being made on this thread
+    // is bound to at its first message (AfxWndProc) or, for classes that are
+    // not the framework's, by the creation hook, which is there until it has
+    // bound one window.
     CWnd* pWndInit = nullptr;
     HHOOK hCbtHook = nullptr;
-    int nHookDepth = 0;
 
     // The message being dispatched (saved and restored around nested ones).
     MSG lastSentMsg = {};
@@ -47,14 +49,20 @@ struct AFX_PROCESS_STATE
     long gdiCreated = 0;
     long gdiDeleted = 0;
 
-    // Window classes registered by AfxRegisterWndClass (names stay valid).
-    std::set<std::wstring> registeredClasses;
+    // Window classes named by AfxRegisterWndClass (names stay valid), each
+    // with whether AfxWndProc is its procedure (false only for a class that
+    // someone else had registered under the name).
+    std::map<std::wstring, bool> registeredClasses;
 
     // Registered run-time classes.
     CRuntimeClass* pFirstClass = nullptr;
 };
 
 AFX_PROCESS_STATE& AfxGetProcessState();
+
+// True for the name of a class that AfxRegisterWndClass registered (false
+// for an atom and for any other class).
+bool AfxIsFrameworkWndClass(LPCWSTR lpszClassName);
 
 // Counting of GDI handles obtained and given back by the wrappers.
 void AfxCountGdiCreated(HANDLE h);

@@ -234,22 +234,34 @@ LPCTSTR AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor, HBRUSH hbrBackgro
     auto& classes = AfxGetProcessState().registeredClasses;
     auto found = classes.find(name.str());
     if (found != classes.end())
-        return found->c_str();
+        return found->first.c_str();
 
     WNDCLASSW wndClass = {};
-    if (!GetClassInfoW(hInstance, name, &wndClass))
-    {
-        wndClass.style = nClassStyle;
-        wndClass.lpfnWndProc = ::DefWindowProcW;
-        wndClass.hInstance = hInstance;
-        wndClass.hCursor = hCursor;
-        wndClass.hbrBackground = hbrBackground;
-        wndClass.hIcon = hIcon;
-        wndClass.lpszClassName = name;
-        if (RegisterClassW(&wndClass) == 0)
-            return nullptr;
-    }
-    return classes.insert(name.str()).first->c_str();
+    // A class registered before under this name: its procedure decides.
+    if (GetClassInfoW(hInstance, name, &wndClass))
+        return classes.emplace(name.str(), wndClass.lpfnWndProc == &AfxWndProc).first->first.c_str();
+    wndClass.style = nClassStyle;
+    // Windows of the class reach their object from the first message on
+    // without a creation hook (CWnd::CreateEx); a window made without an
+    // object gets DefWindowProc.
+    wndClass.lpfnWndProc = &AfxWndProc;
+    wndClass.hInstance = hInstance;
+    wndClass.hCursor = hCursor;
+    wndClass.hbrBackground = hbrBackground;
+    wndClass.hIcon = hIcon;
+    wndClass.lpszClassName = name;
+    if (RegisterClassW(&wndClass) == 0)
+        return nullptr;
+    return classes.emplace(name.str(), true).first->first.c_str();
+}
+
+bool AfxIsFrameworkWndClass(LPCWSTR lpszClassName)
+{
+    if (IS_INTRESOURCE(lpszClassName))
+        return false;
+    const auto& classes = AfxGetProcessState().registeredClasses;
+    const auto found = classes.find(lpszClassName);
+    return found != classes.end() && found->second;
 }
 
 BOOL AfxWinInit(HINSTANCE hInstance, HINSTANCE, LPWSTR lpCmdLine, int nCmdShow)

@@ -127,6 +127,8 @@ void SubclassToFramework(CWnd* pWnd, HWND hWnd, WNDPROC& pfnSuper)
 LRESULT CALLBACK AfxCbtFilterHook(int code, WPARAM wParam, LPARAM lParam)
 {
     AFX_PROCESS_STATE& state = AfxGetProcessState();
+    const HHOOK hHook = state.hCbtHook;
+    bool bBound = false;
     if (code == HCBT_CREATEWND && state.pWndInit != nullptr)
     {
         HWND hWnd = reinterpret_cast<HWND>(wParam);
@@ -135,6 +137,7 @@ LRESULT CALLBACK AfxCbtFilterHook(int code, WPARAM wParam, LPARAM lParam)
         {
             CWnd* pWnd = state.pWndInit;
             state.pWndInit = nullptr;
+            bBound = true;
             if (pWnd->Attach(hWnd))
             {
                 pWnd->PreSubclassWindow();
@@ -142,13 +145,22 @@ LRESULT CALLBACK AfxCbtFilterHook(int code, WPARAM wParam, LPARAM lParam)
             }
         }
     }
-    return CallNextHookEx(state.hCbtHook, code, wParam, lParam);
+    const LRESULT lResult = CallNextHookEx(hHook, code, wParam, lParam);
+    // The hook has done its one job: the windows that the new one makes
+    // while it is being created (a dialog's controls, a sheet's pages) are
+    // made without a call out of each creation.
+    if (bBound && hHook != nullptr && state.hCbtHook == hHook)
+    {
+        UnhookWindowsHookEx(hHook);
+        state.hCbtHook = nullptr;
+    }
+    return lResult;
 }
 
 void AfxHookWindowCreate(CWnd* pWnd)
 {
     AFX_PROCESS_STATE& state = AfxGetProcessState();
-    if (state.nHookDepth++ == 0)
+    if (state.hCbtHook == nullptr)
         state.hCbtHook = SetWindowsHookExW(WH_CBT, &AfxCbtFilterHook, nullptr, GetCurrentThreadId());
     state.pWndInit = pWnd;
 }
@@ -158,7 +170,8 @@ BOOL AfxUnhookWindowCreate()
     AFX_PROCESS_STATE& state = AfxGetProcessState();
     BOOL bHookUsed = state.pWndInit == nullptr;
     state.pWndInit = nullptr;
-    if (state.nHookDepth > 0 && --state.nHookDepth == 0 && state.hCbtHook != nullptr)
+    // Still there only when no window was made for the object.
+    if (state.hCbtHook != nullptr)
     {
         UnhookWindowsHookEx(state.hCbtHook);
         state.hCbtHook = nullptr;
@@ -206,13 +219,27 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
         return FALSE;
     }
 
-    AfxHookWindowCreate(this);
+    // A window of a class the framework registered has AfxWndProc as its
+    // procedure from the start, and AfxWndProc binds it to the waiting object
+    // at its first message; any other class needs the creation hook to
+    // subclass the window before its first message.
+    AFX_PROCESS_STATE& state = AfxGetProcessState();
+    const bool bFrameworkClass = AfxIsFrameworkWndClass(cs.lpszClass);
+    if (bFrameworkClass)
+        state.pWndInit = this;
+    else
+        AfxHookWindowCreate(this);
     HWND hWnd = CreateWindowExW(cs.dwExStyle, cs.lpszClass, cs.lpszName, DWORD(cs.style), cs.x, cs.y, cs.cx, cs.cy,
                                 cs.hwndParent, cs.hMenu, cs.hInstance, cs.lpCreateParams);
-    BOOL bHookUsed = AfxUnhookWindowCreate();
+    BOOL bHookUsed = state.pWndInit == nullptr;
+    if (bFrameworkClass)
+        state.pWndInit = nullptr;
+    else
+        bHookUsed = AfxUnhookWindowCreate();
     if (!bHookUsed)
     {
-        // No window was made (the class is unknown, say), or the hook could not see it.
+        // No window was made (the class is unknown, say), or neither the hook
+        // nor AfxWndProc saw it.
         if (hWnd == nullptr)
         {
             PostNcDestroy();
@@ -285,6 +312,18 @@ LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lPara
 {
     AFX_PROCESS_STATE& state = AfxGetProcessState();
     CWnd* pWnd = CWnd::FromHandlePermanent(hWnd);
+    if (pWnd == nullptr && state.pWndInit != nullptr && (message == WM_NCCREATE || message == WM_GETMINMAXINFO))
+    {
+        // The first message of a window of one of the framework's classes
+        // that CWnd::CreateEx is making: it belongs to the waiting object.
+        // (A top-level window gets WM_GETMINMAXINFO first, a child WM_NCCREATE.)
+        pWnd = state.pWndInit;
+        state.pWndInit = nullptr;
+        if (pWnd->Attach(hWnd))
+            pWnd->PreSubclassWindow();
+        else
+            pWnd = nullptr;
+    }
     if (pWnd == nullptr)
     {
         // The object let go of the window without restoring its procedure.

@@ -2,9 +2,11 @@
 // runs in a Wine prefix of each DPI and checks the row of the table below
 // for the DPI it finds; and a DPI change lays every screen out again.
 #include <windows.h>
+#include <usp10.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <iterator>
 #include <list>
@@ -16,6 +18,8 @@
 #include "chooser/LeftView.h"
 #include "chooser/RightView.h"
 #include "chooser/SplitterView.h"
+#include "contracts/IconButton.h"
+#include "contracts/ZarnLabel.h"
 #include "prereq/ReqPropSheet.h"
 #include "res/resource.h"
 #include "tests/shell/ShellTestSupport.h"
@@ -69,50 +73,6 @@ const DpiCase* CaseFor(UINT dpi)
 COLORREF ImageColour(int size)
 {
     return RGB(size * 3, 200 - size, 255 - size * 2);
-}
-
-// An .ico file with one solid, opaque 32-bit image per size, each its own colour.
-void WriteIconFile(const std::wstring& path, const std::vector<int>& sizes)
-{
-    std::vector<BYTE> data;
-    auto put = [&data](const void* bytes, size_t count) {
-        data.insert(data.end(), static_cast<const BYTE*>(bytes), static_cast<const BYTE*>(bytes) + count);
-    };
-    const WORD header[3] = {0, 1, WORD(sizes.size())};
-    put(header, sizeof(header));
-    DWORD offset = DWORD(6 + 16 * sizes.size());
-    std::vector<std::vector<BYTE>> images;
-    for (int size : sizes)
-    {
-        std::vector<BYTE> image;
-        BITMAPINFOHEADER info = {};
-        info.biSize = sizeof(info);
-        info.biWidth = size;
-        info.biHeight = size * 2;
-        info.biPlanes = 1;
-        info.biBitCount = 32;
-        image.insert(image.end(), reinterpret_cast<BYTE*>(&info), reinterpret_cast<BYTE*>(&info) + sizeof(info));
-        const COLORREF colour = ImageColour(size);
-        for (int i = 0; i < size * size; ++i)
-        {
-            const BYTE pixel[4] = {GetBValue(colour), GetGValue(colour), GetRValue(colour), 0xFF};
-            image.insert(image.end(), pixel, pixel + 4);
-        }
-        image.insert(image.end(), size_t(((size + 31) / 32) * 4 * size), BYTE(0)); // AND mask: opaque
-        const BYTE entry[8] = {BYTE(size), BYTE(size), 0, 0, 1, 0, 32, 0};
-        put(entry, sizeof(entry));
-        const DWORD length = DWORD(image.size());
-        put(&length, 4);
-        put(&offset, 4);
-        offset += length;
-        images.push_back(std::move(image));
-    }
-    for (const auto& image : images)
-        put(image.data(), image.size());
-    HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    DWORD written = 0;
-    ::WriteFile(file, data.data(), DWORD(data.size()), &written, nullptr);
-    ::CloseHandle(file);
 }
 
 // An icon's image: its width and the colour at its centre.
@@ -197,6 +157,119 @@ std::vector<HWND> VisibleChildren(HWND parent)
     return children;
 }
 
+// What keeps a font from showing Arabic as Windows' dialog fonts do; empty
+// when nothing. Windows and Wine join and order Arabic letters with the font
+// selected alone, never with a linked one: the font must have every letter,
+// and shaping must give the middle letter of a word its medial form, not the
+// isolated form that the font's character map gives it.
+std::string ArabicJoiningProblem(HFONT font)
+{
+    const wchar_t word[] = L"\x0641\x062D\x0635"; // three letters that join
+    const int length = 3;
+    HDC dc = ::CreateCompatibleDC(nullptr);
+    HGDIOBJ old = ::SelectObject(dc, font);
+    wchar_t face[LF_FACESIZE] = {};
+    ::GetTextFaceW(dc, LF_FACESIZE, face);
+    WORD isolated[length] = {};
+    ::GetGlyphIndicesW(dc, word, length, isolated, GGI_MARK_NONEXISTING_GLYPHS);
+    SCRIPT_ITEM items[length + 1] = {};
+    int itemCount = 0;
+    WORD glyphs[2 * length] = {};
+    WORD clusters[length] = {};
+    SCRIPT_VISATTR attributes[2 * length] = {};
+    int glyphCount = 0;
+    SCRIPT_CACHE cache = nullptr;
+    HRESULT result = ::ScriptItemize(word, length, length, nullptr, nullptr, items, &itemCount);
+    if (SUCCEEDED(result))
+        result =
+            ::ScriptShape(dc, &cache, word, length, 2 * length, &items[0].a, glyphs, clusters, attributes, &glyphCount);
+    ::ScriptFreeCache(&cache);
+    ::SelectObject(dc, old);
+    ::DeleteDC(dc);
+    std::string problem;
+    if (std::count(isolated, isolated + length, WORD(0xFFFF)) != 0)
+        problem = "has no Arabic letters";
+    else if (FAILED(result))
+        problem = "cannot shape Arabic";
+    else if (glyphs[clusters[1]] == isolated[1])
+        problem = "does not join Arabic letters";
+    return problem.empty() ? problem : "the font " + testsupport::Utf8(face) + " " + problem;
+}
+
+bool HasArabic(const std::wstring& text)
+{
+    return std::any_of(text.begin(), text.end(), [](wchar_t ch) { return ch >= 0x0600 && ch <= 0x06FF; });
+}
+
+int CALLBACK NoteFont(HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPARAM fonts)
+{
+    if (record->iType == EMR_EXTCREATEFONTINDIRECTW)
+    {
+        const auto* create = reinterpret_cast<const EMREXTCREATEFONTINDIRECTW*>(record);
+        reinterpret_cast<std::vector<LOGFONTW>*>(fonts)->push_back(create->elfw.elfLogFont);
+    }
+    return 1;
+}
+
+// The fonts an owner-drawn button selects as it draws itself.
+std::vector<LOGFONTW> FontsDrawnWith(CIconButton& button)
+{
+    HDC metafile = ::CreateEnhMetaFileW(nullptr, nullptr, nullptr, nullptr);
+    DRAWITEMSTRUCT item = {};
+    item.CtlType = ODT_BUTTON;
+    item.CtlID = UINT(::GetDlgCtrlID(button.GetSafeHwnd()));
+    item.itemAction = ODA_DRAWENTIRE;
+    item.hwndItem = button.GetSafeHwnd();
+    item.hDC = metafile;
+    ::GetClientRect(button.GetSafeHwnd(), &item.rcItem);
+    button.DrawItem(&item);
+    HENHMETAFILE drawing = ::CloseEnhMetaFile(metafile);
+    std::vector<LOGFONTW> fonts;
+    ::EnumEnhMetaFile(nullptr, drawing, NoteFont, &fonts, nullptr);
+    ::DeleteEnhMetaFile(drawing);
+    return fonts;
+}
+
+// Every visible window below root that shows Arabic text shows it with a font
+// that joins Arabic letters: a label's own font, the font an owner-drawn
+// button draws with, else the font the window was given.
+void ExpectArabicJoined(HWND root, const char* what)
+{
+    int checked = 0;
+    std::vector<HWND> windows;
+    ::EnumChildWindows(
+        root,
+        [](HWND window, LPARAM list) {
+            reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&windows));
+    for (HWND window : windows)
+    {
+        const std::wstring text = testsupport::WindowText(window);
+        if (!::IsWindowVisible(window) || !HasArabic(text))
+            continue;
+        CWnd* object = CWnd::FromHandlePermanent(window);
+        std::vector<HFONT> fonts;
+        std::vector<HFONT> made;
+        if (auto* label = DynamicDowncast<CZarnLabel>(object))
+            fonts.push_back(label->GetTextFont());
+        else if (auto* button = DynamicDowncast<CIconButton>(object))
+            for (const LOGFONTW& logFont : FontsDrawnWith(*button))
+                made.push_back(::CreateFontIndirectW(&logFont));
+        else
+            fonts.push_back(reinterpret_cast<HFONT>(::SendMessageW(window, WM_GETFONT, 0, 0)));
+        fonts.insert(fonts.end(), made.begin(), made.end());
+        EXPECT_FALSE(fonts.empty()) << what << ": \"" << testsupport::Utf8(text) << "\" is drawn with no font";
+        for (HFONT font : fonts)
+            EXPECT_EQ("", ArabicJoiningProblem(font)) << what << ": \"" << testsupport::Utf8(text) << "\"";
+        for (HFONT font : made)
+            ::DeleteObject(font);
+        ++checked;
+    }
+    EXPECT_GT(checked, 0) << what << ": no Arabic text on screen";
+}
+
 // Every control lies inside area, and no two of them overlap.
 void ExpectInsideWithoutOverlap(const std::vector<HWND>& controls, const RECT& area, const char* what)
 {
@@ -235,7 +308,10 @@ protected:
         wchar_t temp[MAX_PATH] = {};
         ::GetTempPathW(MAX_PATH, temp);
         m_iconFile = std::wstring(temp) + L"tessmoor-dpi-test-" + std::to_wstring(::GetCurrentProcessId()) + L".ico";
-        WriteIconFile(m_iconFile, {16, 20, 24, 29, 32, 40, 48, 57, 64});
+        std::vector<std::pair<int, COLORREF>> images;
+        for (int size : {16, 20, 24, 29, 32, 40, 48, 57, 64})
+            images.push_back({size, ImageColour(size)});
+        testsupport::WriteIconFile(m_iconFile, images);
         // As the plug-in library loads it: the file's image at the default size.
         m_libraryIcon = static_cast<HICON>(
             ::LoadImageW(nullptr, m_iconFile.c_str(), IMAGE_ICON, 0, 0, LR_LOADFROMFILE | LR_DEFAULTSIZE));
@@ -457,6 +533,37 @@ TEST_F(DpiTest, FrameBandRowsFontsAndIconsScaleWithTheDpi)
     // The name's and the description's fonts: 14 and 10 points at this DPI.
     EXPECT_EQ(-::MulDiv(14, int(c.layoutDpi), 72), FontHeight(Pane()->m_lblName.GetTextFont()));
     EXPECT_EQ(-::MulDiv(10, int(c.layoutDpi), 72), FontHeight(Pane()->m_lblDescription.GetTextFont()));
+}
+
+// Under Arabic every text of the chooser and the wizard shows joined letters:
+// each font the screens draw with has Arabic of its own, as Windows' dialog
+// fonts have (the prefix of every DPI stands in for them with another font).
+TEST_F(DpiTest, ArabicTextsAreDrawnWithFontsThatJoinTheirLetters)
+{
+    AddPlugin(L"tool", L"\x0641\x062D\x0635 \x0627\x0644\x0642\x0631\x0635", L"\x064A\x0641\x062D\x0635.", {}, {});
+    fakeplugins::SetShellLanguage(L"ar");
+    ASSERT_NO_FATAL_FAILURE(StartShell());
+    ASSERT_TRUE(::GetWindowLongW(Frame(), GWL_EXSTYLE) & WS_EX_LAYOUTRTL) << "the shell is not in Arabic";
+    SelectDisk();
+    ExpectArabicJoined(Frame(), "chooser");
+    ASSERT_NO_FATAL_FAILURE(OpenWizard());
+    ExpectArabicJoined(Frame(), "wizard");
+}
+
+TEST_F(DpiTest, ChooserMadeAgainDrawsTheIconsReadTheFirstTime)
+{
+    ASSERT_NO_FATAL_FAILURE(StartShell());
+    ExpectChooserAt(*m_case);
+    // Without the file a chooser that read it again would show the library's
+    // icon stretched (or nothing) instead of the file's image of the size.
+    ASSERT_TRUE(::DeleteFileW(m_iconFile.c_str()));
+    SelectDisk();
+    for (UINT view : {VIEW_PLUGIN, VIEW_CHOOSER})
+    {
+        m_shell->SendSwitchView(view);
+        m_shell->Pump();
+    }
+    ExpectChooserAt(*m_case);
 }
 
 TEST_F(DpiTest, EveryScreensControlsLieInsideTheWindowApartFromEachOther)

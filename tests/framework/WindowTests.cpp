@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -158,7 +159,10 @@ class CLifeTestWnd : public CWnd
 {
 public:
     std::vector<UINT> messages;
+    bool refuseNcCreate = false;
     bool refuseCreate = false;
+    // Called from OnCreate, after the base class's.
+    std::function<void(CLifeTestWnd&)> onCreate;
     bool* pDeleted = nullptr;
     bool deleteInPostNcDestroy = false;
     int postNcDestroyCalls = 0;
@@ -171,6 +175,8 @@ public:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
         messages.push_back(message);
+        if (message == WM_NCCREATE && refuseNcCreate)
+            return FALSE;
         return CWnd::WindowProc(message, wParam, lParam);
     }
     void PostNcDestroy() override
@@ -185,7 +191,10 @@ protected:
     {
         if (refuseCreate)
             return -1;
-        return CWnd::OnCreate(lpCreateStruct);
+        const int nResult = CWnd::OnCreate(lpCreateStruct);
+        if (onCreate)
+            onCreate(*this);
+        return nResult;
     }
     DECLARE_MESSAGE_MAP()
 };
@@ -229,6 +238,114 @@ TEST(WindowCreation, TheObjectSeesNcCreateAndCreateAndIsPermanent)
     EXPECT_EQ(wnd.messages.back(), UINT(WM_NCDESTROY));
 }
 
+// The classes a framework object may be created with: the framework's own
+// (whose procedure is AfxWndProc from the start, so no creation hook is
+// needed) and the system's (subclassed by the hook before their first
+// message).
+struct CreationCase
+{
+    const char* name;
+    LPCTSTR className; // null: the framework's default class
+    DWORD style;
+    bool child;
+    UINT firstMessage;
+};
+
+const CreationCase kCreationCases[] = {
+    {"framework class, top level", nullptr, WS_OVERLAPPEDWINDOW, false, WM_GETMINMAXINFO},
+    {"framework class, child", nullptr, WS_CHILD | WS_VISIBLE, true, WM_NCCREATE},
+    {"system class, top level", L"STATIC", WS_OVERLAPPEDWINDOW, false, WM_GETMINMAXINFO},
+    {"system class, child", L"BUTTON", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, true, WM_NCCREATE},
+};
+
+TEST(WindowCreation, EveryClassReachesTheObjectFromItsFirstMessage)
+{
+    CWnd parent;
+    CreateTopLevel(parent);
+    for (const CreationCase& c : kCreationCases)
+    {
+        SCOPED_TRACE(c.name);
+        CLifeTestWnd wnd;
+        ASSERT_TRUE(wnd.CreateEx(0, c.className, L"made", c.style, CRect(5, 6, 105, 56), c.child ? &parent : nullptr,
+                                 c.child ? 77 : 0));
+        ASSERT_FALSE(wnd.messages.empty());
+        EXPECT_EQ(wnd.messages.front(), c.firstMessage);
+        EXPECT_LT(IndexOf(wnd.messages, WM_NCCREATE), IndexOf(wnd.messages, WM_CREATE));
+        EXPECT_LT(IndexOf(wnd.messages, WM_CREATE), wnd.messages.size());
+        wnd.MoveWindow(0, 0, 120, 70);
+        EXPECT_LT(IndexOf(wnd.messages, WM_CREATE), IndexOf(wnd.messages, WM_SIZE));
+        EXPECT_LT(IndexOf(wnd.messages, WM_SIZE), wnd.messages.size());
+        EXPECT_EQ(CWnd::FromHandlePermanent(wnd.m_hWnd), &wnd);
+        EXPECT_EQ(reinterpret_cast<WNDPROC>(GetWindowLongPtrW(wnd.m_hWnd, GWLP_WNDPROC)), &AfxWndProc);
+        // The class's own procedure still does its work.
+        EXPECT_EQ(testsupport::WindowText(wnd.m_hWnd), L"made");
+        wnd.DestroyWindow();
+        EXPECT_EQ(wnd.postNcDestroyCalls, 1);
+    }
+    parent.DestroyWindow();
+}
+
+TEST(WindowCreation, WindowsMadeWhileAnotherIsCreatedGetTheirOwnObjects)
+{
+    CLifeTestWnd outer;
+    CLifeTestWnd frameworkChild;
+    CLifeTestWnd systemChild;
+    HWND plain = nullptr;
+    outer.onCreate = [&](CLifeTestWnd& self) {
+        // Of the framework's class without an object: nothing is waiting for it.
+        plain = CreateWindowExW(0, AfxRegisterWndClass(0), L"plain", WS_CHILD, 0, 0, 10, 10, self.m_hWnd, nullptr,
+                                AfxGetInstanceHandle(), nullptr);
+        frameworkChild.CreateEx(0, nullptr, L"inner", WS_CHILD, CRect(0, 0, 20, 20), &self, 1);
+        systemChild.CreateEx(0, L"BUTTON", L"button", WS_CHILD, CRect(0, 0, 20, 20), &self, 2);
+    };
+    CreateTopLevel(outer);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(CWnd::FromHandlePermanent(plain), nullptr);
+    SetWindowTextW(plain, L"renamed");
+    EXPECT_EQ(testsupport::WindowText(plain), L"renamed") << "DefWindowProc answers for it";
+    for (CLifeTestWnd* pWnd : {&outer, &frameworkChild, &systemChild})
+    {
+        ASSERT_NE(pWnd->m_hWnd, nullptr);
+        EXPECT_EQ(CWnd::FromHandlePermanent(pWnd->m_hWnd), pWnd);
+        EXPECT_LT(IndexOf(pWnd->messages, WM_NCCREATE), IndexOf(pWnd->messages, WM_CREATE));
+        EXPECT_LT(IndexOf(pWnd->messages, WM_CREATE), pWnd->messages.size());
+    }
+    EXPECT_EQ(frameworkChild.GetParent(), &outer);
+    EXPECT_EQ(systemChild.GetParent(), &outer);
+    // The outer window's creation messages came before its children's.
+    EXPECT_LT(IndexOf(outer.messages, WM_NCCREATE), IndexOf(outer.messages, WM_PARENTNOTIFY));
+    outer.DestroyWindow();
+    EXPECT_FALSE(IsWindow(plain));
+    EXPECT_EQ(frameworkChild.postNcDestroyCalls, 1);
+    EXPECT_EQ(systemChild.postNcDestroyCalls, 1);
+}
+
+TEST(WindowCreation, RefusedCreationOfEveryClassEndsTheObjectOnce)
+{
+    const int before = testsupport::CountProcessWindows();
+    for (const CreationCase& c : kCreationCases)
+    {
+        for (bool atNcCreate : {true, false})
+        {
+            SCOPED_TRACE(std::string(c.name) + (atNcCreate ? ", refused at WM_NCCREATE" : ", refused at WM_CREATE"));
+            CLifeTestWnd refused;
+            refused.refuseNcCreate = atNcCreate;
+            refused.refuseCreate = !atNcCreate;
+            EXPECT_FALSE(refused.CreateEx(0, c.className, L"refused", c.style & ~WS_CHILD, TestRect(), nullptr, 0));
+            EXPECT_EQ(refused.m_hWnd, nullptr);
+            EXPECT_EQ(refused.postNcDestroyCalls, 1);
+            EXPECT_EQ(testsupport::CountProcessWindows(), before);
+
+            // Nothing of the failed creation is left waiting for the next window.
+            CLifeTestWnd next;
+            CreateTopLevel(next);
+            EXPECT_EQ(CWnd::FromHandlePermanent(next.m_hWnd), &next);
+            EXPECT_LT(IndexOf(next.messages, WM_NCCREATE), next.messages.size());
+            next.DestroyWindow();
+        }
+    }
+}
+
 TEST(WindowCreation, RefusedCreationFailsAndLeavesNoWindow)
 {
     int before = testsupport::CountProcessWindows();
@@ -242,6 +359,14 @@ TEST(WindowCreation, RefusedCreationFailsAndLeavesNoWindow)
     CLifeTestWnd unknownClass;
     EXPECT_FALSE(unknownClass.CreateEx(0, L"No.Such.Window.Class", L"x", WS_OVERLAPPEDWINDOW, TestRect(), nullptr, 0));
     EXPECT_EQ(unknownClass.m_hWnd, nullptr);
+    EXPECT_EQ(unknownClass.postNcDestroyCalls, 1);
+    // No object is left waiting: a window of the framework's class made
+    // without one stays without one.
+    HWND plain = CreateWindowExW(0, AfxRegisterWndClass(0), L"plain", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                 AfxGetInstanceHandle(), nullptr);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(CWnd::FromHandlePermanent(plain), nullptr);
+    ::DestroyWindow(plain);
 }
 
 TEST(WindowCreation, ObjectThatDeletesItselfInPostNcDestroyIsGone)
