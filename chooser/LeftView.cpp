@@ -76,7 +76,6 @@ void LeftView::OnInitialUpdate()
     GetClientRect(&rcClient);
     nID = IDC_PLUGIN_BUTTON_BASE;
     int nRowTop = -m_nScrollPos;
-    const CWndCreationRun buttonsRun;
     for (CPluginButton* pButton : m_buttonList)
     {
         const CString strCaption = pManager->GetPluginName(pButton->GetPluginID());

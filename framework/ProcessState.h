@@ -40,7 +40,6 @@ struct AFX_PROCESS_STATE
     // bound one window.
     CWnd* pWndInit = nullptr;
     HHOOK hCbtHook = nullptr;
-    int nCreationRuns = 0; // CWndCreationRun objects alive: the hook stays
 
     // The message being dispatched (saved and restored around nested ones).
     MSG lastSentMsg = {};

@@ -122,14 +122,6 @@ void SubclassToFramework(CWnd* pWnd, HWND hWnd, WNDPROC& pfnSuper)
     }
     (void)pWnd;
 }
-// Removes the creation hook, unless a CWndCreationRun keeps it.
-void RemoveCreationHook(AFX_PROCESS_STATE& state)
-{
-    if (state.hCbtHook == nullptr || state.nCreationRuns > 0)
-        return;
-    UnhookWindowsHookEx(state.hCbtHook);
-    state.hCbtHook = nullptr;
-}
 } // namespace
 
 LRESULT CALLBACK AfxCbtFilterHook(int code, WPARAM wParam, LPARAM lParam)
@@ -158,7 +150,10 @@ LRESULT CALLBACK AfxCbtFilterHook(int code, WPARAM wParam, LPARAM lParam)
     // while it is being created (a dialog's controls, a sheet's pages) are
     // made without a call out of each creation.
     if (bBound && hHook != nullptr && state.hCbtHook == hHook)
-        RemoveCreationHook(state);
+    {
+        UnhookWindowsHookEx(hHook);
+        state.hCbtHook = nullptr;
+    }
     return lResult;
 }
 
@@ -175,21 +170,13 @@ BOOL AfxUnhookWindowCreate()
     AFX_PROCESS_STATE& state = AfxGetProcessState();
     BOOL bHookUsed = state.pWndInit == nullptr;
     state.pWndInit = nullptr;
-    // Still there when no window was made for the object, or kept for a run.
-    RemoveCreationHook(state);
+    // Still there only when no window was made for the object.
+    if (state.hCbtHook != nullptr)
+    {
+        UnhookWindowsHookEx(state.hCbtHook);
+        state.hCbtHook = nullptr;
+    }
     return bHookUsed;
-}
-
-CWndCreationRun::CWndCreationRun()
-{
-    ++AfxGetProcessState().nCreationRuns;
-}
-
-CWndCreationRun::~CWndCreationRun()
-{
-    AFX_PROCESS_STATE& state = AfxGetProcessState();
-    --state.nCreationRuns;
-    RemoveCreationHook(state);
 }
 
 BOOL CWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,

@@ -292,18 +292,5 @@ FRAMEWORK_API LRESULT CALLBACK AfxCbtFilterHook(int code, WPARAM wParam, LPARAM 
 FRAMEWORK_API void AfxHookWindowCreate(CWnd* pWnd);
 FRAMEWORK_API BOOL AfxUnhookWindowCreate();
 
-// While one lives, the creation hook, once installed, stays until the last
-// one ends, so that a run of windows of the system's classes (a list's
-// buttons) installs and removes it once for all of them. Every window made
-// on the thread meanwhile calls out to the hook.
-class FRAMEWORK_API CWndCreationRun
-{
-public:
-    CWndCreationRun();
-    ~CWndCreationRun();
-    CWndCreationRun(const CWndCreationRun&) = delete;
-    CWndCreationRun& operator=(const CWndCreationRun&) = delete;
-};
-
 // The message being dispatched right now on this thread (for Default()).
 FRAMEWORK_API const MSG* AfxGetCurrentMessage();

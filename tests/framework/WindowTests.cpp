@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -263,38 +262,25 @@ TEST(WindowCreation, EveryClassReachesTheObjectFromItsFirstMessage)
 {
     CWnd parent;
     CreateTopLevel(parent);
-    // On their own, and in a run that keeps the creation hook between them.
-    for (bool inRun : {false, true})
+    for (const CreationCase& c : kCreationCases)
     {
-        std::optional<CWndCreationRun> run;
-        if (inRun)
-            run.emplace();
-        for (const CreationCase& c : kCreationCases)
-        {
-            SCOPED_TRACE(std::string(c.name) + (inRun ? ", in a run" : ""));
-            CLifeTestWnd wnd;
-            ASSERT_TRUE(wnd.CreateEx(0, c.className, L"made", c.style, CRect(5, 6, 105, 56),
-                                     c.child ? &parent : nullptr, c.child ? 77 : 0));
-            ASSERT_FALSE(wnd.messages.empty());
-            EXPECT_EQ(wnd.messages.front(), c.firstMessage);
-            EXPECT_LT(IndexOf(wnd.messages, WM_NCCREATE), IndexOf(wnd.messages, WM_CREATE));
-            EXPECT_LT(IndexOf(wnd.messages, WM_CREATE), wnd.messages.size());
-            wnd.MoveWindow(0, 0, 120, 70);
-            EXPECT_LT(IndexOf(wnd.messages, WM_CREATE), IndexOf(wnd.messages, WM_SIZE));
-            EXPECT_LT(IndexOf(wnd.messages, WM_SIZE), wnd.messages.size());
-            EXPECT_EQ(CWnd::FromHandlePermanent(wnd.m_hWnd), &wnd);
-            EXPECT_EQ(reinterpret_cast<WNDPROC>(GetWindowLongPtrW(wnd.m_hWnd, GWLP_WNDPROC)), &AfxWndProc);
-            // The class's own procedure still does its work.
-            EXPECT_EQ(testsupport::WindowText(wnd.m_hWnd), L"made");
-            wnd.DestroyWindow();
-            EXPECT_EQ(wnd.postNcDestroyCalls, 1);
-        }
-        // A window made without an object in the run gets none.
-        HWND plain = CreateWindowExW(0, L"BUTTON", L"plain", WS_CHILD, 0, 0, 10, 10, parent.m_hWnd, nullptr,
-                                     AfxGetInstanceHandle(), nullptr);
-        ASSERT_NE(plain, nullptr);
-        EXPECT_EQ(CWnd::FromHandlePermanent(plain), nullptr);
-        ::DestroyWindow(plain);
+        SCOPED_TRACE(c.name);
+        CLifeTestWnd wnd;
+        ASSERT_TRUE(wnd.CreateEx(0, c.className, L"made", c.style, CRect(5, 6, 105, 56), c.child ? &parent : nullptr,
+                                 c.child ? 77 : 0));
+        ASSERT_FALSE(wnd.messages.empty());
+        EXPECT_EQ(wnd.messages.front(), c.firstMessage);
+        EXPECT_LT(IndexOf(wnd.messages, WM_NCCREATE), IndexOf(wnd.messages, WM_CREATE));
+        EXPECT_LT(IndexOf(wnd.messages, WM_CREATE), wnd.messages.size());
+        wnd.MoveWindow(0, 0, 120, 70);
+        EXPECT_LT(IndexOf(wnd.messages, WM_CREATE), IndexOf(wnd.messages, WM_SIZE));
+        EXPECT_LT(IndexOf(wnd.messages, WM_SIZE), wnd.messages.size());
+        EXPECT_EQ(CWnd::FromHandlePermanent(wnd.m_hWnd), &wnd);
+        EXPECT_EQ(reinterpret_cast<WNDPROC>(GetWindowLongPtrW(wnd.m_hWnd, GWLP_WNDPROC)), &AfxWndProc);
+        // The class's own procedure still does its work.
+        EXPECT_EQ(testsupport::WindowText(wnd.m_hWnd), L"made");
+        wnd.DestroyWindow();
+        EXPECT_EQ(wnd.postNcDestroyCalls, 1);
     }
     parent.DestroyWindow();
 }
