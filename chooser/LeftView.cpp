@@ -80,10 +80,11 @@ void LeftView::OnInitialUpdate()
     {
         const CString strCaption = pManager->GetPluginName(pButton->GetPluginID());
         const CRect rcRow(rcClient.left, nRowTop, rcClient.right, nRowTop + RowHeight());
+        // Font and icon before the window, which then starts with them. A
+        // plug-in without metadata gets a button without an icon.
+        pButton->SetDpi(m_nDpi, pManager->GetPluginMetadata(pButton->GetPluginID()), &pDoc->m_pluginIcons);
         // BS_NOTIFY: the pane hears when a button takes the focus, to scroll it into view.
         pButton->Create(strCaption, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW | BS_NOTIFY, rcRow, this, ++nID);
-        // A plug-in without metadata gets a button without an icon.
-        pButton->SetDpi(m_nDpi, pManager->GetPluginMetadata(pButton->GetPluginID()), &pDoc->m_pluginIcons);
         nRowTop += RowHeight();
     }
 }

@@ -27,15 +27,34 @@ CString CPluginButton::GetPluginID() const
 
 BOOL CPluginButton::Create(LPCTSTR lpszCaption, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
 {
-    SetFontForDpi(AfxGetWindowDpi(pParentWnd != nullptr ? pParentWnd->GetSafeHwnd() : nullptr));
-    SetFontWeightAndRebuild(FW_NORMAL);
-    return CIconButton::Create(lpszCaption, dwStyle, rect, pParentWnd, nID);
+    HWND hParent = pParentWnd != nullptr ? pParentWnd->GetSafeHwnd() : nullptr;
+    SetFontForDpi(AfxGetWindowDpi(hParent));
+    if (GetSafeHwnd() != nullptr || hParent == nullptr)
+        return FALSE;
+    // The button handles none of the messages of its own creation, so the
+    // window is made by the system call and bound to this object after it:
+    // without the framework's creation hook, which costs each of the list's
+    // many buttons a round trip to the window server.
+    HWND hWnd = ::CreateWindowExW(0, L"BUTTON", lpszCaption, dwStyle | WS_CHILD, rect.left, rect.top,
+                                  rect.right - rect.left, rect.bottom - rect.top, hParent,
+                                  reinterpret_cast<HMENU>(UINT_PTR(nID)), AfxGetInstanceHandle(), nullptr);
+    if (hWnd == nullptr)
+        return FALSE;
+    if (SubclassWindow(hWnd))
+        return TRUE;
+    ::DestroyWindow(hWnd);
+    return FALSE;
 }
 
 void CPluginButton::SetFontForDpi(UINT nDpi)
 {
-    SetFontSizeAndRebuild(AfxScaleByDpi(kFontHeight, nDpi));
-    SetFontWidthAndRebuild(AfxScaleByDpi(kFontWidth, nDpi));
+    if (nDpi == m_nFontDpi)
+        return;
+    m_nFontDpi = nDpi;
+    // Size and width first without a rebuild: the font is made once.
+    m_nFontSize = AfxScaleByDpi(kFontHeight, nDpi);
+    m_nFontWidth = AfxScaleByDpi(kFontWidth, nDpi);
+    SetFontWeightAndRebuild(FW_NORMAL);
 }
 
 void CPluginButton::SetDpi(UINT nDpi, const PluginMetadata* pMetadata, CScaledIconCache* pIcons)
@@ -54,7 +73,7 @@ void CPluginButton::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
 {
     if (m_pIconMetadata != nullptr)
     {
-        m_hIcon = m_pIcons->Get(m_pIconMetadata->GetIconFile(), m_pIconMetadata->GetIcon(), m_nIconWidth);
+        m_hIcon = m_pIcons->Get(*m_pIconMetadata, m_nIconWidth);
         m_pIconMetadata = nullptr;
     }
     CIconButton::DrawItem(lpDrawItemStruct);

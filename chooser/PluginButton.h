@@ -17,14 +17,16 @@ public:
     CString GetPluginID() const;
 
     // Gives the button its font (14 pixels high, 7 wide at 96 dpi, normal
-    // weight) at the DPI of pParentWnd, then creates the window.
+    // weight) at the DPI of pParentWnd, unless SetDpi gave it that one
+    // already, then creates the window.
     BOOL Create(LPCTSTR lpszCaption, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) override;
 
     // The font and the plug-in's 16-pixel icon at nDpi: the icon is taken at
     // the scaled size from pIcons (which reads it from the plug-in's icon
     // file the first time) when the button is first drawn, so that buttons
     // scrolled out of view read none. Without metadata the button shows no
-    // icon.
+    // icon. Called before Create, it spares the new window a repaint and its
+    // font a rebuild.
     void SetDpi(UINT nDpi, const PluginMetadata* pMetadata, CScaledIconCache* pIcons);
 
     void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) override;
@@ -37,6 +39,7 @@ protected:
 private:
     void SetFontForDpi(UINT nDpi);
 
+    UINT m_nFontDpi = 0;                             // the DPI the font was made for; 0 before the first
     const PluginMetadata* m_pIconMetadata = nullptr; // library-owned; its icon is taken at the next draw
     CScaledIconCache* m_pIcons = nullptr;            // the document's; holds the icon drawn
 };

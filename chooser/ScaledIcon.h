@@ -4,6 +4,8 @@
 // icon it holds.
 #pragma once
 
+#include <functional>
+
 #include "framework/Framework.h"
 
 class CScaledIcon
@@ -19,6 +21,11 @@ public:
     // it names the file hSource came from, else copied from hSource's
     // resource, else from hSource itself. A null hSource leaves no icon.
     void Load(const CString& strIconFile, HICON hSource, int nPixels);
+    // Replaces the icon by the image of nPixels x nPixels read from
+    // strIconFile; only when the file gives none (or none is named) is
+    // source asked for the icon, which is then scaled as Load does. So an
+    // icon that its file gives at this size is read once, from the file.
+    void LoadFromFile(const CString& strIconFile, const std::function<HICON()>& source, int nPixels);
     HICON Handle() const { return m_hIcon; }
 
 private:

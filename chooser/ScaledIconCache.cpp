@@ -1,14 +1,13 @@
 #include "chooser/ScaledIconCache.h"
 
-HICON CScaledIconCache::Get(const CString& strIconFile, HICON hSource, int nPixels)
+HICON CScaledIconCache::Get(const PluginMetadata& metadata, int nPixels)
 {
-    if (hSource == nullptr)
-        return nullptr;
-    std::unique_ptr<CScaledIcon>& icon = m_icons[{hSource, nPixels}];
+    std::unique_ptr<CScaledIcon>& icon = m_icons[{&metadata, nPixels}];
     if (!icon)
     {
         icon = std::make_unique<CScaledIcon>();
-        icon->Load(strIconFile, hSource, nPixels);
+        icon->LoadFromFile(
+            metadata.GetIconFile(), [&metadata] { return metadata.GetIcon(); }, nPixels);
     }
     return icon->Handle();
 }

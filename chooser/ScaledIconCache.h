@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "chooser/ScaledIcon.h"
+#include "contracts/PluginMetadata.h"
 
 class CScaledIconCache
 {
@@ -17,11 +18,14 @@ public:
     CScaledIconCache(const CScaledIconCache&) = delete;
     CScaledIconCache& operator=(const CScaledIconCache&) = delete;
 
-    // hSource (a library-owned icon, read from strIconFile) at nPixels x
-    // nPixels, as CScaledIcon::Load makes it, made on the first call for
-    // that icon and size; the cache keeps it. Null for a null hSource.
-    HICON Get(const CString& strIconFile, HICON hSource, int nPixels);
+    // The plug-in's icon at nPixels x nPixels, made on the first call for
+    // that plug-in and size as CScaledIcon::LoadFromFile makes it: from the
+    // plug-in's icon file, the library asked for its icon (and, for a file
+    // it cannot read, its diagnostics line) only when the file gives no
+    // image. The cache keeps it; null when there is none.
+    HICON Get(const PluginMetadata& metadata, int nPixels);
 
 private:
-    std::map<std::pair<HICON, int>, std::unique_ptr<CScaledIcon>> m_icons;
+    // By the library's metadata object, which lives as long as its manager.
+    std::map<std::pair<const PluginMetadata*, int>, std::unique_ptr<CScaledIcon>> m_icons;
 };

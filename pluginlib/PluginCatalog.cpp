@@ -118,15 +118,23 @@ pluginmanifest::FolderScan ScanFolder(const std::wstring& pluginsFolder, const s
     return scan;
 }
 
-// True when the file starts as an .ico file does and holds every image its
-// directory lists: what can be told without decoding the images, which waits
-// until the icon is first shown.
-bool LooksLikeIconFile(const std::wstring& path)
+// Readable when the file starts as an .ico file does and holds every image
+// its directory lists: what can be told without decoding the images, which
+// waits until the icon is first shown. Missing when there is no such file or
+// it is a folder.
+pluginmanifest::IconFile CheckIconFile(const std::wstring& path)
 {
+    using pluginmanifest::IconFile;
     HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
-        return false;
+    {
+        // Only now is it told whether anything is there: the usual sound
+        // icon costs no look-up of its attributes.
+        const DWORD attributes = GetFileAttributesW(path.c_str());
+        return attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) ? IconFile::Missing
+                                                                                                : IconFile::Unreadable;
+    }
     constexpr DWORD kHeaderBytes = 6, kEntryBytes = 16, kMostEntries = 64;
     BYTE bytes[kHeaderBytes + kEntryBytes * kMostEntries] = {};
     DWORD read = 0;
@@ -136,18 +144,18 @@ bool LooksLikeIconFile(const std::wstring& path)
     auto word = [&](DWORD at) { return DWORD(bytes[at] | (bytes[at + 1] << 8)); };
     auto dword = [&](DWORD at) { return word(at) | (word(at + 2) << 16); };
     if (!readable || read < kHeaderBytes || word(0) != 0 || word(2) != 1 || word(4) == 0)
-        return false;
+        return IconFile::Unreadable;
     const DWORD entries = std::min<DWORD>(word(4), kMostEntries);
     if (read < kHeaderBytes + entries * kEntryBytes)
-        return false;
+        return IconFile::Unreadable;
     for (DWORD entry = 0; entry < entries; ++entry)
     {
         const DWORD at = kHeaderBytes + entry * kEntryBytes;
         const ULONGLONG end = ULONGLONG(dword(at + 12)) + dword(at + 8);
         if (dword(at + 8) == 0 || end > ULONGLONG(size.QuadPart))
-            return false;
+            return IconFile::Unreadable;
     }
-    return true;
+    return IconFile::Readable;
 }
 
 // The plug-in's own icon file, or empty (with the reason in problems) for
@@ -158,20 +166,11 @@ std::wstring PluginIconFile(const pluginmanifest::PluginDefinition& definition, 
     if (definition.icon.empty())
         return std::wstring();
     const std::wstring path = folder + L"\\" + WideFromUtf8(definition.icon);
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
-    {
-        problems.push_back({WideFromUtf8(
-            pluginmanifest::IconProblem(definition.id, definition.icon, pluginmanifest::IconFile::Missing).text)});
-        return std::wstring();
-    }
-    if (!LooksLikeIconFile(path))
-    {
-        problems.push_back({WideFromUtf8(
-            pluginmanifest::IconProblem(definition.id, definition.icon, pluginmanifest::IconFile::Unreadable).text)});
-        return std::wstring();
-    }
-    return path;
+    const pluginmanifest::IconFile check = CheckIconFile(path);
+    if (check == pluginmanifest::IconFile::Readable)
+        return path;
+    problems.push_back({WideFromUtf8(pluginmanifest::IconProblem(definition.id, definition.icon, check).text)});
+    return std::wstring();
 }
 } // namespace
 

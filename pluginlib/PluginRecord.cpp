@@ -25,6 +25,14 @@ CString AsOneLine(std::wstring line)
     return CString(line.c_str());
 }
 
+// The generic icon, shared by the system and never destroyed: looked up
+// once, not once for each of many plug-ins.
+HICON GenericIcon()
+{
+    static const HICON icon = LoadIconW(nullptr, IDI_APPLICATION);
+    return icon;
+}
+
 std::list<CString> ToCStringList(const std::vector<std::string>& items)
 {
     std::list<CString> list;
@@ -41,8 +49,7 @@ PluginMetadataFields MetadataFields(const pluginmanifest::PluginDefinition& defi
     fields.name = AsOneLine(WideFromUtf8(definition.name));
     fields.description = ToCString(definition.description);
     fields.captionText = AsOneLine(WideFromUtf8(definition.caption));
-    // The generic icon is shared by the system and is never destroyed.
-    fields.icon = LoadIconW(nullptr, IDI_APPLICATION);
+    fields.icon = GenericIcon();
     // The file the icon comes from, so that other sizes can be read from it.
     fields.iconFile = CString(iconFile.c_str());
     if (!iconFile.empty())
@@ -78,7 +85,7 @@ HICON PluginRecord::Icon()
                     .text));
         }
     }
-    return m_ownIcon ? m_ownIcon : LoadIconW(nullptr, IDI_APPLICATION);
+    return m_ownIcon ? m_ownIcon : GenericIcon();
 }
 
 PluginRecord::~PluginRecord()

@@ -26,6 +26,7 @@
 #include "res/resource.h"
 #include "tests/standins/FakePluginLibrary.h"
 #include "tests/standins/ShellHarness.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/TestSupport.h"
 
 namespace
@@ -734,6 +735,109 @@ TEST_F(ChooserTest, ListScrollsWhenTheRowsDoNotFit)
     EXPECT_FALSE(HasStyle(list, WS_VSCROLL));
     EXPECT_EQ(0, ChildRect(Button(0)).top);
     EXPECT_EQ(300, ChildRect(last).Width());
+}
+
+// ---- Icons read when first shown ------------------------------------------
+
+// The icon that the library gives a plug-in only when asked for it, with the
+// number of times it was asked.
+struct IconOnRequest
+{
+    HICON icon = nullptr;
+    int requests = 0;
+};
+
+// A plug-in "pN" shown as "Prog N" whose icon comes from its .ico file (none
+// when iconFile is empty) and, when asked for, from request.
+void AddPluginWithIconOnRequest(int number, const std::wstring& iconFile, IconOnRequest& request)
+{
+    PluginMetadataFields fields;
+    fields.id = (L"p" + std::to_wstring(number)).c_str();
+    fields.name = (L"Program " + std::to_wstring(number)).c_str();
+    fields.description = L"About it";
+    fields.iconFile = iconFile.c_str();
+    fields.iconLoader = [&request] {
+        ++request.requests;
+        return request.icon;
+    };
+    fakeplugins::AddPlugin(fields, (L"Prog " + std::to_wstring(number)).c_str());
+}
+
+bool InView(HWND button)
+{
+    CRect shown;
+    return ::IntersectRect(&shown, ChildRect(button), ClientRect(::GetParent(button))) != FALSE;
+}
+
+TEST_F(ChooserTest, AButtonAsksForItsIconOnceWhenItIsFirstInView)
+{
+    const int count = 40;
+    SolidIcon red(ICON_RED);
+    std::vector<IconOnRequest> requests(count);
+    for (int i = 0; i < count; ++i)
+    {
+        requests[size_t(i)].icon = red.Get();
+        AddPluginWithIconOnRequest(i + 1, L"", requests[size_t(i)]);
+    }
+    StartShell();
+    ASSERT_TRUE(HasStyle(ListHwnd(), WS_VSCROLL));
+
+    // At start only the rows in view have asked, each once and showing it.
+    std::vector<bool> seen(count);
+    for (int i = 0; i < count; ++i)
+    {
+        seen[size_t(i)] = InView(Button(i));
+        EXPECT_EQ(seen[size_t(i)] ? 1 : 0, requests[size_t(i)].requests) << "row " << i;
+    }
+    ASSERT_TRUE(seen.front());
+    ASSERT_FALSE(seen.back());
+    EXPECT_EQ(16 * 16, Snapshot(Button(0)).Count(ICON_RED));
+
+    // Scrolled to the end, the rows now in view ask and show their icons;
+    // rows never in view have still not asked, and none asks twice.
+    ::SendMessageW(ListHwnd(), WM_VSCROLL, MAKEWPARAM(SB_BOTTOM, 0), 0);
+    m_shell->Pump();
+    ASSERT_TRUE(InView(Button(count - 1)));
+    EXPECT_EQ(16 * 16, Snapshot(Button(count - 1)).Count(ICON_RED));
+    for (int i = 0; i < count; ++i)
+    {
+        seen[size_t(i)] = seen[size_t(i)] || InView(Button(i));
+        EXPECT_EQ(seen[size_t(i)] ? 1 : 0, requests[size_t(i)].requests) << "row " << i;
+    }
+    ::SendMessageW(ListHwnd(), WM_VSCROLL, MAKEWPARAM(SB_TOP, 0), 0);
+    ::RedrawWindow(ListHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    EXPECT_EQ(16 * 16, Snapshot(Button(0)).Count(ICON_RED));
+    EXPECT_EQ(1, requests.front().requests);
+}
+
+TEST_F(ChooserTest, AButtonShowsItsSizeFromTheIconFileOrWhatTheLibraryGivesForABadFile)
+{
+    const COLORREF blue = RGB(0, 0, 255), green = RGB(0, 255, 0);
+    testsupport::TempFolder folder;
+    const std::wstring sound = folder.Sub(L"sound.ico"), bad = folder.Sub(L"bad.ico");
+    testsupport::WriteIconFile(sound, {{32, blue}, {16, ICON_RED}});
+    // A sound directory whose one image is not a bitmap.
+    std::string broken(6 + 16 + 40, '\0');
+    const BYTE header[] = {0, 0, 1, 0, 1, 0, 16, 16, 0, 0, 1, 0, 32, 0, 40, 0, 0, 0, 22, 0, 0, 0};
+    std::copy(std::begin(header), std::end(header), broken.begin());
+    ASSERT_TRUE(folder.WriteFile(L"bad.ico", broken));
+    SolidIcon libraryIcon(green);
+    IconOnRequest fromSound, fromBad;
+    fromSound.icon = fromBad.icon = libraryIcon.Get();
+    AddPluginWithIconOnRequest(1, sound, fromSound);
+    AddPluginWithIconOnRequest(2, bad, fromBad);
+    StartShell();
+
+    // The file's own 16-pixel image; the library is not asked.
+    const Snapshot first(Button(0));
+    EXPECT_EQ(16 * 16, first.Count(ICON_RED));
+    EXPECT_EQ(0, first.Count(blue));
+    EXPECT_EQ(0, first.Count(green));
+    EXPECT_EQ(0, fromSound.requests);
+    // A file with no image to show: the library is asked once (its icon for
+    // a bad file, and its diagnostics line) and the button shows that icon.
+    EXPECT_EQ(16 * 16, Snapshot(Button(1)).Count(green));
+    EXPECT_EQ(1, fromBad.requests);
 }
 
 // ---- The description pane ------------------------------------------------

@@ -71,50 +71,6 @@ COLORREF ImageColour(int size)
     return RGB(size * 3, 200 - size, 255 - size * 2);
 }
 
-// An .ico file with one solid, opaque 32-bit image per size, each its own colour.
-void WriteIconFile(const std::wstring& path, const std::vector<int>& sizes)
-{
-    std::vector<BYTE> data;
-    auto put = [&data](const void* bytes, size_t count) {
-        data.insert(data.end(), static_cast<const BYTE*>(bytes), static_cast<const BYTE*>(bytes) + count);
-    };
-    const WORD header[3] = {0, 1, WORD(sizes.size())};
-    put(header, sizeof(header));
-    DWORD offset = DWORD(6 + 16 * sizes.size());
-    std::vector<std::vector<BYTE>> images;
-    for (int size : sizes)
-    {
-        std::vector<BYTE> image;
-        BITMAPINFOHEADER info = {};
-        info.biSize = sizeof(info);
-        info.biWidth = size;
-        info.biHeight = size * 2;
-        info.biPlanes = 1;
-        info.biBitCount = 32;
-        image.insert(image.end(), reinterpret_cast<BYTE*>(&info), reinterpret_cast<BYTE*>(&info) + sizeof(info));
-        const COLORREF colour = ImageColour(size);
-        for (int i = 0; i < size * size; ++i)
-        {
-            const BYTE pixel[4] = {GetBValue(colour), GetGValue(colour), GetRValue(colour), 0xFF};
-            image.insert(image.end(), pixel, pixel + 4);
-        }
-        image.insert(image.end(), size_t(((size + 31) / 32) * 4 * size), BYTE(0)); // AND mask: opaque
-        const BYTE entry[8] = {BYTE(size), BYTE(size), 0, 0, 1, 0, 32, 0};
-        put(entry, sizeof(entry));
-        const DWORD length = DWORD(image.size());
-        put(&length, 4);
-        put(&offset, 4);
-        offset += length;
-        images.push_back(std::move(image));
-    }
-    for (const auto& image : images)
-        put(image.data(), image.size());
-    HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    DWORD written = 0;
-    ::WriteFile(file, data.data(), DWORD(data.size()), &written, nullptr);
-    ::CloseHandle(file);
-}
-
 // An icon's image: its width and the colour at its centre.
 struct IconImage
 {
@@ -235,7 +191,10 @@ protected:
         wchar_t temp[MAX_PATH] = {};
         ::GetTempPathW(MAX_PATH, temp);
         m_iconFile = std::wstring(temp) + L"tessmoor-dpi-test-" + std::to_wstring(::GetCurrentProcessId()) + L".ico";
-        WriteIconFile(m_iconFile, {16, 20, 24, 29, 32, 40, 48, 57, 64});
+        std::vector<std::pair<int, COLORREF>> images;
+        for (int size : {16, 20, 24, 29, 32, 40, 48, 57, 64})
+            images.push_back({size, ImageColour(size)});
+        testsupport::WriteIconFile(m_iconFile, images);
         // As the plug-in library loads it: the file's image at the default size.
         m_libraryIcon = static_cast<HICON>(
             ::LoadImageW(nullptr, m_iconFile.c_str(), IMAGE_ICON, 0, 0, LR_LOADFROMFILE | LR_DEFAULTSIZE));

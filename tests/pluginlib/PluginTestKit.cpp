@@ -158,44 +158,7 @@ void PluginRoot::AddFixturePlugin(const std::wstring& id, const std::string& ext
 
 std::string SolidIconFile(COLORREF colour)
 {
-    const int size = 32;
-    const DWORD pixelBytes = size * size * 4;
-    const DWORD maskBytes = size * (size / 8);
-    const DWORD imageBytes = sizeof(BITMAPINFOHEADER) + pixelBytes + maskBytes;
-    std::string file;
-    auto put16 = [&](WORD value) { file.append(reinterpret_cast<const char*>(&value), 2); };
-    auto put32 = [&](DWORD value) { file.append(reinterpret_cast<const char*>(&value), 4); };
-    // Icon directory with one entry.
-    put16(0);
-    put16(1);
-    put16(1);
-    file.push_back(char(size));
-    file.push_back(char(size));
-    file.push_back(0); // colour count
-    file.push_back(0); // reserved
-    put16(1);          // planes
-    put16(32);         // bits per pixel
-    put32(imageBytes);
-    put32(6 + 16);
-    // The image: a bitmap header (twice the height: colour and mask), then
-    // the pixels bottom-up as BGRA, then the AND mask.
-    BITMAPINFOHEADER header = {};
-    header.biSize = sizeof(header);
-    header.biWidth = size;
-    header.biHeight = size * 2;
-    header.biPlanes = 1;
-    header.biBitCount = 32;
-    header.biCompression = BI_RGB;
-    file.append(reinterpret_cast<const char*>(&header), sizeof(header));
-    for (int i = 0; i < size * size; ++i)
-    {
-        file.push_back(char(GetBValue(colour)));
-        file.push_back(char(GetGValue(colour)));
-        file.push_back(char(GetRValue(colour)));
-        file.push_back(char(0xFF));
-    }
-    file.append(maskBytes, '\0');
-    return file;
+    return testsupport::IconFileBytes({{32, colour}});
 }
 
 COLORREF IconCentreColour(HICON icon)

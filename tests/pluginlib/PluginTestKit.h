@@ -63,7 +63,7 @@ private:
     testsupport::TempFolder m_folder;
 };
 
-// Writes a 32 x 32 icon file of one colour.
+// The bytes of a 32 x 32 icon file of one colour.
 std::string SolidIconFile(COLORREF colour);
 // The colour of the centre pixel of an icon's colour image.
 COLORREF IconCentreColour(HICON icon);

@@ -225,4 +225,49 @@ std::wstring ModuleFolder()
     size_t slash = folder.find_last_of(L"\\/");
     return slash == std::wstring::npos ? folder : folder.substr(0, slash);
 }
+std::string IconFileBytes(const std::vector<std::pair<int, COLORREF>>& images)
+{
+    std::string data;
+    auto put = [&data](const void* bytes, size_t count) { data.append(static_cast<const char*>(bytes), count); };
+    const WORD header[3] = {0, 1, WORD(images.size())};
+    put(header, sizeof(header));
+    DWORD offset = DWORD(6 + 16 * images.size());
+    std::vector<std::vector<BYTE>> bitmaps;
+    for (const auto& [size, colour] : images)
+    {
+        std::vector<BYTE> image;
+        BITMAPINFOHEADER info = {};
+        info.biSize = sizeof(info);
+        info.biWidth = size;
+        info.biHeight = size * 2;
+        info.biPlanes = 1;
+        info.biBitCount = 32;
+        image.insert(image.end(), reinterpret_cast<BYTE*>(&info), reinterpret_cast<BYTE*>(&info) + sizeof(info));
+        for (int i = 0; i < size * size; ++i)
+        {
+            const BYTE pixel[4] = {GetBValue(colour), GetGValue(colour), GetRValue(colour), 0xFF};
+            image.insert(image.end(), pixel, pixel + 4);
+        }
+        image.insert(image.end(), size_t(((size + 31) / 32) * 4 * size), BYTE(0)); // AND mask: opaque
+        const BYTE entry[8] = {BYTE(size), BYTE(size), 0, 0, 1, 0, 32, 0};
+        put(entry, sizeof(entry));
+        const DWORD length = DWORD(image.size());
+        put(&length, 4);
+        put(&offset, 4);
+        offset += length;
+        bitmaps.push_back(std::move(image));
+    }
+    for (const auto& image : bitmaps)
+        put(image.data(), image.size());
+    return data;
+}
+
+void WriteIconFile(const std::wstring& path, const std::vector<std::pair<int, COLORREF>>& images)
+{
+    const std::string data = IconFileBytes(images);
+    HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD written = 0;
+    ::WriteFile(file, data.data(), DWORD(data.size()), &written, nullptr);
+    ::CloseHandle(file);
+}
 } // namespace testsupport

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace testsupport
@@ -56,4 +57,10 @@ void RemoveFolderTree(const std::wstring& folder);
 // A file's bytes as UTF-16 text (what the fixture programs and stand-ins
 // write); empty when the file is missing.
 std::wstring ReadUtf16File(const std::wstring& path);
+
+// The bytes of an .ico file with one solid, opaque 32-bit image for each
+// entry: its width (and height) in pixels and its colour. WriteIconFile
+// writes them to path.
+std::string IconFileBytes(const std::vector<std::pair<int, COLORREF>>& images);
+void WriteIconFile(const std::wstring& path, const std::vector<std::pair<int, COLORREF>>& images);
 } // namespace testsupport
