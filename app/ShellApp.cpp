@@ -71,6 +71,8 @@ BOOL CShellApp::InitInstance()
     // take their texts, and in a right-to-left language their mirrored
     // layout, from it.
     ApplyShellLanguage(DescribeShellLanguage(PluginManager::GetShellLanguage()));
+    // The plug-in folder is read while the windows are made.
+    PluginManager::BeginReading();
 
     ::InitCommonControls();
     CWinApp::InitInstance();
