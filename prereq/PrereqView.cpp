@@ -1,5 +1,7 @@
 #include "prereq/PrereqView.h"
 
+#include <algorithm>
+
 #include "document/ShellDoc.h"
 #include "prereq/ReqPropSheet.h"
 
@@ -55,10 +57,15 @@ void CPrereqView::OnInitialUpdate()
     if (!pSheet->Create(this, WS_CHILD | WS_VISIBLE, WS_EX_CONTROLPARENT | WS_EX_CLIENTEDGE))
         return;
     pSheet->LabelWizardButtons();
+    // The sheet's own layout, at the DPI it was made at, fits into the view.
+    CRect rect;
+    GetClientRect(&rect);
+    const int nViewDpi = int(AfxGetWindowDpi(m_hWnd));
+    pSheet->FitLayoutInto(
+        CSize(::MulDiv(rect.Width(), int(m_nSheetDpi), nViewDpi), ::MulDiv(rect.Height(), int(m_nSheetDpi), nViewDpi)));
     NotePages();
     OnDpiChangedAfterParent(0, 0);
 
-    CRect rect;
     GetClientRect(&rect);
     pSheet->MoveWindow(rect.left, rect.top, rect.Width(), rect.Height(), TRUE);
     pSheet->ShowWindow(SW_SHOW);
@@ -130,14 +137,22 @@ void CPrereqView::NotePages()
 
 void CPrereqView::FitPage(HWND hPage)
 {
-    if (hPage == nullptr || !m_laidOutPages.insert(hPage).second || m_nDpi == m_nSheetDpi)
+    if (hPage == nullptr || !m_laidOutPages.insert(hPage).second)
         return;
+    // The sheet gives a page it makes now the place it worked out at its
+    // creation; the pages laid out already have theirs since, fitted into
+    // the view and scaled to its DPI.
     HWND hSheet = ::GetParent(hPage);
-    RECT rect = {};
-    ::GetWindowRect(hPage, &rect);
+    auto laidOut = std::find_if(m_laidOutPages.begin(), m_laidOutPages.end(), [&](HWND hOther) {
+        return hOther != hPage && ::IsWindow(hOther) && ::GetParent(hOther) == hSheet;
+    });
+    if (laidOut == m_laidOutPages.end())
+        return;
+    CRect rect;
+    ::GetWindowRect(*laidOut, &rect);
     ::MapWindowPoints(nullptr, hSheet, reinterpret_cast<POINT*>(&rect), 2);
-    auto scale = [this](LONG n) { return ::MulDiv(n, int(m_nDpi), int(m_nSheetDpi)); };
-    ::SetWindowPos(hPage, nullptr, scale(rect.left), scale(rect.top), scale(rect.right) - scale(rect.left),
-                   scale(rect.bottom) - scale(rect.top), SWP_NOZORDER | SWP_NOACTIVATE);
-    m_dpiRescaler.Rescale(hPage, AfxGetMonitorDpi(hPage), m_nDpi, true);
+    rect.NormalizeRect();
+    ::SetWindowPos(hPage, nullptr, rect.left, rect.top, rect.Width(), rect.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+    if (m_nDpi != m_nSheetDpi)
+        m_dpiRescaler.Rescale(hPage, AfxGetMonitorDpi(hPage), m_nDpi, true);
 }

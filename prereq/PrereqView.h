@@ -23,10 +23,11 @@ public:
 
     // The view's document as the shell's document, or null.
     CShellDoc* GetShellDocument() const;
-    // A page the sheet makes after the sheet was laid out at a DPI other than
-    // the one it was made at comes at its screen's DPI, in the place the sheet
-    // worked out when it was made: it is scaled to the sheet's layout. Pages
-    // laid out already are left as they are.
+    // A page the sheet makes after its first comes in the place the sheet
+    // worked out when it was made, and at its screen's DPI: it takes the
+    // place of the pages laid out already (fitted into the view, and scaled
+    // when the sheet was laid out at another DPI since), and their DPI.
+    // Pages laid out already are left as they are.
     void FitPage(HWND hPage);
 
 protected:

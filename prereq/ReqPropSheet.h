@@ -18,6 +18,16 @@ public:
     // be the one the shell shows.
     void LabelWizardButtons();
 
+    // Where the layout that the common controls gave the sheet at creation
+    // is larger than a client area of this size, moves the wizard's buttons
+    // and the line above them in and makes the pages smaller by the
+    // difference, so that all of it lies inside; a layout that fits is left
+    // as it is. The common controls size the wizard by a template of their
+    // own in the language of Windows, whose font can be larger than the one
+    // of the pages (9 points under Japanese): the pages then come out larger
+    // than the controls on them need.
+    void FitLayoutInto(CSize size);
+
 protected:
     // Resizing moves nothing inside: the pages and the wizard buttons keep
     // the places the sheet gave them when it was created.

@@ -2,9 +2,11 @@
 // runs in a Wine prefix of each DPI and checks the row of the table below
 // for the DPI it finds; and a DPI change lays every screen out again.
 #include <windows.h>
+#include <usp10.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <iterator>
 #include <list>
@@ -16,6 +18,8 @@
 #include "chooser/LeftView.h"
 #include "chooser/RightView.h"
 #include "chooser/SplitterView.h"
+#include "contracts/IconButton.h"
+#include "contracts/ZarnLabel.h"
 #include "prereq/ReqPropSheet.h"
 #include "res/resource.h"
 #include "tests/shell/ShellTestSupport.h"
@@ -151,6 +155,119 @@ std::vector<HWND> VisibleChildren(HWND parent)
             children.push_back(child);
     }
     return children;
+}
+
+// What keeps a font from showing Arabic as Windows' dialog fonts do; empty
+// when nothing. Windows and Wine join and order Arabic letters with the font
+// selected alone, never with a linked one: the font must have every letter,
+// and shaping must give the middle letter of a word its medial form, not the
+// isolated form that the font's character map gives it.
+std::string ArabicJoiningProblem(HFONT font)
+{
+    const wchar_t word[] = L"\x0641\x062D\x0635"; // three letters that join
+    const int length = 3;
+    HDC dc = ::CreateCompatibleDC(nullptr);
+    HGDIOBJ old = ::SelectObject(dc, font);
+    wchar_t face[LF_FACESIZE] = {};
+    ::GetTextFaceW(dc, LF_FACESIZE, face);
+    WORD isolated[length] = {};
+    ::GetGlyphIndicesW(dc, word, length, isolated, GGI_MARK_NONEXISTING_GLYPHS);
+    SCRIPT_ITEM items[length + 1] = {};
+    int itemCount = 0;
+    WORD glyphs[2 * length] = {};
+    WORD clusters[length] = {};
+    SCRIPT_VISATTR attributes[2 * length] = {};
+    int glyphCount = 0;
+    SCRIPT_CACHE cache = nullptr;
+    HRESULT result = ::ScriptItemize(word, length, length, nullptr, nullptr, items, &itemCount);
+    if (SUCCEEDED(result))
+        result =
+            ::ScriptShape(dc, &cache, word, length, 2 * length, &items[0].a, glyphs, clusters, attributes, &glyphCount);
+    ::ScriptFreeCache(&cache);
+    ::SelectObject(dc, old);
+    ::DeleteDC(dc);
+    std::string problem;
+    if (std::count(isolated, isolated + length, WORD(0xFFFF)) != 0)
+        problem = "has no Arabic letters";
+    else if (FAILED(result))
+        problem = "cannot shape Arabic";
+    else if (glyphs[clusters[1]] == isolated[1])
+        problem = "does not join Arabic letters";
+    return problem.empty() ? problem : "the font " + testsupport::Utf8(face) + " " + problem;
+}
+
+bool HasArabic(const std::wstring& text)
+{
+    return std::any_of(text.begin(), text.end(), [](wchar_t ch) { return ch >= 0x0600 && ch <= 0x06FF; });
+}
+
+int CALLBACK NoteFont(HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPARAM fonts)
+{
+    if (record->iType == EMR_EXTCREATEFONTINDIRECTW)
+    {
+        const auto* create = reinterpret_cast<const EMREXTCREATEFONTINDIRECTW*>(record);
+        reinterpret_cast<std::vector<LOGFONTW>*>(fonts)->push_back(create->elfw.elfLogFont);
+    }
+    return 1;
+}
+
+// The fonts an owner-drawn button selects as it draws itself.
+std::vector<LOGFONTW> FontsDrawnWith(CIconButton& button)
+{
+    HDC metafile = ::CreateEnhMetaFileW(nullptr, nullptr, nullptr, nullptr);
+    DRAWITEMSTRUCT item = {};
+    item.CtlType = ODT_BUTTON;
+    item.CtlID = UINT(::GetDlgCtrlID(button.GetSafeHwnd()));
+    item.itemAction = ODA_DRAWENTIRE;
+    item.hwndItem = button.GetSafeHwnd();
+    item.hDC = metafile;
+    ::GetClientRect(button.GetSafeHwnd(), &item.rcItem);
+    button.DrawItem(&item);
+    HENHMETAFILE drawing = ::CloseEnhMetaFile(metafile);
+    std::vector<LOGFONTW> fonts;
+    ::EnumEnhMetaFile(nullptr, drawing, NoteFont, &fonts, nullptr);
+    ::DeleteEnhMetaFile(drawing);
+    return fonts;
+}
+
+// Every visible window below root that shows Arabic text shows it with a font
+// that joins Arabic letters: a label's own font, the font an owner-drawn
+// button draws with, else the font the window was given.
+void ExpectArabicJoined(HWND root, const char* what)
+{
+    int checked = 0;
+    std::vector<HWND> windows;
+    ::EnumChildWindows(
+        root,
+        [](HWND window, LPARAM list) {
+            reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&windows));
+    for (HWND window : windows)
+    {
+        const std::wstring text = testsupport::WindowText(window);
+        if (!::IsWindowVisible(window) || !HasArabic(text))
+            continue;
+        CWnd* object = CWnd::FromHandlePermanent(window);
+        std::vector<HFONT> fonts;
+        std::vector<HFONT> made;
+        if (auto* label = DynamicDowncast<CZarnLabel>(object))
+            fonts.push_back(label->GetTextFont());
+        else if (auto* button = DynamicDowncast<CIconButton>(object))
+            for (const LOGFONTW& logFont : FontsDrawnWith(*button))
+                made.push_back(::CreateFontIndirectW(&logFont));
+        else
+            fonts.push_back(reinterpret_cast<HFONT>(::SendMessageW(window, WM_GETFONT, 0, 0)));
+        fonts.insert(fonts.end(), made.begin(), made.end());
+        EXPECT_FALSE(fonts.empty()) << what << ": \"" << testsupport::Utf8(text) << "\" is drawn with no font";
+        for (HFONT font : fonts)
+            EXPECT_EQ("", ArabicJoiningProblem(font)) << what << ": \"" << testsupport::Utf8(text) << "\"";
+        for (HFONT font : made)
+            ::DeleteObject(font);
+        ++checked;
+    }
+    EXPECT_GT(checked, 0) << what << ": no Arabic text on screen";
 }
 
 // Every control lies inside area, and no two of them overlap.
@@ -416,6 +533,21 @@ TEST_F(DpiTest, FrameBandRowsFontsAndIconsScaleWithTheDpi)
     // The name's and the description's fonts: 14 and 10 points at this DPI.
     EXPECT_EQ(-::MulDiv(14, int(c.layoutDpi), 72), FontHeight(Pane()->m_lblName.GetTextFont()));
     EXPECT_EQ(-::MulDiv(10, int(c.layoutDpi), 72), FontHeight(Pane()->m_lblDescription.GetTextFont()));
+}
+
+// Under Arabic every text of the chooser and the wizard shows joined letters:
+// each font the screens draw with has Arabic of its own, as Windows' dialog
+// fonts have (the prefix of every DPI stands in for them with another font).
+TEST_F(DpiTest, ArabicTextsAreDrawnWithFontsThatJoinTheirLetters)
+{
+    AddPlugin(L"tool", L"\x0641\x062D\x0635 \x0627\x0644\x0642\x0631\x0635", L"\x064A\x0641\x062D\x0635.", {}, {});
+    fakeplugins::SetShellLanguage(L"ar");
+    ASSERT_NO_FATAL_FAILURE(StartShell());
+    ASSERT_TRUE(::GetWindowLongW(Frame(), GWL_EXSTYLE) & WS_EX_LAYOUTRTL) << "the shell is not in Arabic";
+    SelectDisk();
+    ExpectArabicJoined(Frame(), "chooser");
+    ASSERT_NO_FATAL_FAILURE(OpenWizard());
+    ExpectArabicJoined(Frame(), "wizard");
 }
 
 TEST_F(DpiTest, ChooserMadeAgainDrawsTheIconsReadTheFirstTime)

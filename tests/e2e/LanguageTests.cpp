@@ -227,3 +227,75 @@ TEST_F(LanguageTest, RightToLeftHitTestsAndKeyboardFollowTheMirror)
     EXPECT_TRUE(IsMirrored(CurrentView()));
     EXPECT_FALSE(IsMirrored(plugin));
 }
+
+namespace
+{
+// Where a control the user must see is cut off or covered: empty when it is
+// shown, lies wholly inside the client area of each window around it up to
+// the main window, and no window beside it lies on its middle.
+std::string CutOff(HWND control, HWND main)
+{
+    if (control == nullptr)
+        return "missing";
+    if (!IsWindowVisible(control))
+        return "hidden";
+    for (HWND area = GetParent(control); area != nullptr; area = GetParent(area))
+    {
+        if (!LiesInside(control, area))
+            return Narrow(e2e::Describe(WindowRectOf(control)) + L" outside " +
+                          e2e::Describe(ClientRectOnScreen(area)));
+        if (area == main)
+            break;
+    }
+    const RECT rect = WindowRectOf(control);
+    POINT middle = {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    ScreenToClient(GetParent(control), &middle);
+    if (ChildWindowFromPointEx(GetParent(control), middle, CWP_SKIPINVISIBLE) != control)
+        return "covered";
+    return {};
+}
+
+struct WizardLocale
+{
+    const wchar_t* locale;
+    bool rightToLeft;
+};
+
+const WizardLocale kWizardLocales[] = {
+    {L"ja_JP.UTF-8", false}, {L"zh_CN.UTF-8", false}, {L"de_DE.UTF-8", false}, {L"ar_EG.UTF-8", true}};
+} // namespace
+
+// The common controls make the wizard's frame and buttons from a template of
+// their own, in the language of Windows; under Japanese its font is larger
+// than the one of the shell's pages, so the frame asks for more room than
+// under German. Whatever it asks for, the wizard's buttons and its pages'
+// rows stay wholly on screen, on the first page and on the one the sheet
+// makes when Next leads to it.
+TEST_F(LanguageTest, WizardButtonsAndRowsLieInsideTheWindowInEveryLanguage)
+{
+    for (const WizardLocale& c : kWizardLocales)
+    {
+        SCOPED_TRACE(Narrow(c.locale));
+        m_shell.Close();
+        testsupport::RemoveFolderTree(m_folder.PluginsPath());
+        ASSERT_NO_FATAL_FAILURE(WriteFixturePlugins(m_folder));
+        m_shell.SetLocale(c.locale);
+        ASSERT_NO_FATAL_FAILURE(Launch());
+        EXPECT_EQ(IsMirrored(m_main), c.rightToLeft);
+        StartPlugin(kPrereqs.index);
+        for (const char* page : {"recommendations", "requirements"})
+        {
+            SCOPED_TRACE(page);
+            HWND skip = WaitForControl(m_main, kSkipRadio);
+            ASSERT_NE(skip, nullptr) << "no wizard page";
+            for (int id : {kWizardBack, kWizardNext, kWizardCancel, kSkipRadio, kSkipLabel, kRowName})
+                EXPECT_EQ(CutOff(FindControl(m_main, id), m_main), "") << "control " << id;
+            // Skip and Next lead from the recommendations to the requirements.
+            HWND back = FindControl(m_main, kWizardBack);
+            Click(skip);
+            ASSERT_TRUE(testsupport::PumpUntil([&] { return SendMessageW(skip, BM_GETCHECK, 0, 0) == BST_CHECKED; }));
+            Click(FindControl(m_main, kWizardNext));
+            ASSERT_TRUE(testsupport::PumpUntil([&] { return IsWindowEnabled(back) || PluginWindow() != nullptr; }));
+        }
+    }
+}

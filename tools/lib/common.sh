@@ -9,7 +9,8 @@ export BUILD_DIR
 
 TESSMOOR_PACKAGES=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-tools
   wine wine64 fonts-wine fonts-freefont-ttf fonts-dejavu-extra xvfb xauth googletest nlohmann-json3-dev cmake make
-  g++ python3-jsonschema clang-format locales fonts-ipafont-gothic fonts-wqy-zenhei fonts-arabeyes)
+  g++ python3-jsonschema clang-format locales fonts-ipafont-gothic fonts-wqy-zenhei fonts-arabeyes
+  python3-fonttools fonts-noto-ui-core)
 
 # The same environment whatever the caller's: Wine maps file names to the
 # Linux file system through the locale, so without a UTF-8 one a file with a
@@ -128,18 +129,24 @@ tessmoor_prefix_for() {
 # 9 x 19. Wine's own stand-in, its Tahoma clone, is 7 x 13 at 96: a seventh
 # wider. FreeSans, whose strokes also have Tahoma's weight, everywhere but at
 # 120 dpi, where it would make templates a seventh too wide.
+# Windows' dialog fonts have Arabic, and Wine shapes and orders Arabic text
+# only with the font selected, never with a linked one: DejaVu Sans Condensed
+# has Arabic of its own; FreeSans has none, so the prefix gets it as
+# TESSMOOR_DIALOG_FAMILY, FreeSans unchanged with the Arabic of Noto Sans
+# Arabic UI added (tools/lib/make_dialog_font.py).
+TESSMOOR_DIALOG_FAMILY='Tessmoor Dialog'
 tessmoor_dialog_font_for() {
   if [ "$1" = 120 ]; then
     printf '%s\n' 'DejaVu Sans Condensed'
   else
-    printf '%s\n' FreeSans
+    printf '%s\n' "$TESSMOOR_DIALOG_FAMILY"
   fi
 }
 
 tessmoor_make_prefix() {
   local dpi=$1 desktop=$2 prefix marker
   prefix=$(tessmoor_prefix_for "$dpi")
-  marker="$prefix/.tessmoor-prefix-8-$dpi-$desktop"
+  marker="$prefix/.tessmoor-prefix-9-$dpi-$desktop"
   [ -f "$marker" ] && return 0
   log "creating the Wine prefix $prefix ($dpi dpi)"
   rm -rf "$prefix"
@@ -149,6 +156,10 @@ tessmoor_make_prefix() {
     local fonts='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' font
     font=$(tessmoor_dialog_font_for "$dpi")
     setsid "$TESSMOOR_ROOT/tools/wine-run" wineboot -i </dev/null >/dev/null 2>&1 || true
+    if [ "$font" = "$TESSMOOR_DIALOG_FAMILY" ]; then
+      /usr/bin/python3 "$TESSMOOR_ROOT/tools/lib/make_dialog_font.py" "$prefix/drive_c/windows/Fonts" "$font" ||
+        log "could not make the dialog font $font"
+    fi
     "$TESSMOOR_ROOT/tools/wine-run" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f </dev/null >/dev/null 2>&1
     "$TESSMOOR_ROOT/tools/wine-run" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d "$desktop" /f </dev/null >/dev/null 2>&1
     "$TESSMOOR_ROOT/tools/wine-run" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f </dev/null >/dev/null 2>&1
@@ -168,14 +179,14 @@ tessmoor_make_prefix() {
 tessmoor_link_fonts() {
   local prefix marker
   prefix=$(tessmoor_prefix_for "$1")
-  marker="$prefix/.tessmoor-fontlinks-1"
+  marker="$prefix/.tessmoor-fontlinks-2"
   [ -f "$marker" ] && return 0
   (
     export WINEPREFIX="$prefix" TESSMOOR_WINEPREFIX="$prefix"
     local links='wqy-zenhei.ttc,WenQuanYi Zen Hei\0ipagp.ttf,IPAPGothic\0ae_AlArabiya.ttf,AlArabiya' face
     for face in "Liberation Sans" "Liberation Sans Bold" "DejaVu Sans" "DejaVu Sans Bold" "DejaVu Sans Condensed" \
-      "DejaVu Sans Condensed Bold" FreeSans "FreeSans Bold" Tahoma "MS Shell Dlg" "MS Shell Dlg 2" \
-      "Microsoft Sans Serif"; do
+      "DejaVu Sans Condensed Bold" FreeSans "FreeSans Bold" "$TESSMOOR_DIALOG_FAMILY" "$TESSMOOR_DIALOG_FAMILY Bold" \
+      Tahoma "MS Shell Dlg" "MS Shell Dlg 2" "Microsoft Sans Serif"; do
       "$TESSMOOR_ROOT/tools/wine-run" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
         /v "$face" /t REG_MULTI_SZ /d "$links" /f </dev/null >/dev/null 2>&1
     done
