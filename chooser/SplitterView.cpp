@@ -18,6 +18,11 @@ namespace
 const int kColumnCount = 2;
 // The program list's share of the chooser's width.
 const double kLeftColumnRatio = 0.3125;
+
+int LeftColumnWidth(int cxChooser)
+{
+    return static_cast<int>(cxChooser * kLeftColumnRatio);
+}
 } // namespace
 
 CSplitterView::CSplitterView() : m_bInitialized(false), m_bKeepRatio(true)
@@ -33,9 +38,13 @@ int CSplitterView::OnCreate(LPCREATESTRUCT lpCreateStruct)
 
     // The panes become views of the document named by the create context.
     // A pane that cannot be made leaves its column empty; the chooser stands.
+    // The splitter fills the view and each pane is made in its column, so
+    // that the layout of the first WM_SIZE moves nothing.
     CCreateContext* pContext = static_cast<CCreateContext*>(lpCreateStruct->lpCreateParams);
+    CRect rcClient;
+    GetClientRect(&rcClient);
     m_wndSplitter.CreateStatic(this, 1, kColumnCount, WS_CHILD | WS_VISIBLE, AFX_IDW_PANE_FIRST);
-    m_wndSplitter.CreateView(0, 0, RUNTIME_CLASS(LeftView), CSize(0, 0), pContext);
+    m_wndSplitter.CreateView(0, 0, RUNTIME_CLASS(LeftView), CSize(LeftColumnWidth(rcClient.Width()), 0), pContext);
     m_wndSplitter.CreateView(0, 1, RUNTIME_CLASS(RightView), CSize(0, 0), pContext);
 
     if (CMainFrame* pFrame = DynamicDowncast<CMainFrame>(GetParentFrame()))
@@ -52,7 +61,7 @@ void CSplitterView::OnSize(UINT nType, int cx, int cy)
     // The column first, so that the splitter is laid out once: by its own
     // WM_SIZE when it changes size, else here.
     if (m_bKeepRatio)
-        m_wndSplitter.SetColumnInfo(0, static_cast<int>(cx * kLeftColumnRatio), 0);
+        m_wndSplitter.SetColumnInfo(0, LeftColumnWidth(cx), 0);
     CRect rcClient, rcSplitter;
     GetClientRect(&rcClient);
     m_wndSplitter.GetWindowRect(&rcSplitter);

@@ -43,9 +43,12 @@ BOOL CSplitterWnd::CreateStatic(CWnd* pParentWnd, int nRows, int nCols, DWORD dw
     m_rows.assign(size_t(nRows), CRowColInfo{0, 0, 0});
     m_cols.assign(size_t(nCols), CRowColInfo{0, 0, 0});
     // The arrow everywhere; OnSetCursor shows the sizing cursor over a bar.
-    // The splitter paints only around its panes.
+    // The splitter paints only around its panes. It fills its parent from
+    // the start, so that the panes are made where they go.
     LPCTSTR lpszClass = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursorW(nullptr, IDC_ARROW));
-    return CreateEx(0, lpszClass, nullptr, dwStyle | WS_CHILD | WS_CLIPCHILDREN, CRect(0, 0, 0, 0), pParentWnd, nID);
+    CRect rcParent;
+    pParentWnd->GetClientRect(&rcParent);
+    return CreateEx(0, lpszClass, nullptr, dwStyle | WS_CHILD | WS_CLIPCHILDREN, rcParent, pParentWnd, nID);
 }
 
 BOOL CSplitterWnd::CreateView(int row, int col, CRuntimeClass* pViewClass, SIZE sizeInit, CCreateContext* pContext)
@@ -55,8 +58,10 @@ BOOL CSplitterWnd::CreateView(int row, int col, CRuntimeClass* pViewClass, SIZE 
         return FALSE;
     m_cols[size_t(col)].nIdealSize = sizeInit.cx;
     m_rows[size_t(row)].nIdealSize = sizeInit.cy;
-    // Panes have no border of their own: the splitter draws it.
-    return AfxCreateViewWindow(pViewClass, WS_CHILD | WS_VISIBLE, CRect(0, 0, sizeInit.cx, sizeInit.cy), this,
+    // Made in the place the layout gives it, so that the layout has nothing
+    // to move. Panes have no border of their own: the splitter draws it.
+    LayoutToClient();
+    return AfxCreateViewWindow(pViewClass, WS_CHILD | WS_VISIBLE, PaneRect(row, col), this,
                                UINT(IdFromRowCol(row, col)), pContext) != nullptr;
 }
 
@@ -147,11 +152,7 @@ void CSplitterWnd::RecalcLayout()
 {
     if (!m_hWnd)
         return;
-    CRect rcClient;
-    GetClientRect(&rcClient);
-    LayoutRowCol(m_cols, rcClient.Width(), m_cxBorder, m_cxSplitter);
-    LayoutRowCol(m_rows, rcClient.Height(), m_cyBorder, m_cySplitter);
-
+    LayoutToClient();
     for (int row = 0; row < GetRowCount(); ++row)
     {
         for (int col = 0; col < GetColumnCount(); ++col)
@@ -159,12 +160,29 @@ void CSplitterWnd::RecalcLayout()
             HWND hPane = ::GetDlgItem(m_hWnd, IdFromRowCol(row, col));
             if (!hPane)
                 continue;
-            ::SetWindowPos(hPane, nullptr, PaneStart(m_cols, col, m_cxBorder, m_cxSplitter),
-                           PaneStart(m_rows, row, m_cyBorder, m_cySplitter), m_cols[size_t(col)].nCurSize,
-                           m_rows[size_t(row)].nCurSize, SWP_NOZORDER | SWP_NOACTIVATE);
+            const CRect rcPane = PaneRect(row, col);
+            ::SetWindowPos(hPane, nullptr, rcPane.left, rcPane.top, rcPane.Width(), rcPane.Height(),
+                           SWP_NOZORDER | SWP_NOACTIVATE);
         }
     }
     Invalidate(TRUE);
+}
+
+void CSplitterWnd::LayoutToClient()
+{
+    CRect rcClient;
+    GetClientRect(&rcClient);
+    LayoutRowCol(m_cols, rcClient.Width(), m_cxBorder, m_cxSplitter);
+    LayoutRowCol(m_rows, rcClient.Height(), m_cyBorder, m_cySplitter);
+}
+
+CRect CSplitterWnd::PaneRect(int row, int col) const
+{
+    CRect rcPane(PaneStart(m_cols, col, m_cxBorder, m_cxSplitter), PaneStart(m_rows, row, m_cyBorder, m_cySplitter), 0,
+                 0);
+    rcPane.right = rcPane.left + m_cols[size_t(col)].nCurSize;
+    rcPane.bottom = rcPane.top + m_rows[size_t(row)].nCurSize;
+    return rcPane;
 }
 
 void CSplitterWnd::OnSize(UINT nType, int cx, int cy)
@@ -184,10 +202,7 @@ void CSplitterWnd::OnPaint()
     {
         for (int col = 0; col < GetColumnCount(); ++col)
         {
-            CRect rcPane(PaneStart(m_cols, col, m_cxBorder, m_cxSplitter),
-                         PaneStart(m_rows, row, m_cyBorder, m_cySplitter), 0, 0);
-            rcPane.right = rcPane.left + m_cols[size_t(col)].nCurSize;
-            rcPane.bottom = rcPane.top + m_rows[size_t(row)].nCurSize;
+            CRect rcPane = PaneRect(row, col);
             rcPane.InflateRect(m_cxBorder, m_cyBorder);
             ::DrawEdge(dc.m_hDC, &rcPane, EDGE_SUNKEN, BF_RECT);
         }

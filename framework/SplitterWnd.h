@@ -77,6 +77,10 @@ protected:
 private:
     // Sizes of one direction (columns across, rows down) for the client extent.
     void LayoutRowCol(std::vector<CRowColInfo>& infos, int nClientExtent, int nBorder, int nBar);
+    // Sizes of both directions for the client area as it is now.
+    void LayoutToClient();
+    // Where pane (row, col) goes in the client area, by the sizes laid out last.
+    CRect PaneRect(int row, int col) const;
     // The left (top) edge of pane i in its direction.
     int PaneStart(const std::vector<CRowColInfo>& infos, int i, int nBorder, int nBar) const;
     // The column (row) whose right (lower) bar lies under pos, or -1.

@@ -52,9 +52,11 @@ void CPrereqView::OnInitialUpdate()
     // Creating the window creates the first page, whose set-up runs now.
     // The pages' and the sheet's fonts are made at the screen's DPI; a window
     // laid out at another (shrunk to fit the screen) scales them at once.
+    // The sheet shows once labelled and in its place: a visible button
+    // paints its new text at once, and the sheet would lay out twice.
     m_nDpi = AfxGetMonitorDpi(m_hWnd);
     m_nSheetDpi = m_nDpi;
-    if (!pSheet->Create(this, WS_CHILD | WS_VISIBLE, WS_EX_CONTROLPARENT | WS_EX_CLIENTEDGE))
+    if (!pSheet->Create(this, WS_CHILD, WS_EX_CONTROLPARENT | WS_EX_CLIENTEDGE))
         return;
     pSheet->LabelWizardButtons();
     // The sheet's own layout, at the DPI it was made at, fits into the view.

@@ -3,9 +3,11 @@
 // finding panes by row and column.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "DocViewTestKit.h"
+#include "tests/support/TestSupport.h"
 
 using namespace docviewtest;
 
@@ -142,6 +144,45 @@ TEST_F(SplitterTest, RowsAndPanesAreFoundByRowAndColumn)
     EXPECT_EQ(nullptr, m_splitter.GetPane(-1, 0));
     // A pane that exists is not made twice.
     EXPECT_FALSE(m_splitter.CreateView(0, 0, RUNTIME_CLASS(LeftPane), CSize(0, 0), nullptr));
+}
+
+TEST_F(SplitterTest, SplitterAndPanesAreMadeInTheirPlace)
+{
+    testsupport::MessageRecorder recorder;
+    const HWND host = m_host.m_hWnd;
+    recorder.WatchAll([host](HWND hWnd) {
+        return ::GetParent(hWnd) == host ? std::wstring(L"splitter") : std::to_wstring(::GetDlgCtrlID(hWnd));
+    });
+    recorder.Only({WM_SIZE});
+    ASSERT_TRUE(m_splitter.CreateStatic(&m_host, 1, 2));
+    ASSERT_TRUE(m_splitter.CreateView(0, 0, RUNTIME_CLASS(LeftPane), CSize(200, 0), nullptr));
+    ASSERT_TRUE(m_splitter.CreateView(0, 1, RUNTIME_CLASS(RightPane), CSize(0, 0), nullptr));
+    // What the splitter's owner does at its first WM_SIZE.
+    m_splitter.RecalcLayout();
+
+    const int paneHeight = 600 - 2 * kBorder;
+    const struct
+    {
+        std::wstring window;
+        int cx, cy;
+    } expected[] = {{L"splitter", 800, 600},
+                    {std::to_wstring(m_splitter.IdFromRowCol(0, 0)), 200, paneHeight},
+                    {std::to_wstring(m_splitter.IdFromRowCol(0, 1)), 800 - 2 * kBorder - 200 - kBar, paneHeight}};
+    for (const auto& window : expected)
+    {
+        std::vector<LPARAM> sizes;
+        for (const testsupport::MessageEntry& entry : recorder.Entries())
+        {
+            if (entry.window == window.window && !(entry.flags & testsupport::kParent))
+                sizes.push_back(entry.lParam);
+        }
+        // Every size it was given is its final one (the fixture's own
+        // recorder may show each message twice).
+        ASSERT_FALSE(sizes.empty());
+        for (LPARAM size : sizes)
+            EXPECT_EQ(MAKELPARAM(window.cx, window.cy), size) << testsupport::Utf8(window.window);
+    }
+    EXPECT_EQ(CRect(kBorder, kBorder, kBorder + 200, kBorder + paneHeight), CRect(PaneRect(0, 0)));
 }
 
 TEST_F(SplitterTest, ResizingTheSplitterLaysItOutAgain)

@@ -267,8 +267,13 @@ TEST_P(PrereqSheetTest, IsAWizardChildOfTheViewWithItsFirstPageSetUp)
         EXPECT_EQ(nullptr, ReqPage());
     }
 
-    // Wizard buttons: Next alone on the first page, whichever it is.
+    // Wizard buttons: Next alone on the first page, whichever it is; they
+    // read the shell's texts, and the keys go to the first page.
     ExpectButtons(false, c.name);
+    EXPECT_EQ(L"< &Back", ControlText(Sheet(), BACK_BUTTON));
+    EXPECT_EQ(L"&Next >", ControlText(Sheet(), NEXT_BUTTON));
+    EXPECT_EQ(L"Cancel", ControlText(Sheet(), IDCANCEL));
+    EXPECT_TRUE(::IsChild(first, ::GetFocus()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, PrereqSheetTest,
