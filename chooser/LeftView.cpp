@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <vector>
 
 #include "chooser/PaneBackground.h"
 #include "contracts/PluginManager.h"
@@ -27,7 +28,12 @@ BEGIN_MESSAGE_MAP(LeftView, CView)
     ON_MESSAGE(WM_DPICHANGED_AFTERPARENT, &LeftView::OnDpiChangedAfterParent)
 END_MESSAGE_MAP()
 
-LeftView::LeftView() : m_bInitialized(false), m_nScrollPos(0), m_nFocusButtonId(0), m_nDpi(AFX_DEFAULT_DPI)
+LeftView::LeftView()
+    : m_bInitialized(false),
+      m_nScrollPos(0),
+      m_nFocusButtonId(0),
+      m_nDpi(AFX_DEFAULT_DPI),
+      m_bReadAheadAtNextSize(false)
 {
 }
 
@@ -87,6 +93,9 @@ void LeftView::OnInitialUpdate()
         pButton->Create(strCaption, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW | BS_NOTIFY, rcRow, this, ++nID);
         nRowTop += RowHeight();
     }
+    // At start the caption band still takes its place above the chooser:
+    // the rows in view after that are the ones drawn first.
+    m_bReadAheadAtNextSize = true;
 }
 
 void LeftView::OnDraw(CDC*)
@@ -154,6 +163,32 @@ void LeftView::OnSize(UINT nType, int cx, int cy)
     CView::OnSize(nType, cx, cy);
     UpdateScrollRange();
     LayoutButtons();
+    if (m_bReadAheadAtNextSize)
+    {
+        m_bReadAheadAtNextSize = false;
+        ReadAheadIconsInView();
+    }
+}
+
+void LeftView::ReadAheadIconsInView()
+{
+    CShellDoc* pDoc = GetShellDocument();
+    if (pDoc == nullptr)
+        return;
+    std::vector<const PluginMetadata*> plugins;
+    int nIconSize = 0;
+    int nRowTop = -m_nScrollPos;
+    for (CPluginButton* pButton : m_buttonList)
+    {
+        const PluginMetadata* pMetadata = pButton->IconToDraw();
+        if (pMetadata != nullptr && nRowTop + RowHeight() > 0 && nRowTop < PageHeight())
+        {
+            plugins.push_back(pMetadata);
+            nIconSize = pButton->m_nIconWidth;
+        }
+        nRowTop += RowHeight();
+    }
+    pDoc->m_pluginIcons.ReadAhead(plugins, nIconSize);
 }
 
 int LeftView::RowHeight() const

@@ -62,6 +62,9 @@ private:
     // position within it; the bar shows only while the rows do not fit.
     void UpdateScrollRange();
     void LayoutButtons();
+    // Has the document's cache read, on a thread of its own, the icons of the
+    // rows in view, which are drawn next.
+    void ReadAheadIconsInView();
     void ScrollTo(int nPos);
 
     // The button a key moves the focus to from pCurrent, or null when the
@@ -72,4 +75,7 @@ private:
     int m_nScrollPos;      // pixels of the rows scrolled above the pane's top
     UINT m_nFocusButtonId; // command id of the button that had the focus last; 0 for none yet
     UINT m_nDpi;           // the DPI the rows are laid out at
+    // The buttons are made and the list has not yet taken its place: at its
+    // next size, the icons of the rows then in view are read ahead.
+    bool m_bReadAheadAtNextSize;
 };

@@ -31,6 +31,10 @@ public:
 
     void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) override;
 
+    // The plug-in whose icon the next draw takes from the cache; null once
+    // drawn, or without metadata or cache.
+    const PluginMetadata* IconToDraw() const { return m_pIconMetadata; }
+
 protected:
     CString m_strPluginID;
 

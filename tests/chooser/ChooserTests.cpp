@@ -810,6 +810,46 @@ TEST_F(ChooserTest, AButtonAsksForItsIconOnceWhenItIsFirstInView)
     EXPECT_EQ(1, requests.front().requests);
 }
 
+// Icons from files as well: the rows in view at start show their files'
+// images; rows out of view have read nothing, so once the files are gone
+// they show what the library gives when they are scrolled into view.
+TEST_F(ChooserTest, RowsOutOfViewReadNoIconFileUntilTheyAreInView)
+{
+    const int count = 40;
+    const COLORREF green = RGB(0, 255, 0);
+    testsupport::TempFolder folder;
+    SolidIcon libraryIcon(green);
+    std::vector<IconOnRequest> requests(count);
+    std::vector<std::wstring> files;
+    for (int i = 0; i < count; ++i)
+    {
+        files.push_back(folder.Sub(L"p" + std::to_wstring(i + 1) + L".ico"));
+        testsupport::WriteIconFile(files.back(), {{16, ICON_RED}});
+        requests[size_t(i)].icon = libraryIcon.Get();
+        AddPluginWithIconOnRequest(i + 1, files.back(), requests[size_t(i)]);
+    }
+    StartShell();
+    std::vector<bool> inViewAtStart(count);
+    for (int i = 0; i < count; ++i)
+        inViewAtStart[size_t(i)] = InView(Button(i));
+    ASSERT_TRUE(inViewAtStart.front());
+    ASSERT_FALSE(inViewAtStart.back());
+    EXPECT_EQ(16 * 16, Snapshot(Button(0)).Count(ICON_RED));
+
+    for (const std::wstring& file : files)
+        ASSERT_TRUE(::DeleteFileW(file.c_str()));
+    ::SendMessageW(ListHwnd(), WM_VSCROLL, MAKEWPARAM(SB_BOTTOM, 0), 0);
+    m_shell->Pump();
+    for (int i = 0; i < count; ++i)
+    {
+        if (!InView(Button(i)))
+            continue;
+        EXPECT_EQ(inViewAtStart[size_t(i)] ? 0 : 1, requests[size_t(i)].requests) << "row " << i;
+        if (FullyInside(Button(i), ListHwnd()))
+            EXPECT_EQ(16 * 16, Snapshot(Button(i)).Count(inViewAtStart[size_t(i)] ? ICON_RED : green)) << "row " << i;
+    }
+}
+
 TEST_F(ChooserTest, AButtonShowsItsSizeFromTheIconFileOrWhatTheLibraryGivesForABadFile)
 {
     const COLORREF blue = RGB(0, 0, 255), green = RGB(0, 255, 0);
