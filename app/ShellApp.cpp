@@ -71,6 +71,8 @@ BOOL CShellApp::InitInstance()
     // take their texts, and in a right-to-left language their mirrored
     // layout, from it.
     ApplyShellLanguage(DescribeShellLanguage(PluginManager::GetShellLanguage()));
+    // The plug-in folder is read while the windows are made.
+    PluginManager::BeginReading();
 
     ::InitCommonControls();
     CWinApp::InitInstance();
@@ -95,6 +97,11 @@ BOOL CShellApp::InitInstance()
 
     CCommandLineInfo cmdInfo;
     ParseCommandLine(cmdInfo);
+    // The frame stays hidden until the chooser in it is complete (its band
+    // made, the frame centred): it is shown once, with the start-up show
+    // command, rather than shown and then changed on screen.
+    const int nCmdShow = m_nCmdShow;
+    m_nCmdShow = SW_HIDE;
     if (!ProcessShellCommand(cmdInfo))
         return FALSE;
 
@@ -110,18 +117,21 @@ BOOL CShellApp::InitInstance()
 
     if (pManager->IsAPluginLoaded())
     {
+        // An autostart plug-in's view is made in the shown frame.
+        pFrame->ActivateFrame(nCmdShow);
         if (const PluginMetadata* pMetadata = pManager->GetLoadedPluginMetadata())
         {
             pDoc->m_strPluginID = pMetadata->GetID();
             pDoc->ShowPluginView(true);
         }
+        m_pMainWnd->CenterWindow();
     }
     else
     {
         ShowDefaultCaption();
+        m_pMainWnd->CenterWindow();
+        pFrame->ActivateFrame(nCmdShow);
     }
-
-    m_pMainWnd->CenterWindow();
     m_pMainWnd->ShowWindow(SW_SHOW);
     m_pMainWnd->UpdateWindow();
 

@@ -26,6 +26,11 @@ public:
     // English. Needs no manager, so that the shell can ask before it makes
     // its first window; plug-ins' texts and the host's tag follow the same.
     static CString GetShellLanguage();
+    // Starts reading the plug-in folder on a thread of its own, so that the
+    // reading overlaps the making of the program's first windows; the next
+    // Initialize then takes the folder as it was read. Without this call
+    // Initialize reads the folder itself.
+    static void BeginReading();
 
     PluginManager(const PluginManager&) = delete;
     PluginManager& operator=(const PluginManager&) = delete;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "contracts/ErrorLibrary.h"
+#include "pluginlib/CatalogPrefetch.h"
 #include "pluginlib/DiagnosticsLog.h"
 #include "pluginlib/DllPlugin.h"
 #include "pluginlib/LibraryResources.h"
@@ -16,6 +17,18 @@
 #include "pluginlib/WindowsText.h"
 
 using namespace pluginlib;
+
+namespace
+{
+// Usually plugins\ beside the executable; for the SDK's runner, the folder
+// that holds its one plug-in, of which only that one is read.
+void FolderToRead(std::wstring& pluginsFolder, std::wstring& onlyId)
+{
+    pluginsFolder = PluginRootFolder() + L"\\plugins";
+    onlyId.clear();
+    SinglePluginFolder(pluginsFolder, onlyId);
+}
+} // namespace
 
 class PluginManager::Impl
 {
@@ -35,13 +48,12 @@ public:
             return Fail(ErrorLibrary::INVALID_ARGUMENT, LibraryText(IDS_MANAGER_NO_WINDOW));
         m_mainWindow = GetAncestor(window, GA_ROOT);
 
-        // Usually plugins\ beside the executable; for the SDK's runner, the
-        // folder that holds its one plug-in, of which only that one is read.
-        std::wstring pluginsFolder = PluginRootFolder() + L"\\plugins";
-        std::wstring onlyId;
-        SinglePluginFolder(pluginsFolder, onlyId);
+        std::wstring pluginsFolder, onlyId;
+        FolderToRead(pluginsFolder, onlyId);
         std::vector<DiagnosticLine> problems;
-        const bool read = m_catalog.Read(pluginsFolder, problems, onlyId);
+        bool read = false;
+        if (!CatalogPrefetch::Take(pluginsFolder, onlyId, m_catalog, problems, read))
+            read = m_catalog.Read(pluginsFolder, problems, onlyId);
         if (!read)
         {
             const TextPair missing = LibraryText(IDS_PLUGIN_FOLDER_MISSING, {pluginsFolder});
@@ -181,6 +193,13 @@ PluginManager* PluginManager::Instance()
 CString PluginManager::GetShellLanguage()
 {
     return CString(PluginCatalog::ChooseLanguage(PluginRootFolder() + L"\\plugins").c_str());
+}
+
+void PluginManager::BeginReading()
+{
+    std::wstring pluginsFolder, onlyId;
+    FolderToRead(pluginsFolder, onlyId);
+    CatalogPrefetch::Start(pluginsFolder, onlyId);
 }
 
 PluginManager::PluginManager() : m_pImpl(new Impl())

@@ -108,6 +108,49 @@ TEST_F(CatalogTest, EveryMetadataGetterReadsTheManifest)
     EXPECT_EQ(Manager().GetLoadedPluginMetadata(), full);
 }
 
+// The folder read ahead on a thread of its own (as the shell starts it before
+// its first windows) gives Initialize the same plug-ins, order, metadata,
+// problems and log lines as a read of its own; a read begun for another
+// folder is dropped, and the next manager reads for itself.
+TEST_F(CatalogTest, AFolderReadAheadGivesWhatInitializeWouldRead)
+{
+    for (const wchar_t* id : {L"b", L"a"})
+        root.AddFixturePlugin(id, std::string("\"name\": \"Tool ") + char(id[0]) + "\"");
+    root.AddFixturePlugin(L"c", "\"name\": \"Tool c\", \"icon\": \"missing.ico\"");
+    root.AddFixturePlugin(L"d", "\"name\": \"Tool d\", \"icon\": \"tool.ico\"");
+    root.WriteFile(L"d\\tool.ico", SolidIconFile(RGB(255, 0, 0)));
+    root.WriteManifest(L"broken", "{");
+
+    ASSERT_EQ(Initialize(), ErrorLibrary::SUCCESSFUL);
+    const std::vector<std::wstring> order = OrderOf(Manager());
+    const std::wstring problems = LastError();
+    DeleteManager();
+
+    PluginManager::BeginReading();
+    ASSERT_EQ(Initialize(), ErrorLibrary::SUCCESSFUL);
+    EXPECT_EQ(OrderOf(Manager()), order);
+    EXPECT_EQ(order, (std::vector<std::wstring>{L"a", L"b", L"c", L"d"}));
+    EXPECT_EQ(LastError(), problems);
+    EXPECT_TRUE(Contains(problems, L"\"broken\"")) << testsupport::Utf8(problems);
+    EXPECT_TRUE(Contains(problems, L"\"missing.ico\"")) << testsupport::Utf8(problems);
+    EXPECT_EQ(std::wstring(Manager().GetPluginName(L"b")), L"Tool b");
+    ASSERT_NE(Manager().GetPluginMetadata(L"d"), nullptr);
+    EXPECT_EQ(IconCentreColour(Manager().GetPluginMetadata(L"d")->GetIcon()), RGB(255, 0, 0));
+    EXPECT_EQ(Manager().GetPluginMetadata(L"c")->GetIcon(), LoadIconW(nullptr, IDI_APPLICATION));
+    // Initialize logs what the read found, as when it reads itself.
+    const std::wstring log = ReadDiagnosticsLog();
+    EXPECT_TRUE(Contains(log, L"Read 4 plug-in(s) from " + root.Plugins())) << testsupport::Utf8(log);
+    DeleteManager();
+
+    // Begun for this folder, taken by a manager of another: dropped.
+    PluginManager::BeginReading();
+    PluginRoot other;
+    other.AddFixturePlugin(L"z");
+    std::unique_ptr<PluginManager> second(PluginManager::Instance());
+    ASSERT_EQ(second->Initialize(windows.View()), ErrorLibrary::SUCCESSFUL);
+    EXPECT_EQ(OrderOf(*second), std::vector<std::wstring>{L"z"});
+}
+
 // An icon is decoded only when it is first asked for: one whose directory is
 // sound but whose image is not passes discovery, and gives the generic icon,
 // with the reason in the log, when it is first shown.

@@ -71,6 +71,57 @@ TEST_F(StartupTest, NormalStartShowsTheChooserInACentredFixedWindow)
     EXPECT_EQ(CAPTION_BAND_HEIGHT, RectInParent(chooser->GetSafeHwnd()).top);
 }
 
+// The frame is shown once, complete: centred, with the band in place and
+// the chooser below it, and the focus on the first program.
+TEST_F(StartupTest, FrameIsFirstShownCentredWithItsBandAndChooser)
+{
+    struct FirstShow
+    {
+        ShellHarness* shell = nullptr;
+        int shows = 0;
+        RECT window = {};
+        bool band = false;
+        int chooserTop = -1;
+    };
+    static FirstShow first;
+    first = FirstShow();
+    fakeplugins::AddPlugin(L"disk", L"Disk Check");
+    ShellHarness shell;
+    first.shell = &shell;
+    HHOOK hook = ::SetWindowsHookExW(
+        WH_CALLWNDPROC,
+        [](int code, WPARAM wParam, LPARAM lParam) -> LRESULT {
+            const CWPSTRUCT* sent = reinterpret_cast<const CWPSTRUCT*>(lParam);
+            CWnd* frame = first.shell->App().m_pMainWnd;
+            if (code == HC_ACTION && sent->message == WM_SHOWWINDOW && sent->wParam && frame != nullptr &&
+                sent->hwnd == frame->GetSafeHwnd() && first.shows++ == 0)
+            {
+                ::GetWindowRect(sent->hwnd, &first.window);
+                first.band = FindBand(sent->hwnd) != nullptr;
+                if (CWnd* chooser = first.shell->CurrentView())
+                    first.chooserTop = RectInParent(chooser->GetSafeHwnd()).top;
+            }
+            return ::CallNextHookEx(nullptr, code, wParam, lParam);
+        },
+        nullptr, ::GetCurrentThreadId());
+    ASSERT_NE(nullptr, hook);
+    const BOOL started = shell.Start();
+    ::UnhookWindowsHookEx(hook);
+    ASSERT_TRUE(started);
+
+    EXPECT_EQ(1, first.shows);
+    RECT window;
+    ::GetWindowRect(shell.FrameHwnd(), &window);
+    EXPECT_TRUE(::EqualRect(&window, &first.window));
+    EXPECT_TRUE(first.band);
+    EXPECT_EQ(CAPTION_BAND_HEIGHT, first.chooserTop);
+    HWND focus = ::GetFocus();
+    wchar_t className[32] = {};
+    ::GetClassNameW(focus, className, 32);
+    EXPECT_EQ(0, lstrcmpiW(className, L"Button"));
+    EXPECT_EQ(IDC_PLUGIN_BUTTON_BASE + 1, ::GetDlgCtrlID(focus));
+}
+
 TEST_F(StartupTest, ProfileLivesInTheRegistryUnderTheExecutablesIniName)
 {
     ShellHarness shell;

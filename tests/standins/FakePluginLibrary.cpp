@@ -129,6 +129,11 @@ CString PluginManager::GetShellLanguage()
     return State().shellLanguage;
 }
 
+// The scripted plug-ins are there from the start: nothing to read ahead.
+void PluginManager::BeginReading()
+{
+}
+
 PluginManager::PluginManager() : m_pImpl(new Impl)
 {
     ++State().managersAlive;
