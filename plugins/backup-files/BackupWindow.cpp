@@ -86,7 +86,7 @@ void BackupWindow::OnCreate()
     EnableWindow(Control(IdCancel), FALSE);
     AddControl(PROGRESS_CLASSW, L"", 0, IdProgress);
     SendMessageW(Control(IdProgress), PBM_SETRANGE32, 0, kProgressRange);
-    AddText(L"", IdStatus);
+    AddStatus(IdStatus);
     AddControl(L"Static", L"", SS_LEFT | SS_NOPREFIX | SS_PATHELLIPSIS, IdCurrentFile);
     AddControl(L"Edit", L"", WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL, IdSummary,
                WS_EX_CLIENTEDGE);
@@ -150,7 +150,7 @@ void BackupWindow::OnCommand(int id, int code)
         {
             m_job->Cancel();
             EnableWindow(Control(IdCancel), FALSE);
-            SetWindowTextW(Control(IdStatus), ToolText(IDS_BACKUP_CANCELLING).c_str());
+            SetStatus(ToolText(IDS_BACKUP_CANCELLING));
         }
         break;
     case IdClose:
@@ -309,7 +309,7 @@ void BackupWindow::ShowProgress()
     else if (progress.totalFiles > 0)
         position = static_cast<int>(progress.doneFiles * kProgressRange / progress.totalFiles);
     SendMessageW(Control(IdProgress), PBM_SETPOS, static_cast<WPARAM>(std::min(position, kProgressRange)), 0);
-    SetWindowTextW(Control(IdStatus), DescribeBackupProgress(progress).c_str());
+    SetStatus(DescribeBackupProgress(progress));
     SetWindowTextW(Control(IdCurrentFile), progress.currentFile.c_str());
 }
 
@@ -343,8 +343,5 @@ void BackupWindow::SetRunningState(bool running)
 
 TESSMOOR_PLUGIN_EXPORT HWND WINAPI TessmoorCreatePluginWindow(HWND hwndHost, const TessmoorHost* host)
 {
-    if (!tessmoor::PluginHost::IsUsable(host))
-        return nullptr;
-    tessmoor::SetToolLanguage(host);
-    return tessmoor::PluginWindow::Create(std::make_unique<tessmoor::BackupWindow>(host), hwndHost);
+    return tessmoor::PluginWindow::CreateForHost(hwndHost, host, tessmoor::PluginWindow::Make<tessmoor::BackupWindow>);
 }

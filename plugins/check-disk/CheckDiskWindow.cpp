@@ -23,13 +23,9 @@ enum ControlId {
     IdStatus,
     IdClose,
 };
-
-// Posted by the reading thread: new output, and the end of chkdsk.
-const UINT kOutputMessage = WM_APP + 1;
-const UINT kFinishedMessage = WM_APP + 2;
 } // namespace
 
-CheckDiskWindow::CheckDiskWindow(const TessmoorHost* host) : PluginWindow(host, ToolText(IDS_CHECKDISK_NAME))
+CheckDiskWindow::CheckDiskWindow(const TessmoorHost* host) : ConsoleRunWindow(host, ToolText(IDS_CHECKDISK_NAME))
 {
 }
 
@@ -41,12 +37,8 @@ void CheckDiskWindow::OnCreate()
     AddButton(ToolText(IDS_CHECKDISK_STOP).c_str(), IdStop);
     EnableWindow(Control(IdStop), FALSE);
     AddText(ToolText(IDS_CHECKDISK_EXPLANATION).c_str(), IdExplanation);
-    AddControl(L"Edit", L"",
-               WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | ES_AUTOHSCROLL,
-               IdOutput, WS_EX_CLIENTEDGE);
-    // Console output lines up in columns only in a fixed-pitch font.
-    SendMessageW(Control(IdOutput), WM_SETFONT, reinterpret_cast<WPARAM>(FixedFont()), FALSE);
-    AddText(L"", IdStatus);
+    AddOutputBox(IdOutput);
+    AddStatus(IdStatus);
     AddButton(ToolText(IDS_CHECKDISK_CLOSE).c_str(), IdClose);
     FillVolumes();
     ChkdskExists();
@@ -82,31 +74,12 @@ void CheckDiskWindow::OnCommand(int id, int)
     switch (id)
     {
     case IdCheck: StartCheck(); break;
-    case IdStop: m_process.Stop(); break;
+    case IdStop: StopProgram(); break;
     case IdClose:
         if (!Host().IsRunning())
             CloseTool();
         break;
     }
-}
-
-bool CheckDiskWindow::OnMessage(UINT message, WPARAM, LPARAM, LRESULT&)
-{
-    switch (message)
-    {
-    case kOutputMessage:
-        m_outputPosted = false;
-        ShowOutput();
-        return true;
-    case kFinishedMessage: Finish(); return true;
-    default: return false;
-    }
-}
-
-void CheckDiskWindow::OnDestroy()
-{
-    m_process.Stop();
-    m_process.Wait();
 }
 
 void CheckDiskWindow::FillVolumes()
@@ -153,28 +126,10 @@ void CheckDiskWindow::StartCheck()
     }
     m_checkedVolume = m_volumes[static_cast<size_t>(index)];
     std::wstring program = ChkdskPath();
-    {
-        std::lock_guard<std::mutex> hold(m_outputLock);
-        m_output = ConsoleOutputText();
-    }
     SetWindowTextW(Control(IdOutput), L"");
-    HWND window = Window();
     wchar_t systemFolder[MAX_PATH] = {};
     GetSystemDirectoryW(systemFolder, MAX_PATH);
-    DWORD error = m_process.Start(
-        program, BuildChkdskCommandLine(program, m_checkedVolume), systemFolder,
-        [this, window](const std::string& bytes) {
-            {
-                std::lock_guard<std::mutex> hold(m_outputLock);
-                m_output.Append(bytes);
-            }
-            if (!m_outputPosted.exchange(true))
-                PostMessageW(window, kOutputMessage, 0, 0);
-        },
-        [this, window](DWORD exitCode) {
-            m_exitCode = exitCode;
-            PostMessageW(window, kFinishedMessage, 0, 0);
-        });
+    DWORD error = StartProgram(program, BuildChkdskCommandLine(program, m_checkedVolume), systemFolder);
     if (error != ERROR_SUCCESS)
     {
         std::wstring text = FormatToolText(IDS_CHECKDISK_START_FAILED, {program, SystemErrorText(error)});
@@ -186,25 +141,10 @@ void CheckDiskWindow::StartCheck()
     SetRunningState(true);
 }
 
-void CheckDiskWindow::ShowOutput()
+void CheckDiskWindow::OnProgramEnded(const std::wstring& output, DWORD exitCode)
 {
-    std::wstring text;
-    {
-        std::lock_guard<std::mutex> hold(m_outputLock);
-        text = m_output.Text();
-    }
-    HWND output = Control(IdOutput);
-    SetWindowTextW(output, text.c_str());
-    int length = GetWindowTextLengthW(output);
-    SendMessageW(output, EM_SETSEL, length, length);
-    SendMessageW(output, EM_SCROLLCARET, 0, 0);
-}
-
-void CheckDiskWindow::Finish()
-{
-    m_process.Wait();
-    ShowOutput();
-    SetStatus(DescribeChkdskExit(m_exitCode, m_checkedVolume));
+    ShowInOutputBox(output);
+    SetStatus(DescribeChkdskExit(exitCode, m_checkedVolume));
     SetRunningState(false);
 }
 
@@ -220,17 +160,10 @@ void CheckDiskWindow::SetRunningState(bool running)
         SetFocus(Control(IdCheck));
     Host().SetRunning(Window(), running);
 }
-
-void CheckDiskWindow::SetStatus(const std::wstring& text)
-{
-    SetWindowTextW(Control(IdStatus), text.c_str());
-}
 } // namespace tessmoor
 
 TESSMOOR_PLUGIN_EXPORT HWND WINAPI TessmoorCreatePluginWindow(HWND hwndHost, const TessmoorHost* host)
 {
-    if (!tessmoor::PluginHost::IsUsable(host))
-        return nullptr;
-    tessmoor::SetToolLanguage(host);
-    return tessmoor::PluginWindow::Create(std::make_unique<tessmoor::CheckDiskWindow>(host), hwndHost);
+    return tessmoor::PluginWindow::CreateForHost(hwndHost, host,
+                                                 tessmoor::PluginWindow::Make<tessmoor::CheckDiskWindow>);
 }

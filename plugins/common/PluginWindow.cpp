@@ -4,18 +4,15 @@
 
 #include <algorithm>
 
+#include "plugins/common/SaveFileDialog.h"
+#include "plugins/common/TextFormat.h"
+#include "plugins/common/TextInserts.h"
+#include "plugins/common/ToolText.h"
+
 namespace tessmoor
 {
 namespace
 {
-HINSTANCE ThisModule()
-{
-    HMODULE module = nullptr;
-    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                       reinterpret_cast<LPCWSTR>(&ThisModule), &module);
-    return module;
-}
-
 // The window's DPI: GetDpiForWindow on Windows 10 (1607 on), looked up at
 // run time since Windows 7 and 8 lack it; there the screen's.
 UINT WindowDpi(HWND hwnd)
@@ -112,7 +109,7 @@ HWND PluginWindow::Create(std::unique_ptr<PluginWindow> window, HWND hwndHost)
     empty.dialog.dwExtendedStyle = WS_EX_CONTROLPARENT;
     PluginWindow* object = window.get();
     HWND hwnd =
-        CreateDialogIndirectParamW(ThisModule(), &empty.dialog, hwndHost, DialogProc, reinterpret_cast<LPARAM>(object));
+        CreateDialogIndirectParamW(ToolModule(), &empty.dialog, hwndHost, DialogProc, reinterpret_cast<LPARAM>(object));
     if (!hwnd)
         return nullptr;
     window.release(); // owned by the window from here on; deleted at WM_NCDESTROY
@@ -121,6 +118,14 @@ HWND PluginWindow::Create(std::unique_ptr<PluginWindow> window, HWND hwndHost)
     GetClientRect(hwndHost, &client);
     SetWindowPos(hwnd, nullptr, 0, 0, client.right, client.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
     return hwnd;
+}
+
+HWND PluginWindow::CreateForHost(HWND hwndHost, const TessmoorHost* host, MakeWindow make)
+{
+    if (!PluginHost::IsUsable(host))
+        return nullptr;
+    SetToolLanguage(host);
+    return Create(make(host), hwndHost);
 }
 
 INT_PTR CALLBACK PluginWindow::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -227,7 +232,7 @@ void PluginWindow::ChangeDpi(UINT dpi)
 HWND PluginWindow::AddControl(const wchar_t* className, const wchar_t* text, DWORD style, int id, DWORD exStyle)
 {
     HWND control = CreateWindowExW(exStyle, className, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, m_hwnd,
-                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ThisModule(), nullptr);
+                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ToolModule(), nullptr);
     HFONT font = m_font ? m_font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     return control;
@@ -246,6 +251,17 @@ HWND PluginWindow::AddLabel(const wchar_t* text, int id)
 HWND PluginWindow::AddText(const wchar_t* text, int id)
 {
     return AddControl(L"Static", text, SS_LEFT | SS_NOPREFIX, id);
+}
+
+HWND PluginWindow::AddStatus(int id)
+{
+    m_status = id;
+    return AddText(L"", id);
+}
+
+void PluginWindow::SetStatus(const std::wstring& text)
+{
+    SetWindowTextW(Control(m_status), text.c_str());
 }
 
 int PluginWindow::TextWidth(const std::wstring& text) const
@@ -275,6 +291,29 @@ void PluginWindow::Place(HWND control, int x, int y, int width, int height)
 int PluginWindow::Ask(const std::wstring& text, UINT type) const
 {
     return MessageBoxW(m_hwnd, text.c_str(), m_toolName.c_str(), type);
+}
+
+void PluginWindow::CopyReport(const std::wstring& report, UINT copied, UINT copyFailed)
+{
+    const DWORD error = CopyTextToClipboard(m_hwnd, report);
+    if (error == ERROR_SUCCESS)
+        SetStatus(ToolText(copied));
+    else
+        Ask(FormatToolText(copyFailed, {SystemErrorText(error)}), MB_OK | MB_ICONERROR);
+}
+
+void PluginWindow::SaveReport(const std::wstring& report, const SaveReportTexts& texts)
+{
+    const SaveFileTexts dialog{ToolText(texts.title), ToolText(texts.textFiles), ToolText(texts.allFiles),
+                               ReportFileName(m_toolName)};
+    std::wstring path;
+    if (!ChooseSaveFile(GetAncestor(m_hwnd, GA_ROOT), dialog, path))
+        return;
+    const DWORD error = WriteUtf8TextFile(path, report);
+    if (error == ERROR_SUCCESS)
+        SetStatus(FormatToolText(texts.saved, {path}));
+    else
+        Ask(FormatToolText(texts.saveFailed, {path, SystemErrorText(error)}), MB_OK | MB_ICONERROR);
 }
 
 void PluginWindow::CloseTool()

@@ -36,6 +36,17 @@ public:
     // deletes it when it is destroyed. Returns NULL on failure.
     static HWND Create(std::unique_ptr<PluginWindow> window, HWND hwndHost);
 
+    // What a tool's TessmoorCreatePluginWindow does: refuses a host structure
+    // it cannot use (NULL), puts the host's language in force for the tool's
+    // texts, then creates the window that make returns for the host.
+    using MakeWindow = std::unique_ptr<PluginWindow> (*)(const TessmoorHost* host);
+    static HWND CreateForHost(HWND hwndHost, const TessmoorHost* host, MakeWindow make);
+    // The MakeWindow of a window made from the host alone.
+    template <class Window> static std::unique_ptr<PluginWindow> Make(const TessmoorHost* host)
+    {
+        return std::make_unique<Window>(host);
+    }
+
 protected:
     PluginWindow(const TessmoorHost* host, std::wstring toolName);
 
@@ -58,6 +69,9 @@ protected:
     // Plain text shown as it is ("&" included): explanations, status, paths.
     HWND AddText(const wchar_t* text, int id);
     HWND Control(int id) const { return GetDlgItem(m_hwnd, id); }
+    // The status line: plain text that SetStatus replaces.
+    HWND AddStatus(int id);
+    void SetStatus(const std::wstring& text);
 
     // Width that fits a button's text, at least a standard button's width.
     int ButtonWidth(HWND button) const;
@@ -66,6 +80,22 @@ protected:
 
     // A message box captioned with the tool's name; returns the button pressed.
     int Ask(const std::wstring& text, UINT type) const;
+    // Copies a report to the clipboard and says so in the status line (the
+    // text copied), or why not in a message box (copyFailed, with Windows'
+    // reason).
+    void CopyReport(const std::wstring& report, UINT copied, UINT copyFailed);
+    // The tool's texts (string ids) for saving a report.
+    struct SaveReportTexts
+    {
+        UINT title;      // of the Save As dialog
+        UINT textFiles;  // "Text files (*.txt)"
+        UINT allFiles;   // "All files (*.*)"
+        UINT saved;      // status line, %1 the path
+        UINT saveFailed; // message box, %1 the path, %2 Windows' reason
+    };
+    // Asks where to save a report (suggesting the tool's name and the
+    // computer's), writes it as UTF-8 and tells the outcome.
+    void SaveReport(const std::wstring& report, const SaveReportTexts& texts);
     // Ends the tool: the host returns to the list of tools.
     void CloseTool();
 
@@ -93,5 +123,6 @@ private:
     HFONT m_fixedFont = nullptr;
     UINT m_dpi = 96;
     LayoutMetrics m_metrics;
+    int m_status = 0; // the status line's id
 };
 } // namespace tessmoor

@@ -30,14 +30,6 @@ const ShippedLanguage kShippedLanguages[] = {
     {L"ar", MAKELANGID(LANG_ARABIC, SUBLANG_ARABIC_EGYPT)},
 };
 
-HMODULE ThisModule()
-{
-    HMODULE module = nullptr;
-    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                       reinterpret_cast<LPCWSTR>(&ThisModule), &module);
-    return module;
-}
-
 // Reads string `id` from the string-table block of exactly this language.
 bool FindString(HMODULE module, UINT id, LANGID language, std::wstring& text)
 {
@@ -87,9 +79,17 @@ LANGID ToolLanguage()
     return g_toolLanguage;
 }
 
+HMODULE ToolModule()
+{
+    HMODULE module = nullptr;
+    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                       reinterpret_cast<LPCWSTR>(&ToolModule), &module);
+    return module;
+}
+
 std::wstring ToolText(UINT id)
 {
-    const HMODULE module = ThisModule();
+    const HMODULE module = ToolModule();
     std::wstring text;
     if (FindString(module, id, g_toolLanguage, text) || FindString(module, id, kEnglish, text))
         return text;

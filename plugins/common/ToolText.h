@@ -22,6 +22,10 @@ LANGID ToolLanguage();
 // Portuguese), else English.
 LANGID LanguageIdForTag(const wchar_t* tag);
 
+// The module this code is linked into: the tool's DLL (or a test program),
+// which holds the tool's resources, dialogs and controls.
+HMODULE ToolModule();
+
 // String `id` of this module's string table in the chosen language, else in
 // English; empty when neither has it.
 std::wstring ToolText(UINT id);

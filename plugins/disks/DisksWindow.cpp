@@ -5,8 +5,6 @@
 #include <algorithm>
 
 #include "plugins/common/ListViewRows.h"
-#include "plugins/common/SaveFileDialog.h"
-#include "plugins/common/TextFormat.h"
 #include "plugins/common/TextInserts.h"
 #include "plugins/common/ToolText.h"
 #include "plugins/disks/DiskDescriptions.h"
@@ -56,7 +54,7 @@ void DisksWindow::OnCreate()
     for (size_t i = 0; i < partitionColumns.size(); ++i)
         AddColumn(partitions, static_cast<int>(i), partitionColumns[i], unit * kPartitionColumnWidths[i]);
     AddText(ToolText(IDS_DISKS_READ_ONLY_NOTE).c_str(), IdNote);
-    AddText(L"", IdStatus);
+    AddStatus(IdStatus);
     AddButton(ToolText(IDS_DISKS_REFRESH).c_str(), IdRefresh);
     AddButton(ToolText(IDS_DISKS_COPY).c_str(), IdCopy);
     AddButton(ToolText(IDS_DISKS_SAVE).c_str(), IdSave);
@@ -103,8 +101,11 @@ void DisksWindow::OnCommand(int id, int)
         Refresh();
         SetStatus(ToolText(IDS_DISKS_READ_AGAIN));
         break;
-    case IdCopy: Copy(); break;
-    case IdSave: Save(); break;
+    case IdCopy: CopyReport(FormatStorageReport(m_facts), IDS_DISKS_COPIED, IDS_DISKS_COPY_FAILED); break;
+    case IdSave:
+        SaveReport(FormatStorageReport(m_facts), {IDS_DISKS_SAVE_TITLE, IDS_DISKS_FILTER_TEXT, IDS_DISKS_FILTER_ALL,
+                                                  IDS_DISKS_SAVED, IDS_DISKS_SAVE_FAILED});
+        break;
     case IdClose: CloseTool(); break;
     }
 }
@@ -138,33 +139,5 @@ void DisksWindow::Refresh()
             FormatToolText(IDS_DISKS_STATUS_COUNT, {std::to_wstring(m_facts.disks.size()),
                                                     std::to_wstring(partitionCount), std::to_wstring(volumeCount)}));
     SetCursor(previous);
-}
-
-void DisksWindow::Copy()
-{
-    DWORD error = CopyTextToClipboard(Window(), FormatStorageReport(m_facts));
-    if (error == ERROR_SUCCESS)
-        SetStatus(ToolText(IDS_DISKS_COPIED));
-    else
-        Ask(FormatToolText(IDS_DISKS_COPY_FAILED, {SystemErrorText(error)}), MB_OK | MB_ICONERROR);
-}
-
-void DisksWindow::Save()
-{
-    SaveFileTexts texts{ToolText(IDS_DISKS_SAVE_TITLE), ToolText(IDS_DISKS_FILTER_TEXT), ToolText(IDS_DISKS_FILTER_ALL),
-                        ReportFileName(ToolText(IDS_DISKS_NAME))};
-    std::wstring path;
-    if (!ChooseSaveFile(GetAncestor(Window(), GA_ROOT), texts, path))
-        return;
-    DWORD error = WriteUtf8TextFile(path, FormatStorageReport(m_facts));
-    if (error == ERROR_SUCCESS)
-        SetStatus(FormatToolText(IDS_DISKS_SAVED, {path}));
-    else
-        Ask(FormatToolText(IDS_DISKS_SAVE_FAILED, {path, SystemErrorText(error)}), MB_OK | MB_ICONERROR);
-}
-
-void DisksWindow::SetStatus(const std::wstring& text)
-{
-    SetWindowTextW(Control(IdStatus), text.c_str());
 }
 } // namespace tessmoor

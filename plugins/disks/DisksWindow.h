@@ -22,9 +22,6 @@ private:
     void OnCommand(int id, int code) override;
 
     void Refresh();
-    void Copy();
-    void Save();
-    void SetStatus(const std::wstring& text);
 
     std::unique_ptr<StorageSource> m_source;
     StorageFacts m_facts;

@@ -34,10 +34,6 @@ enum ControlId {
     IdClose,
 };
 
-// Posted by the reading thread: new output, and the end of one command.
-const UINT kOutputMessage = WM_APP + 1;
-const UINT kFinishedMessage = WM_APP + 2;
-
 std::wstring ListOfFiles(const std::vector<std::wstring>& files)
 {
     std::wstring text;
@@ -48,7 +44,7 @@ std::wstring ListOfFiles(const std::vector<std::wstring>& files)
 } // namespace
 
 LoadDriverWindow::LoadDriverWindow(const TessmoorHost* host, DriverPlace place, std::unique_ptr<StorageSource> storage)
-    : PluginWindow(host, ToolText(IDS_LOADDRIVER_NAME)), m_place(std::move(place)), m_storage(std::move(storage))
+    : ConsoleRunWindow(host, ToolText(IDS_LOADDRIVER_NAME)), m_place(std::move(place)), m_storage(std::move(storage))
 {
 }
 
@@ -78,12 +74,8 @@ void LoadDriverWindow::OnCreate()
                               : FormatToolText(IDS_LOADDRIVER_WINDOWS_NOTE, {m_place.windowsFolder}).c_str(),
             IdNote);
     AddButton(ToolText(m_place.windowsPE ? IDS_LOADDRIVER_LOAD : IDS_LOADDRIVER_INSTALL).c_str(), IdLoad);
-    AddControl(L"Edit", L"",
-               WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | ES_AUTOHSCROLL,
-               IdOutput, WS_EX_CLIENTEDGE);
-    // Console output lines up in columns only in a fixed-pitch font.
-    SendMessageW(Control(IdOutput), WM_SETFONT, reinterpret_cast<WPARAM>(FixedFont()), FALSE);
-    AddText(L"", IdStatus);
+    AddOutputBox(IdOutput);
+    AddStatus(IdStatus);
     AddButton(ToolText(IDS_LOADDRIVER_COMPARE).c_str(), IdCompare);
     EnableWindow(Control(IdCompare), FALSE);
     AddButton(ToolText(IDS_LOADDRIVER_CLOSE).c_str(), IdClose);
@@ -145,25 +137,6 @@ void LoadDriverWindow::OnCommand(int id, int)
         break;
     case IdClose: CloseTool(); break;
     }
-}
-
-bool LoadDriverWindow::OnMessage(UINT message, WPARAM, LPARAM, LRESULT&)
-{
-    switch (message)
-    {
-    case kOutputMessage:
-        m_outputPosted = false;
-        ShowOutput();
-        return true;
-    case kFinishedMessage: FinishOne(); return true;
-    default: return false;
-    }
-}
-
-void LoadDriverWindow::OnDestroy()
-{
-    m_process.Stop();
-    m_process.Wait();
 }
 
 void LoadDriverWindow::AddTypedPath()
@@ -349,27 +322,9 @@ void LoadDriverWindow::StartNext()
     const std::wstring& inf = m_queue[m_next];
     const std::wstring program = InstallerPath(m_place.systemFolder, Installer());
     const std::wstring commandLine = BuildDriverCommandLine(program, Installer(), inf);
-    {
-        std::lock_guard<std::mutex> hold(m_outputLock);
-        m_output = ConsoleOutputText();
-    }
     m_finishedText += FormatToolText(IDS_LOADDRIVER_COMMAND, {commandLine}) + L"\r\n";
     SetStatus(FormatToolText(IDS_LOADDRIVER_RUNNING, {InstallerFileName(Installer()), inf}));
-    HWND window = Window();
-    const DWORD error = m_process.Start(
-        program, commandLine, m_place.systemFolder,
-        [this, window](const std::string& bytes) {
-            {
-                std::lock_guard<std::mutex> hold(m_outputLock);
-                m_output.Append(bytes);
-            }
-            if (!m_outputPosted.exchange(true))
-                PostMessageW(window, kOutputMessage, 0, 0);
-        },
-        [this, window](DWORD exitCode) {
-            m_exitCode = exitCode;
-            PostMessageW(window, kFinishedMessage, 0, 0);
-        });
+    const DWORD error = StartProgram(program, commandLine, m_place.systemFolder);
     if (error != ERROR_SUCCESS)
     {
         m_finishedText += FormatToolText(IDS_LOADDRIVER_START_FAILED, {program, SystemErrorText(error)}) + L"\r\n\r\n";
@@ -378,21 +333,19 @@ void LoadDriverWindow::StartNext()
     }
 }
 
-void LoadDriverWindow::FinishOne()
+void LoadDriverWindow::OnProgramOutput(const std::wstring& output)
 {
-    m_process.Wait();
-    std::wstring output;
-    {
-        std::lock_guard<std::mutex> hold(m_outputLock);
-        output = m_output.Text();
-        m_output = ConsoleOutputText();
-    }
+    ShowInOutputBox(m_finishedText + output);
+}
+
+void LoadDriverWindow::OnProgramEnded(const std::wstring& programOutput, DWORD exitCode)
+{
+    std::wstring output = programOutput;
     if (output.empty())
         output = ToolText(IDS_LOADDRIVER_NO_OUTPUT);
     if (output.size() < 2 || output.compare(output.size() - 2, 2, L"\r\n") != 0)
         output += L"\r\n";
     const std::wstring& inf = m_queue[m_next];
-    const DWORD exitCode = m_exitCode;
     std::wstring outcome;
     switch (ClassifyDriverExit(Installer(), exitCode))
     {
@@ -410,7 +363,7 @@ void LoadDriverWindow::FinishOne()
     }
     m_finishedText += output + outcome + L"\r\n\r\n";
     ++m_next;
-    ShowOutput();
+    ShowInOutputBox(m_finishedText);
     StartNext();
 }
 
@@ -431,21 +384,6 @@ void LoadDriverWindow::ShowChanges()
     SetWindowTextW(Control(IdOutput), text.c_str());
 }
 
-void LoadDriverWindow::ShowOutput()
-{
-    std::wstring running;
-    {
-        std::lock_guard<std::mutex> hold(m_outputLock);
-        running = m_output.Text();
-    }
-    const std::wstring text = m_finishedText + running;
-    HWND output = Control(IdOutput);
-    SetWindowTextW(output, text.c_str());
-    const int length = GetWindowTextLengthW(output);
-    SendMessageW(output, EM_SETSEL, length, length);
-    SendMessageW(output, EM_SCROLLCARET, 0, 0);
-}
-
 void LoadDriverWindow::SetBusy(bool busy)
 {
     HWND focus = GetFocus();
@@ -454,10 +392,5 @@ void LoadDriverWindow::SetBusy(bool busy)
     if (!busy && (focus == nullptr || !IsWindowEnabled(focus)))
         SetFocus(Control(IdLoad));
     Host().SetRunning(Window(), busy);
-}
-
-void LoadDriverWindow::SetStatus(const std::wstring& text)
-{
-    SetWindowTextW(Control(IdStatus), text.c_str());
 }
 } // namespace tessmoor

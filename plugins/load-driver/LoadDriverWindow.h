@@ -5,15 +5,11 @@
 // appeared.
 #pragma once
 
-#include <atomic>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
-#include "plugins/common/ConsoleOutputText.h"
-#include "plugins/common/ConsoleProcess.h"
-#include "plugins/common/PluginWindow.h"
+#include "plugins/common/ConsoleRunWindow.h"
 #include "plugins/disks/StorageFacts.h"
 #include "plugins/load-driver/DriverCommand.h"
 
@@ -27,7 +23,7 @@ struct DriverPlace
     bool windowsPE = false;
 };
 
-class LoadDriverWindow : public PluginWindow
+class LoadDriverWindow : public ConsoleRunWindow
 {
 public:
     // Disks and volumes are read through storage before and after loading.
@@ -37,8 +33,10 @@ private:
     void OnCreate() override;
     void OnLayout(int width, int height) override;
     void OnCommand(int id, int code) override;
-    bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
-    void OnDestroy() override;
+    // The output of the drivers done in this run, then the running one's.
+    void OnProgramOutput(const std::wstring& output) override;
+    // One driver done: its output and outcome are kept, and the next starts.
+    void OnProgramEnded(const std::wstring& output, DWORD exitCode) override;
 
     DriverInstaller Installer() const;
     void AddTypedPath();
@@ -52,12 +50,9 @@ private:
     bool RefusePath(const std::wstring& path, InfCheck check);
     void StartLoading();
     void StartNext();
-    void FinishOne();
     void FinishAll();
-    void ShowOutput();
     void ShowChanges();
     void SetBusy(bool busy);
-    void SetStatus(const std::wstring& text);
 
     DriverPlace m_place;
     std::unique_ptr<StorageSource> m_storage;
@@ -67,10 +62,5 @@ private:
     size_t m_succeeded = 0;
     std::wstring m_finishedText; // the output of the drivers done in this run
     StorageFacts m_before;
-    ConsoleProcess m_process;
-    std::mutex m_outputLock;
-    ConsoleOutputText m_output; // guarded by m_outputLock
-    std::atomic<DWORD> m_exitCode{0};
-    std::atomic<bool> m_outputPosted{false};
 };
 } // namespace tessmoor

@@ -1,18 +1,15 @@
 // The Network tool's entry point: the system's adapters, network providers
 // and wpeutil.
 #include "plugins/common/SystemPlace.h"
-#include "plugins/common/ToolText.h"
 #include "plugins/network/NetworkWindow.h"
 #include "plugins/network/WindowsShareConnector.h"
 
 TESSMOOR_PLUGIN_EXPORT HWND WINAPI TessmoorCreatePluginWindow(HWND hwndHost, const TessmoorHost* host)
 {
-    if (!tessmoor::PluginHost::IsUsable(host))
-        return nullptr;
-    tessmoor::SetToolLanguage(host);
-    tessmoor::NetworkPlace place{tessmoor::SystemFolder(), tessmoor::IsWindowsPE()};
-    return tessmoor::PluginWindow::Create(
-        std::make_unique<tessmoor::NetworkWindow>(host, place, tessmoor::ReadAdapters,
-                                                  std::make_unique<tessmoor::WindowsShareConnector>()),
-        hwndHost);
+    return tessmoor::PluginWindow::CreateForHost(
+        hwndHost, host, [](const TessmoorHost* usable) -> std::unique_ptr<tessmoor::PluginWindow> {
+            tessmoor::NetworkPlace place{tessmoor::SystemFolder(), tessmoor::IsWindowsPE()};
+            return std::make_unique<tessmoor::NetworkWindow>(usable, place, tessmoor::ReadAdapters,
+                                                             std::make_unique<tessmoor::WindowsShareConnector>());
+        });
 }

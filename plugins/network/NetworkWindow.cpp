@@ -31,10 +31,6 @@ enum ControlId {
     IdClose,
 };
 
-// Posted by the reading thread: new output, and the end of wpeutil.
-const UINT kOutputMessage = WM_APP + 1;
-const UINT kFinishedMessage = WM_APP + 2;
-
 // Column widths in lines of text.
 const int kAdapterColumnWidths[] = {8, 5, 9, 8, 14, 7, 9};
 
@@ -46,7 +42,7 @@ std::wstring WpeutilPath(const std::wstring& systemFolder)
 
 NetworkWindow::NetworkWindow(const TessmoorHost* host, NetworkPlace place, AdapterReader readAdapters,
                              std::unique_ptr<ShareConnector> connector)
-    : PluginWindow(host, ToolText(IDS_NETWORK_NAME)),
+    : ConsoleRunWindow(host, ToolText(IDS_NETWORK_NAME)),
       m_place(std::move(place)),
       m_readAdapters(std::move(readAdapters)),
       m_connector(std::move(connector))
@@ -73,11 +69,8 @@ void NetworkWindow::OnCreate()
         ListView_SetExtendedListViewStyle(list, LVS_EX_FULLROWSELECT | LVS_EX_LABELTIP);
     AddButton(ToolText(IDS_NETWORK_CONNECT).c_str(), IdConnect);
     AddButton(ToolText(IDS_NETWORK_DISCONNECT).c_str(), IdDisconnect);
-    AddControl(L"Edit", L"",
-               WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | ES_AUTOHSCROLL,
-               IdOutput, WS_EX_CLIENTEDGE);
-    SendMessageW(Control(IdOutput), WM_SETFONT, reinterpret_cast<WPARAM>(FixedFont()), FALSE);
-    AddText(L"", IdStatus);
+    AddOutputBox(IdOutput);
+    AddStatus(IdStatus);
     AddButton(ToolText(IDS_NETWORK_CLOSE).c_str(), IdClose);
     Refresh();
 }
@@ -140,25 +133,6 @@ void NetworkWindow::OnCommand(int id, int)
     }
 }
 
-bool NetworkWindow::OnMessage(UINT message, WPARAM, LPARAM, LRESULT&)
-{
-    switch (message)
-    {
-    case kOutputMessage:
-        m_outputPosted = false;
-        ShowOutput();
-        return true;
-    case kFinishedMessage: FinishNetworking(); return true;
-    default: return false;
-    }
-}
-
-void NetworkWindow::OnDestroy()
-{
-    m_process.Stop();
-    m_process.Wait();
-}
-
 void NetworkWindow::Refresh()
 {
     HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
@@ -199,26 +173,8 @@ void NetworkWindow::StartNetworking()
     }
     if (Ask(ToolText(IDS_NETWORK_CONFIRM_START), MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
-    {
-        std::lock_guard<std::mutex> hold(m_outputLock);
-        m_output = ConsoleOutputText();
-    }
     SetWindowTextW(Control(IdOutput), L"");
-    HWND window = Window();
-    const DWORD error = m_process.Start(
-        program, L"\"" + program + L"\" InitializeNetwork", m_place.systemFolder,
-        [this, window](const std::string& bytes) {
-            {
-                std::lock_guard<std::mutex> hold(m_outputLock);
-                m_output.Append(bytes);
-            }
-            if (!m_outputPosted.exchange(true))
-                PostMessageW(window, kOutputMessage, 0, 0);
-        },
-        [this, window](DWORD exitCode) {
-            m_exitCode = exitCode;
-            PostMessageW(window, kFinishedMessage, 0, 0);
-        });
+    const DWORD error = StartProgram(program, L"\"" + program + L"\" InitializeNetwork", m_place.systemFolder);
     if (error != ERROR_SUCCESS)
     {
         const std::wstring message = FormatToolText(IDS_NETWORK_START_FAILED, {program, SystemErrorText(error)});
@@ -230,27 +186,11 @@ void NetworkWindow::StartNetworking()
     SetBusy(true);
 }
 
-void NetworkWindow::ShowOutput()
+void NetworkWindow::OnProgramEnded(const std::wstring& output, DWORD exitCode)
 {
-    std::wstring text;
-    {
-        std::lock_guard<std::mutex> hold(m_outputLock);
-        text = m_output.Text();
-    }
-    HWND output = Control(IdOutput);
-    SetWindowTextW(output, text.c_str());
-    const int length = GetWindowTextLengthW(output);
-    SendMessageW(output, EM_SETSEL, length, length);
-    SendMessageW(output, EM_SCROLLCARET, 0, 0);
-}
-
-void NetworkWindow::FinishNetworking()
-{
-    m_process.Wait();
-    ShowOutput();
+    ShowInOutputBox(output);
     SetBusy(false);
     Refresh();
-    const DWORD exitCode = m_exitCode;
     SetStatus(exitCode == 0 ? ToolText(IDS_NETWORK_STARTED)
                             : FormatToolText(IDS_NETWORK_START_ENDED, {std::to_wstring(exitCode)}));
 }
@@ -323,10 +263,5 @@ void NetworkWindow::SetBusy(bool busy)
     if (!busy && (GetFocus() == nullptr || !IsWindowEnabled(GetFocus())))
         SetFocus(Control(IdRefresh));
     Host().SetRunning(Window(), busy);
-}
-
-void NetworkWindow::SetStatus(const std::wstring& text)
-{
-    SetWindowTextW(Control(IdStatus), text.c_str());
 }
 } // namespace tessmoor

@@ -4,16 +4,12 @@
 // disconnected again.
 #pragma once
 
-#include <atomic>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
-#include "plugins/common/ConsoleOutputText.h"
-#include "plugins/common/ConsoleProcess.h"
-#include "plugins/common/PluginWindow.h"
+#include "plugins/common/ConsoleRunWindow.h"
 #include "plugins/network/AdapterList.h"
 #include "plugins/network/ShareConnector.h"
 
@@ -25,7 +21,7 @@ struct NetworkPlace
     bool windowsPE = false;
 };
 
-class NetworkWindow : public PluginWindow
+class NetworkWindow : public ConsoleRunWindow
 {
 public:
     using AdapterReader = std::function<DWORD(std::vector<AdapterFacts>&)>;
@@ -37,27 +33,18 @@ private:
     void OnCreate() override;
     void OnLayout(int width, int height) override;
     void OnCommand(int id, int code) override;
-    bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
-    void OnDestroy() override;
+    void OnProgramEnded(const std::wstring& output, DWORD exitCode) override;
 
     void Refresh();
     void FillDrives();
     void StartNetworking();
-    void ShowOutput();
-    void FinishNetworking();
     void ConnectShare();
     void DisconnectDrive();
     void SetBusy(bool busy);
-    void SetStatus(const std::wstring& text);
 
     NetworkPlace m_place;
     AdapterReader m_readAdapters;
     std::unique_ptr<ShareConnector> m_connector;
     std::vector<DriveConnection> m_drives; // in the list's order
-    ConsoleProcess m_process;
-    std::mutex m_outputLock;
-    ConsoleOutputText m_output; // guarded by m_outputLock
-    std::atomic<DWORD> m_exitCode{0};
-    std::atomic<bool> m_outputPosted{false};
 };
 } // namespace tessmoor

@@ -8,14 +8,6 @@ namespace tessmoor
 {
 namespace
 {
-HINSTANCE ThisModule()
-{
-    HMODULE module = nullptr;
-    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                       reinterpret_cast<LPCWSTR>(&ThisModule), &module);
-    return module;
-}
-
 // A dialog template without controls: they are made in code.
 struct EmptyDialogTemplate
 {
@@ -49,7 +41,7 @@ bool ShareDialog::Ask(HWND owner, const std::vector<std::wstring>& freeLetters, 
     EmptyDialogTemplate empty = {};
     empty.dialog.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER;
     INT_PTR result =
-        DialogBoxIndirectParamW(ThisModule(), &empty.dialog, owner, DialogProc, reinterpret_cast<LPARAM>(&dialog));
+        DialogBoxIndirectParamW(ToolModule(), &empty.dialog, owner, DialogProc, reinterpret_cast<LPARAM>(&dialog));
     return result == IDOK;
 }
 
@@ -90,7 +82,7 @@ INT_PTR CALLBACK ShareDialog::DialogProc(HWND hwnd, UINT message, WPARAM wParam,
 HWND ShareDialog::Add(const wchar_t* className, const std::wstring& text, DWORD style, int id, DWORD exStyle)
 {
     HWND control = CreateWindowExW(exStyle, className, text.c_str(), WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, m_hwnd,
-                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ThisModule(), nullptr);
+                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ToolModule(), nullptr);
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(m_font), FALSE);
     return control;
 }

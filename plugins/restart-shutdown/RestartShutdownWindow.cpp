@@ -62,8 +62,6 @@ void RestartShutdownWindow::OnCommand(int id, int)
 
 TESSMOOR_PLUGIN_EXPORT HWND WINAPI TessmoorCreatePluginWindow(HWND hwndHost, const TessmoorHost* host)
 {
-    if (!tessmoor::PluginHost::IsUsable(host))
-        return nullptr;
-    tessmoor::SetToolLanguage(host);
-    return tessmoor::PluginWindow::Create(std::make_unique<tessmoor::RestartShutdownWindow>(host), hwndHost);
+    return tessmoor::PluginWindow::CreateForHost(hwndHost, host,
+                                                 tessmoor::PluginWindow::Make<tessmoor::RestartShutdownWindow>);
 }

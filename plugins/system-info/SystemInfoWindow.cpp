@@ -5,9 +5,7 @@
 #include <algorithm>
 
 #include "plugins/common/ListViewRows.h"
-#include "plugins/common/SaveFileDialog.h"
 #include "plugins/common/TextFormat.h"
-#include "plugins/common/TextInserts.h"
 #include "plugins/common/ToolText.h"
 #include "plugins/system-info/SystemInformationText.h"
 
@@ -54,7 +52,7 @@ void SystemInfoWindow::OnCreate()
     addColumn(volumes, 3, IDS_SYSINFO_COLUMN_TYPE, 8);
     addColumn(volumes, 4, IDS_SYSINFO_COLUMN_SIZE, 6);
     addColumn(volumes, 5, IDS_SYSINFO_COLUMN_FREE, 6);
-    AddText(L"", IdStatus);
+    AddStatus(IdStatus);
     AddButton(ToolText(IDS_SYSINFO_REFRESH).c_str(), IdRefresh);
     AddButton(ToolText(IDS_SYSINFO_COPY).c_str(), IdCopy);
     AddButton(ToolText(IDS_SYSINFO_SAVE).c_str(), IdSave);
@@ -95,8 +93,11 @@ void SystemInfoWindow::OnCommand(int id, int)
         Refresh();
         SetStatus(ToolText(IDS_SYSINFO_READ_AGAIN));
         break;
-    case IdCopy: Copy(); break;
-    case IdSave: Save(); break;
+    case IdCopy: CopyReport(FormatSystemReport(m_facts), IDS_SYSINFO_COPIED, IDS_SYSINFO_COPY_FAILED); break;
+    case IdSave:
+        SaveReport(FormatSystemReport(m_facts), {IDS_SYSINFO_SAVE_TITLE, IDS_SYSINFO_FILTER_TEXT,
+                                                 IDS_SYSINFO_FILTER_ALL, IDS_SYSINFO_SAVED, IDS_SYSINFO_SAVE_FAILED});
+        break;
     case IdClose: CloseTool(); break;
     }
 }
@@ -128,40 +129,10 @@ void SystemInfoWindow::Refresh()
     }
     SetCursor(previous);
 }
-
-void SystemInfoWindow::Copy()
-{
-    DWORD error = CopyTextToClipboard(Window(), FormatSystemReport(m_facts));
-    if (error == ERROR_SUCCESS)
-        SetStatus(ToolText(IDS_SYSINFO_COPIED));
-    else
-        Ask(FormatToolText(IDS_SYSINFO_COPY_FAILED, {SystemErrorText(error)}), MB_OK | MB_ICONERROR);
-}
-
-void SystemInfoWindow::Save()
-{
-    SaveFileTexts texts{ToolText(IDS_SYSINFO_SAVE_TITLE), ToolText(IDS_SYSINFO_FILTER_TEXT),
-                        ToolText(IDS_SYSINFO_FILTER_ALL), ReportFileName(ToolText(IDS_SYSINFO_NAME))};
-    std::wstring path;
-    if (!ChooseSaveFile(GetAncestor(Window(), GA_ROOT), texts, path))
-        return;
-    DWORD error = WriteUtf8TextFile(path, FormatSystemReport(m_facts));
-    if (error == ERROR_SUCCESS)
-        SetStatus(FormatToolText(IDS_SYSINFO_SAVED, {path}));
-    else
-        Ask(FormatToolText(IDS_SYSINFO_SAVE_FAILED, {path, SystemErrorText(error)}), MB_OK | MB_ICONERROR);
-}
-
-void SystemInfoWindow::SetStatus(const std::wstring& text)
-{
-    SetWindowTextW(Control(IdStatus), text.c_str());
-}
 } // namespace tessmoor
 
 TESSMOOR_PLUGIN_EXPORT HWND WINAPI TessmoorCreatePluginWindow(HWND hwndHost, const TessmoorHost* host)
 {
-    if (!tessmoor::PluginHost::IsUsable(host))
-        return nullptr;
-    tessmoor::SetToolLanguage(host);
-    return tessmoor::PluginWindow::Create(std::make_unique<tessmoor::SystemInfoWindow>(host), hwndHost);
+    return tessmoor::PluginWindow::CreateForHost(hwndHost, host,
+                                                 tessmoor::PluginWindow::Make<tessmoor::SystemInfoWindow>);
 }

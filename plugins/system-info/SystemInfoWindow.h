@@ -18,9 +18,6 @@ private:
     void OnCommand(int id, int code) override;
 
     void Refresh();
-    void Copy();
-    void Save();
-    void SetStatus(const std::wstring& text);
 
     SystemFacts m_facts;
 };

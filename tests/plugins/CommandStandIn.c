@@ -3,7 +3,10 @@
    driver or changes the network. It appends its command line to
    "<its own path>.calls" (UTF-8, one line each), copies the bytes of
    "<its own path>.output" to its standard output when that file exists, and
-   exits with the number in "<its own path>.exit" (0 when there is none). */
+   exits with the number in "<its own path>.exit" (0 when there is none).
+   When "<its own path>.hold" exists it stands for a program still at work:
+   it writes its process id to "<its own path>.pid" before its output, and
+   after it runs on until it is ended (a minute at most). */
 #include <windows.h>
 
 #include <stdlib.h>
@@ -32,7 +35,8 @@ int main(void)
     wchar_t path[MAX_PATH + 16];
     char bytes[8192];
     DWORD count = 0, written = 0;
-    HANDLE calls;
+    HANDLE calls, pid;
+    BOOL hold;
     const wchar_t* commandLine = GetCommandLineW();
 
     OwnPath(path, L".calls");
@@ -47,10 +51,26 @@ int main(void)
     }
     CloseHandle(calls);
 
+    OwnPath(path, L".hold");
+    hold = GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES;
+    if (hold)
+    {
+        OwnPath(path, L".pid");
+        _ultoa(GetCurrentProcessId(), bytes, 10);
+        count = (DWORD)lstrlenA(bytes);
+        pid = CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+        if (pid == INVALID_HANDLE_VALUE)
+            return 1;
+        WriteFile(pid, bytes, count, &written, NULL);
+        CloseHandle(pid);
+    }
+
     OwnPath(path, L".output");
     count = ReadWhole(path, bytes, sizeof(bytes));
     if (count > 0)
         WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), bytes, count, &written, NULL);
+    if (hold)
+        Sleep(60000);
 
     OwnPath(path, L".exit");
     count = ReadWhole(path, bytes, sizeof(bytes) - 1);

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 #include "tests/support/TestSupport.h"
@@ -45,5 +47,18 @@ std::vector<std::string> StandInSystemFolder::Calls(const std::wstring& name) co
         start = end + 1;
     }
     return lines;
+}
+
+void StandInSystemFolder::Hold(const std::wstring& name)
+{
+    testsupport::WriteFileBytes(m_folder.Sub(name) + L".hold", "");
+}
+
+unsigned long StandInSystemFolder::ProcessId(const std::wstring& name) const
+{
+    const std::wstring pid = m_folder.Sub(name) + L".pid";
+    if (GetFileAttributesW(pid.c_str()) == INVALID_FILE_ATTRIBUTES)
+        return 0;
+    return std::strtoul(testsupport::ReadFileBytes(pid).c_str(), nullptr, 10);
 }
 } // namespace plugintest

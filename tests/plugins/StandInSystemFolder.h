@@ -26,6 +26,12 @@ public:
     void Place(const std::wstring& name, const std::string& output = std::string(), unsigned exitCode = 0);
     // The command lines it was started with, in order.
     std::vector<std::string> Calls(const std::wstring& name) const;
+    // Makes the placed name run on after its output until it is ended, as a
+    // program still at work does (a minute at most).
+    void Hold(const std::wstring& name);
+    // The process id of the held name's latest start, written before its
+    // output; 0 when it has not started.
+    unsigned long ProcessId(const std::wstring& name) const;
 
 private:
     testsupport::TempFolder m_folder{L"tessmoor-test", testsupport::TempFolder::Form::ExtendedLength};

@@ -1,0 +1,99 @@
+#include "plugins/common/ConsoleRunWindow.h"
+
+namespace tessmoor
+{
+namespace
+{
+// Posted by the reading thread: new output, and the end of the program.
+const UINT kOutputMessage = WM_APP + 1;
+const UINT kEndedMessage = WM_APP + 2;
+} // namespace
+
+ConsoleRunWindow::ConsoleRunWindow(const TessmoorHost* host, std::wstring toolName)
+    : PluginWindow(host, std::move(toolName))
+{
+}
+
+HWND ConsoleRunWindow::AddOutputBox(int id)
+{
+    m_outputBox = id;
+    HWND box =
+        AddControl(L"Edit", L"",
+                   WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | ES_AUTOHSCROLL,
+                   id, WS_EX_CLIENTEDGE);
+    SendMessageW(box, WM_SETFONT, reinterpret_cast<WPARAM>(FixedFont()), FALSE);
+    return box;
+}
+
+void ConsoleRunWindow::ShowInOutputBox(const std::wstring& text)
+{
+    HWND box = Control(m_outputBox);
+    SetWindowTextW(box, text.c_str());
+    const int length = GetWindowTextLengthW(box);
+    SendMessageW(box, EM_SETSEL, length, length);
+    SendMessageW(box, EM_SCROLLCARET, 0, 0);
+}
+
+DWORD ConsoleRunWindow::StartProgram(const std::wstring& program, const std::wstring& commandLine,
+                                     const std::wstring& workingFolder)
+{
+    {
+        std::lock_guard<std::mutex> hold(m_outputLock);
+        m_output = ConsoleOutputText();
+    }
+    HWND window = Window();
+    return m_process.Start(
+        program, commandLine, workingFolder,
+        [this, window](const std::string& bytes) {
+            {
+                std::lock_guard<std::mutex> hold(m_outputLock);
+                m_output.Append(bytes);
+            }
+            // One notice at a time: the window reads all there is when it comes.
+            if (!m_outputPosted.exchange(true))
+                PostMessageW(window, kOutputMessage, 0, 0);
+        },
+        [this, window](DWORD exitCode) {
+            m_exitCode = exitCode;
+            PostMessageW(window, kEndedMessage, 0, 0);
+        });
+}
+
+void ConsoleRunWindow::StopProgram()
+{
+    m_process.Stop();
+}
+
+void ConsoleRunWindow::OnProgramOutput(const std::wstring& output)
+{
+    ShowInOutputBox(output);
+}
+
+bool ConsoleRunWindow::OnMessage(UINT message, WPARAM, LPARAM, LRESULT&)
+{
+    switch (message)
+    {
+    case kOutputMessage:
+        m_outputPosted = false;
+        OnProgramOutput(OutputSoFar());
+        return true;
+    case kEndedMessage:
+        m_process.Wait();
+        OnProgramEnded(OutputSoFar(), m_exitCode);
+        return true;
+    default: return false;
+    }
+}
+
+void ConsoleRunWindow::OnDestroy()
+{
+    m_process.Stop();
+    m_process.Wait();
+}
+
+std::wstring ConsoleRunWindow::OutputSoFar()
+{
+    std::lock_guard<std::mutex> hold(m_outputLock);
+    return m_output.Text();
+}
+} // namespace tessmoor
