@@ -241,11 +241,25 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 CRect CMainFrame::GetPaneRect()
 {
-    CRect rcPane = CFrameWnd::GetPaneRect();
     CShellApp* pApp = GetShellApp();
-    if (pApp && pApp->GetCaptionBand())
+    return PaneRect(pApp && pApp->GetCaptionBand());
+}
+
+CRect CMainFrame::PaneRect(bool bWithBand)
+{
+    CRect rcPane = CFrameWnd::GetPaneRect();
+    if (bWithBand)
         rcPane.top = std::min(rcPane.bottom, rcPane.top + CaptionBandHeight(m_hWnd));
     return rcPane;
+}
+
+CString CMainFrame::CaptionAfterSwitch(UINT nViewId, CShellDoc* pDoc, const PluginMetadata* pMetadata)
+{
+    if (nViewId == VIEW_CHOOSER)
+        return GetShellApp()->m_strDefaultCaption;
+    if (pMetadata && pMetadata->IsShowCaptionTextOnlyFirstPage())
+        return CString();
+    return pDoc->GetPluginCaptionText();
 }
 
 void CMainFrame::RecalcLayout(BOOL bNotify)
@@ -321,12 +335,19 @@ void CMainFrame::SwitchView(UINT nViewId)
     CRuntimeClass* pViewClass = ViewClassFor(nViewId);
     if (!pViewClass)
         return;
-    bool bToChooser = nViewId == VIEW_CHOOSER;
 
     CCreateContext context;
     context.m_pNewViewClass = pViewClass;
     context.m_pCurrentDoc = pDoc;
-    CView* pNewView = static_cast<CView*>(CreateView(&context, AFX_IDW_PANE_FIRST));
+    // Made where it stays: below the band when the caption step that ends
+    // the switch leaves one (for a plug-in not loaded yet, as its metadata
+    // reads now), so that the step has no view to move.
+    const PluginMetadata* pMetadataNow = pManager ? pManager->GetLoadedPluginMetadata() : nullptr;
+    if (!pMetadataNow && pManager && nViewId == VIEW_PLUGIN)
+        pMetadataNow = pManager->GetPluginMetadata(pDoc->m_strPluginID);
+    const CRect rcPane = PaneRect(!CaptionAfterSwitch(nViewId, pDoc, pMetadataNow).IsEmpty());
+    CView* pNewView = static_cast<CView*>(
+        AfxCreateViewWindow(pViewClass, AFX_WS_DEFAULT_VIEW, rcPane, this, AFX_IDW_PANE_FIRST, &context));
     if (!pNewView)
         return;
     m_pCurrentView = pNewView;
@@ -347,19 +368,15 @@ void CMainFrame::SwitchView(UINT nViewId)
     pNewView->OnInitialUpdate();
     pNewView->ShowWindow(SW_SHOW);
     SetActiveView(pNewView, TRUE);
-    RecalcLayout(TRUE);
 
-    if (bToChooser)
-    {
-        pDoc->UpdateCaption(true);
-        return;
-    }
-    // Without metadata the plug-in's caption rule does not apply.
-    const PluginMetadata* pMetadata = pManager ? pManager->GetLoadedPluginMetadata() : nullptr;
-    if (pMetadata && pMetadata->IsShowCaptionTextOnlyFirstPage())
+    // The caption step, then the frame's layout, which finds the band and
+    // the view in place.
+    const CString caption = CaptionAfterSwitch(nViewId, pDoc, pManager ? pManager->GetLoadedPluginMetadata() : nullptr);
+    if (caption.IsEmpty())
         GetShellApp()->HideCaption();
     else
-        pDoc->UpdateCaption(false);
+        GetShellApp()->ReplaceCaption(caption);
+    RecalcLayout(TRUE);
 }
 
 void CMainFrame::OnClose()

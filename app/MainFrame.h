@@ -9,6 +9,7 @@
 class CShellApp;
 class CShellDoc;
 class PluginManager;
+class PluginMetadata;
 
 class CMainFrame : public CFrameWnd
 {
@@ -54,6 +55,14 @@ protected:
     class WorkScope;
 
     CShellDoc* GetShellDocument();
+    // The client area below the band, or all of it without the band.
+    CRect PaneRect(bool bWithBand);
+    // The band's text after the caption step of a switch to nViewId (empty:
+    // no band): the default caption at the chooser; elsewhere none when the
+    // plug-in's metadata shows its caption on the first page only, else the
+    // selected plug-in's caption text. Without metadata that rule does not
+    // apply.
+    CString CaptionAfterSwitch(UINT nViewId, CShellDoc* pDoc, const PluginMetadata* pMetadata);
     // FALSE while the loaded plug-in runs, with the reason naming it given to
     // Windows; TRUE otherwise, and the reason taken back.
     BOOL AnswerQueryEndSession(PluginManager* pManager);

@@ -197,11 +197,11 @@ TEST_F(FrameTest, PluginWindowIsReparentedBeforeTheOldViewIsDestroyed)
 }
 
 // The steps of a switch, in order, from the messages they cause: the new view
-// is created in its place, the plug-in's window moves into it, the old view is
-// destroyed, the new view's initial update runs (the chooser sets the window
-// text), the frame's layout finds the view in place, and the caption step
-// moves it down under a new band. Optional entries are what Wine sends and
-// Windows need not.
+// is created in its place (below the band that the caption step will show),
+// the plug-in's window moves into it, the old view is destroyed, the new
+// view's initial update runs (the chooser sets the window text), and the
+// caption step makes the band above the view, which stays where it is.
+// Optional entries are what Wine sends and Windows need not.
 TEST_F(FrameTest, SwitchRunsItsStepsInOrder)
 {
     using testsupport::Sent;
@@ -228,14 +228,13 @@ TEST_F(FrameTest, SwitchRunsItsStepsInOrder)
 
     const std::vector<testsupport::MessageEntry> steps = {
         Sent(L"new view", WM_CREATE),
-        Sent(L"new view", WM_SIZE).WithLParam(MAKELPARAM(client.right, client.bottom)),
+        Sent(L"new view", WM_SIZE).WithLParam(MAKELPARAM(client.right, client.bottom - CAPTION_BAND_HEIGHT)),
         Sent(L"new view", WM_SHOWWINDOW).Optional(),
         Sent(L"plug-in", WM_SHOWWINDOW).WithWParam(FALSE).Optional(),
         Sent(L"plug-in", WM_SHOWWINDOW).WithWParam(TRUE).Optional(),
         Sent(L"old view", WM_SHOWWINDOW).WithWParam(FALSE).Optional(),
         Sent(L"old view", WM_DESTROY),
         Sent(L"frame", WM_SETTEXT),
-        Sent(L"new view", WM_SIZE).WithLParam(MAKELPARAM(client.right, client.bottom - CAPTION_BAND_HEIGHT)),
         Sent(L"band", WM_CREATE),
         Sent(L"band", WM_SIZE).Optional(),
         Sent(L"band", WM_SHOWWINDOW).Optional(),

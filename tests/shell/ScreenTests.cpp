@@ -4,12 +4,15 @@
 #include "tests/shell/ShellTestSupport.h"
 
 #include <map>
+#include <utility>
+#include <vector>
 
 #include "chooser/SplitterView.h"
 #include "contracts/ErrorLibrary.h"
 #include "contracts/MessageLibrary.h"
 #include "document/PluginView.h"
 #include "res/resource.h"
+#include "tests/support/MessageRecorder.h"
 
 using namespace shelltest;
 
@@ -380,6 +383,81 @@ TEST_F(HostViewTest, CaptionStepAfterTheSwitchFollowsThePlugin)
         {
             EXPECT_EQ(nullptr, band);
             EXPECT_EQ(0, RectInParent(shell.CurrentViewHwnd()).top);
+        }
+    }
+}
+
+// Every size that a new view of the frame (a direct child other than the
+// current view) gets while the recorder lives, as client width and height.
+class NewViewSizes
+{
+public:
+    NewViewSizes(HWND frame, HWND currentView)
+    {
+        m_recorder.WatchAll([frame, currentView](HWND hWnd) {
+            return ::GetParent(hWnd) == frame && hWnd != currentView &&
+                           DynamicDowncast<CView>(CWnd::FromHandlePermanent(hWnd)) != nullptr
+                       ? std::wstring(L"new view")
+                       : std::wstring(L"other");
+        });
+        m_recorder.Only({WM_SIZE});
+    }
+    std::vector<std::pair<int, int>> Sizes() const
+    {
+        std::vector<std::pair<int, int>> sizes;
+        for (const testsupport::MessageEntry& entry : m_recorder.Entries())
+        {
+            if (entry.window == L"new view" && !(entry.flags & testsupport::kParent))
+                sizes.emplace_back(LOWORD(entry.lParam), HIWORD(entry.lParam));
+        }
+        return sizes;
+    }
+
+private:
+    testsupport::MessageRecorder m_recorder;
+};
+
+TEST_F(HostViewTest, EachViewIsMadeWhereTheCaptionStepLeavesIt)
+{
+    struct Case
+    {
+        const wchar_t* caption;
+        bool onlyOnFirstPage;
+        bool band; // at the plug-in's view
+    };
+    const Case cases[] = {{L"Checking", false, true}, {L"Checking", true, false}, {L"", false, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "caption \"" << c.caption << "\" first page " << c.onlyOnFirstPage);
+        SetUp();
+        fakeplugins::AddPlugin(Plugin(L"disk", L"Disk Check", c.caption, c.onlyOnFirstPage), L"Disk");
+        UseRecordingPluginWindows();
+        ShellHarness shell;
+        ASSERT_TRUE(shell.Start());
+        HWND frame = shell.FrameHwnd();
+        RECT client;
+        ::GetClientRect(frame, &client);
+        for (bool toPlugin : {true, false})
+        {
+            SCOPED_TRACE(toPlugin ? "to the plug-in" : "back to the chooser");
+            const NewViewSizes sizes(frame, shell.CurrentViewHwnd());
+            if (toPlugin)
+                StartPlugin(shell, L"disk");
+            else
+            {
+                ::DestroyWindow(shell.Document()->m_pPluginManager->GetLoadedPluginWindow());
+                shell.Pump();
+            }
+            const bool band = toPlugin ? c.band : true;
+            ASSERT_EQ(band, FindBand(frame) != nullptr);
+            const int top = band ? CAPTION_BAND_HEIGHT : 0;
+            EXPECT_EQ(top, RectInParent(shell.CurrentViewHwnd()).top);
+            // Made in its final place, never moved (the recorder of the
+            // fixture may show each message twice).
+            const std::vector<std::pair<int, int>> got = sizes.Sizes();
+            ASSERT_FALSE(got.empty());
+            for (const std::pair<int, int>& size : got)
+                EXPECT_EQ(std::make_pair(int(client.right), int(client.bottom - top)), size);
         }
     }
 }
