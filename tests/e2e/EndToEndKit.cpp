@@ -100,7 +100,8 @@ void EndToEndTest::TearDown()
 
 void EndToEndTest::Launch(bool toChooser)
 {
-    ASSERT_TRUE(m_shell.Start(m_folder.Path())) << "Tessmoor.exe did not start from " << m_folder.Path();
+    ASSERT_TRUE(m_shell.Start(m_folder.Path()))
+        << "Tessmoor.exe did not start from " << m_folder.Path() << " (error " << m_shell.StartError() << ")";
     m_main = m_shell.WaitForMainWindow();
     ASSERT_NE(nullptr, m_main) << "no main window appeared";
     if (!toChooser)

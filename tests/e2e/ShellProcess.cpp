@@ -150,7 +150,10 @@ bool ShellProcess::StartProgram(const std::wstring& program, const std::wstring&
     SECURITY_ATTRIBUTES inheritable = {sizeof(inheritable), nullptr, TRUE};
     HANDLE inputRead = nullptr;
     if (!CreatePipe(&inputRead, &m_inputWrite, &inheritable, 0))
+    {
+        m_startError = GetLastError();
         return false;
+    }
     SetHandleInformation(m_inputWrite, HANDLE_FLAG_INHERIT, 0);
     HANDLE nul =
         CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable, OPEN_EXISTING, 0, nullptr);
@@ -161,10 +164,17 @@ bool ShellProcess::StartProgram(const std::wstring& program, const std::wstring&
     startup.hStdOutput = nul;
     startup.hStdError = nul;
     m_mainWindow = nullptr;
-    const bool started = m_locale.empty()
-                             ? CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr,
-                                              workingDirectory.c_str(), &startup, &m_process) != FALSE
-                             : StartInLocale(program, arguments, workingDirectory, startup);
+    bool started = false;
+    if (m_locale.empty())
+    {
+        started = CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr,
+                                 workingDirectory.c_str(), &startup, &m_process) != FALSE;
+        m_startError = started ? ERROR_SUCCESS : GetLastError();
+    }
+    else
+    {
+        started = StartInLocale(program, arguments, workingDirectory, startup);
+    }
     CloseHandle(inputRead);
     if (nul != INVALID_HANDLE_VALUE)
         CloseHandle(nul);
@@ -189,6 +199,7 @@ bool ShellProcess::StartInLocale(const std::wstring& program, const std::wstring
     if (!CreateProcessW(L"Z:\\bin\\sh", &shellCommand[0], nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
                         environment.data(), workingDirectory.c_str(), &startup, &launcher))
     {
+        m_startError = GetLastError();
         return false;
     }
     CloseHandle(launcher.hThread);
@@ -207,6 +218,7 @@ bool ShellProcess::StartInLocale(const std::wstring& program, const std::wstring
         20000);
     m_process.hProcess = processId ? OpenProcess(PROCESS_ALL_ACCESS, FALSE, processId) : nullptr;
     m_process.dwProcessId = m_process.hProcess ? processId : 0;
+    m_startError = m_process.hProcess ? ERROR_SUCCESS : processId ? GetLastError() : WAIT_TIMEOUT;
     return m_process.hProcess != nullptr;
 }
 

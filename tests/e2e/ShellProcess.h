@@ -28,7 +28,7 @@ public:
 
     // Starts <folder>\Tessmoor.exe with the given arguments and the folder as
     // its working directory (or workingDirectory when given). False when the
-    // process cannot be created.
+    // process cannot be created; StartError() then says why.
     bool Start(const std::wstring& folder, const std::wstring& arguments = L"",
                const std::wstring& workingDirectory = L"");
     // Starts another program (full path) in the same way.
@@ -37,6 +37,10 @@ public:
     // process as LC_ALL, in place of the suite's own; Wine takes the user's
     // interface language from it. Empty: the suite's environment as it is.
     void SetLocale(const std::wstring& unixLocale) { m_locale = unixLocale; }
+    // Why the last Start or StartProgram failed: the Windows error of the
+    // process creation (WAIT_TIMEOUT when a program started in a locale did
+    // not appear), ERROR_SUCCESS after a start that succeeded.
+    DWORD StartError() const { return m_startError; }
     // Waits until the process shows a visible top-level window; null on timeout
     // or when the process ended first.
     HWND WaitForMainWindow(DWORD timeoutMs = 20000);
@@ -68,6 +72,7 @@ private:
     std::wstring m_locale;
     HANDLE m_inputWrite = nullptr; // the program's standard input, kept open while it runs
     HWND m_mainWindow = nullptr;
+    DWORD m_startError = ERROR_SUCCESS;
 };
 
 // A visible descendant of parent with this control id, or null.
