@@ -564,29 +564,45 @@ BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) const
 
 namespace
 {
-void SendToDescendants(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam, BOOL bDeep, BOOL bOnlyPerm)
+BOOL CALLBACK CollectDescendant(HWND hWnd, LPARAM lParam)
 {
+    reinterpret_cast<std::vector<HWND>*>(lParam)->push_back(hWnd);
+    return TRUE;
+}
+
+// The descendants in the order the message reaches them: each child in
+// Z order, followed by its own descendants. Deep, the whole tree is listed
+// by one EnumChildWindows, which asks the system for each window's children
+// once; walking it with GetTopWindow and GetNextWindow asks twice per window,
+// and under Wine every such question is a round trip to the server.
+std::vector<HWND> Descendants(HWND hWnd, BOOL bDeep)
+{
+    std::vector<HWND> windows;
+    if (bDeep)
+    {
+        ::EnumChildWindows(hWnd, &CollectDescendant, reinterpret_cast<LPARAM>(&windows));
+        return windows;
+    }
     for (HWND hWndChild = ::GetTopWindow(hWnd); hWndChild != nullptr;
          hWndChild = ::GetNextWindow(hWndChild, GW_HWNDNEXT))
-    {
-        if (bOnlyPerm)
-        {
-            if (CWnd* pWnd = CWnd::FromHandlePermanent(hWndChild))
-                pWnd->SendMessage(message, wParam, lParam);
-        }
-        else
-        {
-            ::SendMessageW(hWndChild, message, wParam, lParam);
-        }
-        if (bDeep && ::GetTopWindow(hWndChild) != nullptr)
-            SendToDescendants(hWndChild, message, wParam, lParam, bDeep, bOnlyPerm);
-    }
+        windows.push_back(hWndChild);
+    return windows;
 }
 } // namespace
 
 void CWnd::SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, BOOL bDeep, BOOL bOnlyPerm)
 {
-    SendToDescendants(m_hWnd, message, wParam, lParam, bDeep, bOnlyPerm);
+    // The list is taken before the first message: a window that a handler
+    // makes meanwhile is not reached, and one that a handler destroys is
+    // skipped (it has no object any more, and a message to a window that is
+    // gone does nothing).
+    for (HWND hWndChild : Descendants(m_hWnd, bDeep))
+    {
+        if (!bOnlyPerm)
+            ::SendMessageW(hWndChild, message, wParam, lParam);
+        else if (CWnd* pWnd = CWnd::FromHandlePermanent(hWndChild))
+            pWnd->SendMessage(message, wParam, lParam);
+    }
 }
 
 // ---- Modal loop ---------------------------------------------------------------

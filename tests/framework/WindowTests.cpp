@@ -513,12 +513,18 @@ std::vector<std::wstring> g_broadcastOrder;
 
 class CBroadcastWnd : public CWnd
 {
+public:
+    // A window this one destroys when the broadcast reaches it.
+    CWnd* m_pDestroyOnBroadcast = nullptr;
+
 protected:
     afx_msg LRESULT OnBroadcast(WPARAM, LPARAM)
     {
         CString text;
         GetWindowText(text);
         g_broadcastOrder.push_back(std::wstring(text));
+        if (m_pDestroyOnBroadcast != nullptr)
+            m_pDestroyOnBroadcast->DestroyWindow();
         return 0;
     }
     DECLARE_MESSAGE_MAP()
@@ -552,6 +558,27 @@ TEST(Descendants, SendMessageToDescendantsReachesEachOneParentFirst)
     std::vector<std::wstring> shallow = g_broadcastOrder;
     std::sort(shallow.begin(), shallow.end());
     EXPECT_EQ(shallow, (std::vector<std::wstring>{L"A", L"B"})) << "not deep: direct children only";
+    root.DestroyWindow();
+}
+
+TEST(Descendants, AWindowDestroyedByAnEarlierHandlerIsSkipped)
+{
+    CWnd root;
+    CreateTopLevel(root);
+    CBroadcastWnd a, b, b1;
+    ASSERT_TRUE(a.Create(nullptr, L"A", WS_CHILD, CRect(0, 0, 50, 50), &root, 1));
+    ASSERT_TRUE(b.Create(nullptr, L"B", WS_CHILD, CRect(0, 0, 50, 50), &root, 2));
+    // A goes first in Z order, and its handler destroys B with B's child.
+    ASSERT_TRUE(a.SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE));
+    ASSERT_EQ(GetTopWindow(root.m_hWnd), a.m_hWnd);
+    ASSERT_TRUE(b1.Create(nullptr, L"B1", WS_CHILD, CRect(0, 0, 10, 10), &b, 3));
+    a.m_pDestroyOnBroadcast = &b;
+
+    g_broadcastOrder.clear();
+    root.SendMessageToDescendants(WM_TEST_BROADCAST);
+    EXPECT_EQ(g_broadcastOrder, (std::vector<std::wstring>{L"A"})) << "B and its child were destroyed by A's handler";
+    EXPECT_EQ(b.m_hWnd, nullptr);
+    EXPECT_EQ(b1.m_hWnd, nullptr);
     root.DestroyWindow();
 }
 
