@@ -144,7 +144,9 @@ TEST(LibraryTexts, EveryTextIsInEveryLanguageWithTheInsertsOfTheEnglishOne)
             EXPECT_EQ(Inserts(found->second), Inserts(text))
                 << "string " << id << " in " << language.tag << ": " << Utf8(found->second);
             if (language.id != kEnglish)
+            {
                 EXPECT_NE(found->second, text) << "string " << id << " is English in " << language.tag;
+            }
         }
         for (const auto& entry : translated)
             EXPECT_TRUE(english.count(entry.first)) << "string " << entry.first << " exists only in " << language.tag;
