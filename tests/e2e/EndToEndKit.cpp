@@ -161,10 +161,23 @@ Picture EndToEndTest::SelectPlugin(int chooserIndex)
 {
     HWND button = WaitForControl(m_main, ButtonOf(chooserIndex));
     EXPECT_NE(nullptr, button) << "no chooser button " << ButtonOf(chooserIndex);
-    const Picture before = BandPicture();
+    const std::wstring plugin = TextOf(button);
+    auto shownName = [&] { return TextOf(FindControl(m_main, kPluginNameLabel)); };
+    const std::wstring before = shownName();
     Click(button);
-    EXPECT_NE(nullptr, WaitForControl(m_main, kStartButton)) << "no Start button after a click on " << TextOf(button);
-    testsupport::PumpUntil([&] { return BandPicture() != before; });
+    EXPECT_NE(nullptr, WaitForControl(m_main, kStartButton)) << "no Start button after a click on " << plugin;
+    // One handler fills the description pane and then gives the band its
+    // text, and the shell answers WM_GETTEXT only between messages: once the
+    // pane shows another name, the band has its new text, or is gone when the
+    // plug-in has no caption, and what is left is its repaint.
+    const bool selected = testsupport::PumpUntil([&] {
+        const std::wstring name = shownName();
+        return !name.empty() && name != before;
+    });
+    EXPECT_TRUE(selected) << "a click on \"" << plugin << "\" did not show its description: the name still reads \""
+                          << before << "\"";
+    if (!selected || !Band())
+        return BandPicture();
     return SettledBandPicture();
 }
 

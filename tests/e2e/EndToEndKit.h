@@ -81,7 +81,10 @@ protected:
     // Waits until the band looks the same twice in a row and returns it.
     Picture SettledBandPicture() const;
     // Clicks the chooser's button for the plug-in at this index, waits until
-    // the band shows its caption, and returns the band's picture.
+    // the description pane shows a name other than the one it showed before
+    // and the band has painted the plug-in's caption, and returns the band's
+    // picture (empty when the plug-in has no caption). Fails, naming the
+    // plug-in, when the pane keeps its name.
     Picture SelectPlugin(int chooserIndex);
     // Selects the plug-in and presses Start.
     void StartPlugin(int chooserIndex);
