@@ -5,6 +5,8 @@
 // fallbacks, and a right-to-left language mirrors the window.
 #include "tests/e2e/EndToEndKit.h"
 
+#include <commctrl.h>
+
 #include "res/resource.h"
 #include "tests/support/TestSupport.h"
 
@@ -255,6 +257,16 @@ std::string CutOff(HWND control, HWND main)
     return {};
 }
 
+// The wizard page that the sheet of this control's page shows now, once it
+// is on screen with its own Skip choice; null while the sheet is between
+// pages.
+HWND ShownWizardPage(HWND controlOfAPage)
+{
+    HWND sheet = GetParent(GetParent(controlOfAPage));
+    HWND page = sheet ? PropSheet_GetCurrentPageHwnd(sheet) : nullptr;
+    return page && IsWindowVisible(page) && FindControl(page, kSkipRadio) ? page : nullptr;
+}
+
 struct WizardLocale
 {
     const wchar_t* locale;
@@ -283,19 +295,34 @@ TEST_F(LanguageTest, WizardButtonsAndRowsLieInsideTheWindowInEveryLanguage)
         ASSERT_NO_FATAL_FAILURE(Launch());
         EXPECT_EQ(IsMirrored(m_main), c.rightToLeft);
         StartPlugin(kPrereqs.index);
-        for (const char* page : {"recommendations", "requirements"})
+        HWND firstSkip = WaitForControl(m_main, kSkipRadio);
+        ASSERT_NE(firstSkip, nullptr) << "no wizard page";
+        HWND previous = nullptr;
+        for (const char* name : {"recommendations", "requirements"})
         {
-            SCOPED_TRACE(page);
-            HWND skip = WaitForControl(m_main, kSkipRadio);
-            ASSERT_NE(skip, nullptr) << "no wizard page";
-            for (int id : {kWizardBack, kWizardNext, kWizardCancel, kSkipRadio, kSkipLabel, kRowName})
-                EXPECT_EQ(CutOff(FindControl(m_main, id), m_main), "") << "control " << id;
-            // Skip and Next lead from the recommendations to the requirements.
-            HWND back = FindControl(m_main, kWizardBack);
+            SCOPED_TRACE(name);
+            // The sheet makes the second page when Next leads to it and hides
+            // the first only after that: wait until the page shown is a new
+            // one, the one before it is hidden, and its Back is enabled.
+            HWND page = nullptr;
+            ASSERT_TRUE(testsupport::PumpUntil([&] {
+                page = ShownWizardPage(firstSkip);
+                return page && page != previous &&
+                       (!previous || (!IsWindowVisible(previous) && IsWindowEnabled(FindControl(m_main, kWizardBack))));
+            })) << "no wizard page after "
+                << (previous ? "Next" : "Start");
+            for (int id : {kWizardBack, kWizardNext, kWizardCancel})
+                EXPECT_EQ(CutOff(FindControl(m_main, id), m_main), "") << "button " << id;
+            for (int id : {kSkipRadio, kSkipLabel, kRowName})
+                EXPECT_EQ(CutOff(FindControl(page, id), m_main), "") << "control " << id;
+            // Skip and Next lead from the recommendations to the requirements,
+            // and from there to the plug-in.
+            HWND skip = FindControl(page, kSkipRadio);
             Click(skip);
             ASSERT_TRUE(testsupport::PumpUntil([&] { return SendMessageW(skip, BM_GETCHECK, 0, 0) == BST_CHECKED; }));
             Click(FindControl(m_main, kWizardNext));
-            ASSERT_TRUE(testsupport::PumpUntil([&] { return IsWindowEnabled(back) || PluginWindow() != nullptr; }));
+            previous = page;
         }
+        ASSERT_TRUE(testsupport::PumpUntil([&] { return PluginWindow() != nullptr; })) << "no plug-in after the wizard";
     }
 }

@@ -162,46 +162,6 @@ std::wstring SystemDirectory()
     return folder;
 }
 
-// Windows PE's marker key while the object lives, so that the shell's
-// restart and power-off go to wpeutil instead of the machine. Made only when
-// it was not there; removed again only when it was made here.
-class WindowsPEMarker
-{
-public:
-    WindowsPEMarker()
-    {
-        HKEY key = nullptr;
-        DWORD disposition = 0;
-        if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, kKey, 0, nullptr, 0, KEY_READ, nullptr, &key, &disposition) ==
-            ERROR_SUCCESS)
-        {
-            m_made = disposition == REG_CREATED_NEW_KEY;
-            RegCloseKey(key);
-        }
-    }
-    ~WindowsPEMarker()
-    {
-        if (m_made)
-            RegDeleteKeyW(HKEY_LOCAL_MACHINE, kKey);
-    }
-    WindowsPEMarker(const WindowsPEMarker&) = delete;
-    WindowsPEMarker& operator=(const WindowsPEMarker&) = delete;
-
-    // As OSSystem decides it: the key can be opened.
-    static bool Present()
-    {
-        HKEY key = nullptr;
-        if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
-            return false;
-        RegCloseKey(key);
-        return true;
-    }
-
-private:
-    static constexpr const wchar_t* kKey = L"SYSTEM\\CurrentControlSet\\Control\\MiniNT";
-    bool m_made = false;
-};
-
 // A copy of a file that is removed again with the object.
 class PlacedFile
 {
@@ -276,8 +236,14 @@ TEST(SafeLoading, DecoysInTheCurrentFolderAndOnPathAreNeverUsed)
     // A program that is neither in its folder nor in the system directory.
     ASSERT_TRUE(
         tree.WriteManifest(L"program", "{\"name\": \"Program\", \"program\": " + JsonString(kDecoyPrograms[1]) + "}"));
-    // A plug-in that asks for the restart and the power-off.
+    // A plug-in that asks for the restart and the power-off. The shell takes
+    // itself for Windows PE from the recording stand-in for OSSystem.dll, so
+    // that no request can ever restart or power off this Wine session: the
+    // real library would restart it whenever it was asked while the machine
+    // did not look like Windows PE.
     ASSERT_TRUE(tree.AddDllPlugin(L"restart", L"FixturePlugin.dll", "\"name\": \"Restart\""));
+    ASSERT_TRUE(shellFolder.Copy(testsupport::ModuleFolder() + L"\\FakeOSSystem.dll", L"", L"OSSystem.dll"))
+        << shellFolder.LastFailure();
 
     TempFolder decoys(L"TessmoorDecoys");
     const std::wstring places[] = {decoys.Path() + L"\\current", decoys.Path() + L"\\on path"};
@@ -291,9 +257,12 @@ TEST(SafeLoading, DecoysInTheCurrentFolderAndOnPathAreNeverUsed)
                 CopyFileW(FixturePath(L"FixtureDecoyProgram.exe").c_str(), (place + L"\\" + name).c_str(), FALSE));
     }
 
+    const std::wstring powerLog = decoys.Path() + L"\\power.log";
     e2e::ShellProcess shell;
     {
         ScopedVariable path(L"PATH", places[1] + L";" + Variable(L"PATH"));
+        ScopedVariable windowsPE(L"TESSMOOR_OSSYSTEM_PE", L"1");
+        ScopedVariable log(L"TESSMOOR_OSSYSTEM_LOG", powerLog);
         ASSERT_TRUE(shell.Start(shellFolder.Path(), L"", places[0]));
     }
     HWND main = shell.WaitForMainWindow();
@@ -337,10 +306,7 @@ TEST(SafeLoading, DecoysInTheCurrentFolderAndOnPathAreNeverUsed)
     {
         const std::wstring systemWpeutil = SystemDirectory() + L"\\wpeutil.exe";
         PlacedFile wpeutil(FixturePath(L"FixtureDecoyProgram.exe"), systemWpeutil);
-        WindowsPEMarker windowsPE;
         ASSERT_TRUE(wpeutil.Placed()) << "a wpeutil.exe is already in the system directory";
-        // Without the marker the requests would restart this Wine session.
-        ASSERT_TRUE(WindowsPEMarker::Present());
         HWND plugin = hostRestartPlugin();
         ASSERT_NE(nullptr, plugin);
         SendMessageW(plugin, fixture::RequestReboot, 0, 0);
@@ -354,6 +320,7 @@ TEST(SafeLoading, DecoysInTheCurrentFolderAndOnPathAreNeverUsed)
         EXPECT_TRUE(
             testsupport::PumpUntil([&] { return Contains(ReadUtf16File(systemWpeutil + L".started"), L"Shutdown"); }));
     }
+    EXPECT_EQ(L"", ReadUtf16File(powerLog)) << "OSSystem was asked instead of wpeutil";
 
     EXPECT_TRUE(Answers(main));
     shell.Close();

@@ -8,6 +8,15 @@ namespace
 // A test that runs the shipped program with this stand-in reads the restarts
 // and power-offs from the file that this variable names, one line each.
 constexpr wchar_t kLogVariable[] = L"TESSMOOR_OSSYSTEM_LOG";
+// Such a test sets this variable to 1 for a process that is to take itself
+// for Windows PE.
+constexpr wchar_t kWindowsPEVariable[] = L"TESSMOOR_OSSYSTEM_PE";
+
+bool StartsAsWindowsPE()
+{
+    wchar_t value[4] = {};
+    return ::GetEnvironmentVariableW(kWindowsPEVariable, value, 4) == 1 && value[0] == L'1';
+}
 
 void Record(const wchar_t* call)
 {
@@ -27,7 +36,7 @@ void Record(const wchar_t* call)
 
 struct FakeState
 {
-    bool isPE = false;
+    bool isPE = StartsAsWindowsPE();
     std::vector<std::wstring> calls;
     void (*duringCall)() = nullptr;
 };

@@ -2,7 +2,8 @@
 // DLL (FakeOSSystem.dll) implementing contracts/OSSystem.h: IsPE answers what
 // the test set, Reboot and Shutdown only write down that they were called (and
 // add a line to the file named by TESSMOOR_OSSYSTEM_LOG, for the tests that
-// run the shipped program with this stand-in in place of OSSystem.dll).
+// run the shipped program with this stand-in in place of OSSystem.dll; such a
+// program takes itself for Windows PE when TESSMOOR_OSSYSTEM_PE is 1).
 #pragma once
 
 #include <string>
@@ -18,7 +19,8 @@
 
 namespace fakeossystem
 {
-// Back to the start state: not Windows PE, nothing recorded.
+// Back to the start state: not Windows PE (unless TESSMOOR_OSSYSTEM_PE is 1),
+// nothing recorded.
 FAKEOSSYSTEM_API void Reset();
 // What IsPE answers from now on.
 FAKEOSSYSTEM_API void SetIsPE(bool isPE);
