@@ -401,23 +401,8 @@ void BootRepairWindow::Finish(const std::wstring& result)
 
 void BootRepairWindow::SetBusy(bool busy)
 {
-    // While the repair runs, Stop takes the focus before the control that had
-    // it is switched off; afterwards Copy takes it from Stop, for the report.
-    const int idleControls[] = {IdInstallation, IdRepair, IdRefresh, IdCopy, IdSave, IdClose};
-    if (busy)
-    {
-        EnableWindow(Control(IdStop), TRUE);
-        MoveFocusTo(IdStop);
-    }
-    for (int id : idleControls)
-        EnableWindow(Control(id), busy ? FALSE : TRUE);
-    if (!busy)
-    {
-        HWND focus = GetFocus();
-        if (focus == nullptr || focus == Control(IdStop) || !IsWindowEnabled(focus))
-            MoveFocusTo(IdCopy);
-        EnableWindow(Control(IdStop), FALSE);
-    }
+    // While the repair runs, Stop has the focus; afterwards Copy, for the report.
+    SetRunControls(busy, IdStop, {IdInstallation, IdRepair, IdRefresh, IdCopy, IdSave, IdClose}, IdCopy);
     Host().SetRunning(Window(), busy);
 }
 } // namespace tessmoor
