@@ -15,6 +15,7 @@
 #include "res/resource.h"
 #include "tests/e2e/ShellProcess.h"
 #include "tests/e2e/Tour.h"
+#include "tests/support/AccessKeys.h"
 
 namespace
 {
@@ -61,7 +62,8 @@ bool FocusIdIs(HWND mainWindow, int id)
 
 bool Shows(HWND mainWindow, const std::wstring& text)
 {
-    return e2e::WaitForControlByText(mainWindow, text, 10000) != nullptr;
+    return testsupport::PumpUntil([&] { return testsupport::ChildShowing(mainWindow, text, e2e::TextOf) != nullptr; },
+                                  10000);
 }
 
 // One key, a wait for what it should lead to, one picture.
@@ -133,13 +135,15 @@ int wmain(int argc, wchar_t** argv)
     ok = ok && KeyStep(
                    tour, main, VK_RETURN, [&] { return Shows(main, L"Close"); }, L"enter-next-plugin");
     // Tab round the plug-in's controls to its Close button.
-    for (int presses = 0; ok && presses < 12 && e2e::TextOf(FocusOf(main)) != L"Close"; ++presses)
+    for (int presses = 0; ok && presses < 12 && testsupport::WithoutAccessKey(e2e::TextOf(FocusOf(main))) != L"Close";
+         ++presses)
     {
         const HWND before = FocusOf(main);
         Key(main, VK_TAB);
         testsupport::PumpUntil([&] { return FocusOf(main) != before; }, 3000);
     }
-    ok = ok && tour.Step(e2e::TextOf(FocusOf(main)) == L"Close", L"tab to the plug-in's Close button");
+    ok = ok && tour.Step(testsupport::WithoutAccessKey(e2e::TextOf(FocusOf(main))) == L"Close",
+                         L"tab to the plug-in's Close button");
     if (ok)
         Picture(tour, main, L"tab-close");
     ok = ok && KeyStep(

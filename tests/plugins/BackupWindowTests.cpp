@@ -10,6 +10,7 @@
 
 #include "tests/plugins/PluginTestHost.h"
 #include "tests/plugins/FolderTree.h"
+#include "tests/support/AccessKeys.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestSupport.h"
 
@@ -44,7 +45,7 @@ protected:
         }
         m_start = ChildWithText(m_window, L"&Start Backup");
         m_cancel = ChildWithText(m_window, L"&Cancel");
-        m_close = ChildWithText(m_window, L"Close");
+        m_close = testsupport::ChildShowing(m_window, L"Close");
         ASSERT_TRUE(m_source && m_summary && m_start && m_cancel && m_close);
         m_sourceFolder = m_root.Sub(L"Papiere Müller");
         m_destinationFolder = m_root.Sub(L"USB");
