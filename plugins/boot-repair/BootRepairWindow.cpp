@@ -25,6 +25,7 @@ enum ControlId {
     IdCopy,
     IdSave,
     IdClose,
+    IdOutputName,
 };
 
 std::wstring InstallationText(const WindowsInstallation& installation)
@@ -91,7 +92,7 @@ void BootRepairWindow::OnCreate()
     AddText(L"", IdPartition);
     AddText(L"", IdLocked);
     AddButton(ToolText(IDS_BOOTREPAIR_REPAIR).c_str(), IdRepair);
-    AddOutputBox(IdOutput);
+    AddOutputBox(ToolText(IDS_BOOTREPAIR_REPORT_NAME), IdOutputName, IdOutput);
     AddStatus(IdStatus);
     AddButton(ToolText(IDS_BOOTREPAIR_REFRESH).c_str(), IdRefresh);
     AddButton(ToolText(IDS_BOOTREPAIR_COPY).c_str(), IdCopy);
