@@ -413,20 +413,14 @@ void BackupWindow::Finish()
 
 void BackupWindow::SetRunningState(bool running)
 {
-    // Read before anything is switched off: a disabled control loses the focus.
-    HWND focus = GetFocus();
-    const bool focusHere = focus == nullptr || focus == Window() || IsChild(Window(), focus);
-    auto moveFocusTo = [this, focusHere](int id) {
-        if (focusHere)
-            SendMessageW(Window(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(Control(id)), TRUE);
-    };
     const int idleControls[] = {IdSource, IdBrowseSource, IdProfiles, IdDestination, IdStart, IdClose};
     // While copying, Cancel takes the focus from whatever control of the tool
     // had it, so that the keyboard can stop the backup; afterwards Start does.
+    // The focus moves before its control is switched off.
     if (running)
     {
         EnableWindow(Control(IdCancel), TRUE);
-        moveFocusTo(IdCancel);
+        MoveFocusTo(IdCancel);
         for (int id : idleControls)
             EnableWindow(Control(id), FALSE);
     }
@@ -434,7 +428,7 @@ void BackupWindow::SetRunningState(bool running)
     {
         for (int id : idleControls)
             EnableWindow(Control(id), TRUE);
-        moveFocusTo(IdStart);
+        MoveFocusTo(IdStart);
         EnableWindow(Control(IdCancel), FALSE);
     }
     Host().SetRunning(Window(), running);

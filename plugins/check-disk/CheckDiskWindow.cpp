@@ -158,14 +158,27 @@ void CheckDiskWindow::OnProgramEnded(const std::wstring& output, DWORD exitCode)
 
 void CheckDiskWindow::SetRunningState(bool running)
 {
-    HWND focus = GetFocus();
-    for (int id : {IdVolume, IdCheck, IdClose})
-        EnableWindow(Control(id), running ? FALSE : TRUE);
-    EnableWindow(Control(IdStop), running ? TRUE : FALSE);
-    if (running && focus == Control(IdCheck))
-        SetFocus(Control(IdStop));
-    else if (!running && (focus == Control(IdStop) || focus == nullptr))
-        SetFocus(Control(IdCheck));
+    // While chkdsk runs, Stop takes the focus from whichever control of the
+    // tool had it (Enter in the volume box starts the check as well as
+    // Check does); afterwards Check takes it back from Stop. The focus moves
+    // before its control is switched off.
+    const int idleControls[] = {IdVolume, IdCheck, IdClose};
+    if (running)
+    {
+        EnableWindow(Control(IdStop), TRUE);
+        MoveFocusTo(IdStop);
+        for (int id : idleControls)
+            EnableWindow(Control(id), FALSE);
+    }
+    else
+    {
+        const bool stopHadFocus = GetFocus() == Control(IdStop) || GetFocus() == nullptr;
+        for (int id : idleControls)
+            EnableWindow(Control(id), TRUE);
+        if (stopHadFocus)
+            MoveFocusTo(IdCheck);
+        EnableWindow(Control(IdStop), FALSE);
+    }
     Host().SetRunning(Window(), running);
 }
 } // namespace tessmoor

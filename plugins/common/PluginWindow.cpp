@@ -333,6 +333,13 @@ int PluginWindow::Ask(const std::wstring& text, UINT type)
     return answer;
 }
 
+void PluginWindow::MoveFocusTo(int id)
+{
+    HWND focus = GetFocus();
+    if (focus == nullptr || focus == m_hwnd || IsChild(m_hwnd, focus))
+        SendMessageW(m_hwnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(Control(id)), TRUE);
+}
+
 void PluginWindow::FocusBackAfterDialog()
 {
     // A host that keeps the focus on its own window when it is active again

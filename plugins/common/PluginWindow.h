@@ -87,6 +87,12 @@ protected:
     // A message box captioned with the tool's name; returns the button pressed.
     // The focus goes back to where it was.
     int Ask(const std::wstring& text, UINT type);
+    // Gives the focus to the control id, as a dialog moves it (the default
+    // button follows), when the focus is on one of the tool's controls or
+    // nowhere; another window's focus is not taken. A tool whose work starts
+    // or ends calls it before it disables the control with the focus, which
+    // would otherwise leave the keyboard reaching nothing.
+    void MoveFocusTo(int id);
     // After a modal dialog of the tool's own: the focus back on the control
     // that had it, unless another window has it now.
     void FocusBackAfterDialog();

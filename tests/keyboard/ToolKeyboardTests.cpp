@@ -6,6 +6,8 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 #include <set>
 
 #include "BundledTools.h"
@@ -16,6 +18,10 @@
 #include "sdk/TessmoorPlugin.h"
 #include "tests/keyboard/KeyPress.h"
 #include "tests/support/AccessKeys.h"
+#include "tests/plugins/DocumentedExitCodes.h"
+#include "tests/plugins/ImportPatch.h"
+#include "tests/plugins/StandInSystemFolder.h"
+#include "tests/plugins/WindowsPeMarker.h"
 #include "tests/support/TempFolder.h"
 
 using namespace shelltest;
@@ -51,8 +57,25 @@ std::vector<bundled::Tool> DllTools()
     return tools;
 }
 
-// The tool's DLL, loaded for the rest of the run, creates its window on the
-// host view with a host whose services only note the running state.
+std::wstring ToolDirectory(const bundled::Tool& tool)
+{
+    return testsupport::ModuleFolder() + L"\\..\\plugins\\" + tool.id;
+}
+
+// The tool's DLL, loaded for the rest of the run (null for a tool that is a program).
+HMODULE ToolModule(const std::wstring& id)
+{
+    for (const bundled::Tool& tool : DllTools())
+    {
+        if (id == tool.id)
+            return ::LoadLibraryExW((ToolDirectory(tool) + L"\\" + tool.library).c_str(), nullptr,
+                                    LOAD_WITH_ALTERED_SEARCH_PATH);
+    }
+    return nullptr;
+}
+
+// The tool's DLL creates its window on the host view with a host whose
+// services only note the running state.
 HWND CreateBundledTool(HWND hwndHost, const CString& id)
 {
     static std::wstring directory;
@@ -61,11 +84,9 @@ HWND CreateBundledTool(HWND hwndHost, const CString& id)
     {
         if (id != tool.id)
             continue;
-        directory = testsupport::ModuleFolder() + L"\\..\\plugins\\" + tool.id;
-        HMODULE module =
-            ::LoadLibraryExW((directory + L"\\" + tool.library).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+        directory = ToolDirectory(tool);
         const auto create = reinterpret_cast<TessmoorCreatePluginWindowProc>(
-            reinterpret_cast<void*>(::GetProcAddress(module, TESSMOOR_CREATE_PLUGIN_WINDOW_EXPORT)));
+            reinterpret_cast<void*>(::GetProcAddress(ToolModule(tool.id), TESSMOOR_CREATE_PLUGIN_WINDOW_EXPORT)));
         host = {};
         host.cbSize = sizeof(host);
         host.apiVersion = TESSMOOR_API_VERSION;
@@ -386,4 +407,212 @@ TEST_F(ToolKeyboardTest, AltAndTheCloseKeyClosesEachIdleTool)
             EXPECT_EQ(PluginButton(shell, int(index)), ::GetFocus()) << "on the button of the tool just used";
         }
     }
+}
+
+namespace
+{
+// A button by its text as read, whichever letter its access key is.
+HWND ButtonCalled(HWND tool, const std::wstring& name)
+{
+    for (HWND child : Children(tool))
+    {
+        if (IsPushButton(child) && testsupport::WithoutAccessKey(testsupport::WindowText(child)) == name)
+            return child;
+    }
+    return nullptr;
+}
+
+bool ShowsText(HWND tool, const std::wstring& part)
+{
+    for (HWND child : Children(tool))
+    {
+        if (testsupport::WindowText(child).find(part) != std::wstring::npos)
+            return true;
+    }
+    return false;
+}
+
+// The system folder a tool's DLL finds in place of Windows' own, holding the
+// stand-ins for the programs it runs.
+std::wstring g_systemFolder;
+UINT WINAPI StandInSystemDirectory(LPWSTR buffer, UINT size)
+{
+    const UINT length = UINT(g_systemFolder.size());
+    if (buffer == nullptr || size <= length)
+        return length + 1;
+    ::lstrcpynW(buffer, g_systemFolder.c_str(), int(size));
+    return length;
+}
+
+// A disk that answers the copy only when the test lets it: a read on any
+// thread but the test's waits while the gate is shut, so that a backup is
+// still under way when its Cancel is pressed.
+HANDLE g_readGate = nullptr; // a manual-reset event, set while open
+DWORD g_testThread = 0;
+std::atomic<bool> g_readWaiting{false};
+BOOL WINAPI GatedReadFile(HANDLE file, LPVOID buffer, DWORD size, LPDWORD read, LPOVERLAPPED overlapped)
+{
+    if (::GetCurrentThreadId() != g_testThread && ::WaitForSingleObject(g_readGate, 0) == WAIT_TIMEOUT)
+    {
+        g_readWaiting = true;
+        ::WaitForSingleObject(g_readGate, 60000); // a bound for a test that failed on the way
+    }
+    return ::ReadFile(file, buffer, size, read, overlapped);
+}
+
+struct KeyStroke
+{
+    UINT key;
+    int modifiers;
+};
+
+// What a tool's running state needs to be reached and left by keys.
+struct RunningCase
+{
+    const wchar_t* id;
+    const wchar_t* program;       // the stand-in that keeps it running; null for the backup's gated reads
+    bool windowsPE;               // the work is offered in Windows PE only
+    std::vector<KeyStroke> start; // from where the tool opens, its fields filled
+    bool asksFirst;               // answered with Yes's access key
+    const wchar_t* stop;          // the button that stops, as read
+    UINT stopAccessKey;           // with Alt
+    const wchar_t* stopped;       // part of what the tool says once stopped
+    std::vector<KeyStroke> again; // from where the focus is after the stop: the work starts again
+};
+
+const RunningCase kRunningCases[] = {
+    {L"load-driver",
+     L"pnputil.exe",
+     false,
+     {{VK_RETURN, kNone}, {'I', kAlt}},
+     true,
+     L"Stop",
+     'S',
+     L"Stopped:",
+     {{VK_RETURN, kNone}}},
+    {L"backup-files",
+     nullptr,
+     false,
+     {{'S', kAlt}},
+     false,
+     L"Cancel",
+     'C',
+     L"The backup was cancelled",
+     {{VK_RETURN, kNone}}},
+    {L"check-disk",
+     L"chkdsk.exe",
+     false,
+     {{VK_RETURN, kNone}},
+     false,
+     L"Stop",
+     'T',
+     L"was stopped",
+     {{VK_RETURN, kNone}}},
+    {L"network",
+     L"wpeutil.exe",
+     true,
+     {{'S', kAlt}},
+     true,
+     L"Stop",
+     'T',
+     L"wpeutil was stopped",
+     {{VK_TAB, kNone}, {VK_RETURN, kNone}}},
+};
+} // namespace
+
+TEST_F(ToolKeyboardTest, TheRunningWorkIsStoppedByKeysAndTheToolStillWorksByKeys)
+{
+    plugintest::StandInSystemFolder place;
+    g_systemFolder = place.Path();
+    testsupport::TempFolder files;
+    ASSERT_TRUE(files.WriteFile(L"storage.inf", "[Version]\r\nSignature=\"$Windows NT$\"\r\n"));
+    for (const wchar_t* name : {L"a.txt", L"b.txt", L"c.txt"})
+        ASSERT_TRUE(files.WriteFile(std::wstring(L"source\\") + name, "contents"));
+    testsupport::MakeFolders(files.Sub(L"usb"));
+    g_readGate = ::CreateEventW(nullptr, TRUE, TRUE, nullptr);
+    g_testThread = ::GetCurrentThreadId();
+
+    ShellHarness shell;
+    StartShell(shell);
+    for (const RunningCase& c : kRunningCases)
+    {
+        SCOPED_TRACE(testsupport::Utf8(c.id));
+        std::unique_ptr<plugintest::WindowsPeMarker> windowsPE;
+        if (c.windowsPE)
+        {
+            windowsPE = std::make_unique<plugintest::WindowsPeMarker>();
+            ASSERT_TRUE(windowsPE->Placed());
+        }
+        if (c.program != nullptr)
+        {
+            place.Place(c.program, "working...\r\n", 0);
+            place.Hold(c.program);
+        }
+        HMODULE module = ToolModule(c.id);
+        plugintest::ImportPatch systemFolder(module, "KERNEL32.dll", "GetSystemDirectoryW",
+                                             reinterpret_cast<void*>(StandInSystemDirectory));
+        std::unique_ptr<plugintest::ImportPatch> reads;
+        if (c.program == nullptr)
+            reads = std::make_unique<plugintest::ImportPatch>(module, "KERNEL32.dll", "ReadFile",
+                                                              reinterpret_cast<void*>(GatedReadFile));
+        HWND tool = Open(shell, IndexOf(c.id));
+        ASSERT_NE(nullptr, tool);
+        // The empty fields filled as typing would fill them: the driver's or
+        // the source's path, and the backup's destination.
+        const std::wstring path =
+            std::wstring(c.id) == L"load-driver" ? files.Sub(L"storage.inf") : files.Sub(L"source");
+        for (HWND child : Children(tool))
+        {
+            const LONG style = ::GetWindowLongW(child, GWL_STYLE);
+            if (ClassOf(child) == L"Edit" && ::GetWindowTextLengthW(child) == 0 && !(style & ES_READONLY))
+                ::SetWindowTextW(child, path.c_str());
+            if (ClassOf(child) == L"ComboBox" && (style & 3) == CBS_DROPDOWN)
+                ::SetWindowTextW(child, files.Sub(L"usb").c_str());
+        }
+        HWND stop = ButtonCalled(tool, c.stop);
+        ASSERT_NE(nullptr, stop);
+
+        for (int round = 0; round < 2; ++round)
+        {
+            SCOPED_TRACE(round == 0 ? "started as the tool opened, stopped by Space"
+                                    : "started again by the default button, stopped by its access key");
+            ::ResetEvent(g_readGate);
+            g_readWaiting = false;
+            {
+                testsupport::MessageBoxCatcher answer(testsupport::MessageBoxCatcher::AnswerKey{'Y'});
+                for (const KeyStroke& stroke : round == 0 ? c.start : c.again)
+                    Press(shell, stroke.key, stroke.modifiers);
+                EXPECT_EQ(c.asksFirst ? 1u : 0u, answer.Boxes().size()) << "the tool asks first";
+            }
+            ASSERT_TRUE(testsupport::PumpUntil([&] {
+                const bool underWay =
+                    c.program != nullptr ? place.Calls(c.program).size() == size_t(round) + 1 : g_readWaiting.load();
+                return g_toolRunning && underWay;
+            })) << "the work runs";
+            EXPECT_TRUE(::IsWindowEnabled(stop));
+            EXPECT_EQ(stop, ::GetFocus()) << testsupport::Utf8(c.stop) << " has the focus while the work runs";
+            if (round == 0)
+                Press(shell, VK_SPACE);
+            else
+                Press(shell, c.stopAccessKey, kAlt);
+            ::SetEvent(g_readGate);
+            ASSERT_TRUE(testsupport::PumpUntil([&] { return !g_toolRunning && ShowsText(tool, c.stopped); }))
+                << "the tool says it stopped";
+
+            const HWND after = FocusedControl(tool);
+            ASSERT_NE(nullptr, after) << "the focus is in the tool";
+            EXPECT_TRUE(::IsWindowEnabled(after));
+            Press(shell, VK_TAB);
+            EXPECT_NE(after, FocusedControl(tool)) << "Tab moves";
+            EXPECT_NE(nullptr, FocusedControl(tool));
+            Press(shell, VK_TAB, kShift);
+            EXPECT_EQ(after, FocusedControl(tool)) << "and Shift+Tab back";
+        }
+
+        Press(shell, VK_ESCAPE);
+        shell.Pump();
+        EXPECT_FALSE(::IsWindow(tool)) << "Esc closes the tool once the work has stopped";
+        EXPECT_EQ(PluginButton(shell, int(IndexOf(c.id))), ::GetFocus()) << "on the button of the tool just used";
+    }
+    ::CloseHandle(g_readGate);
 }

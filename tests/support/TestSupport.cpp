@@ -12,6 +12,7 @@ std::vector<MessageBoxCatcher::Box>* g_boxes = nullptr;
 // the activation before it closes (a loaded machine) is read once.
 std::vector<HWND> g_openBoxes;
 int g_answer = 0;
+UINT g_answerKey = 0;
 
 BOOL CALLBACK CollectStaticText(HWND child, LPARAM param)
 {
@@ -54,7 +55,15 @@ LRESULT CALLBACK CbtHook(int code, WPARAM wParam, LPARAM lParam)
             GetWindowRect(hwnd, &box.rect);
             EnumChildWindows(hwnd, CollectStaticText, reinterpret_cast<LPARAM>(&box.text));
             g_boxes->push_back(box);
-            if (g_answer != 0)
+            if (g_answerKey != 0)
+            {
+                // Taken by the box's own loop once its focus is set: the key
+                // goes through IsDialogMessage, as a typed key does.
+                const LPARAM scan = LPARAM(MapVirtualKeyW(g_answerKey, MAPVK_VK_TO_VSC)) << 16;
+                PostMessageW(hwnd, WM_KEYDOWN, g_answerKey, 1 | scan);
+                PostMessageW(hwnd, WM_KEYUP, g_answerKey, 1 | scan | (1u << 30) | (1u << 31));
+            }
+            else if (g_answer != 0)
             {
                 PostMessageW(hwnd, WM_COMMAND, MAKEWPARAM(g_answer, BN_CLICKED), 0);
             }
@@ -103,9 +112,15 @@ bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMs)
 MessageBoxCatcher::MessageBoxCatcher(int answer)
 {
     g_answer = answer;
+    g_answerKey = 0;
     g_boxes = new std::vector<Box>();
     g_openBoxes.clear();
     g_hook = SetWindowsHookExW(WH_CBT, CbtHook, nullptr, GetCurrentThreadId());
+}
+
+MessageBoxCatcher::MessageBoxCatcher(AnswerKey key) : MessageBoxCatcher(0)
+{
+    g_answerKey = key.virtualKey;
 }
 
 MessageBoxCatcher::~MessageBoxCatcher()

@@ -25,11 +25,17 @@ bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMs = 30000);
 // While an object lives, every message box or other modal dialog box that this
 // thread opens is read (caption and the text of its static controls) and closed
 // at once: with the answer given (IDYES, IDNO, ...), or else as if OK or Cancel
-// had been pressed.
+// had been pressed; or by a key pressed in the box, as a keyboard user answers
+// (a button's access key such as 'Y', or VK_RETURN for the default button).
 class MessageBoxCatcher
 {
 public:
     explicit MessageBoxCatcher(int answer = 0);
+    struct AnswerKey
+    {
+        UINT virtualKey;
+    };
+    explicit MessageBoxCatcher(AnswerKey key);
     ~MessageBoxCatcher();
     MessageBoxCatcher(const MessageBoxCatcher&) = delete;
     MessageBoxCatcher& operator=(const MessageBoxCatcher&) = delete;
