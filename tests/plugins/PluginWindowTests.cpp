@@ -93,6 +93,10 @@ TEST(PluginWindows, EveryToolIsAChildDialogThatFollowsTheHostsSize)
                 wchar_t className[32] = {};
                 GetClassNameW(child, className, 32);
                 EXPECT_NE(0, GetDlgCtrlID(child)) << "an id of 0 would end the hosting when destroyed";
+                // A hidden label that names the next control for screen readers
+                // is neither shown nor laid out.
+                if (!(GetWindowLongW(child, GWL_STYLE) & WS_VISIBLE))
+                    continue;
                 EXPECT_GE(rect.left, 0) << WindowText(child).c_str();
                 EXPECT_LE(rect.right, size.cx) << WindowText(child).c_str();
                 EXPECT_GE(rect.top, 0) << WindowText(child).c_str();
