@@ -1,12 +1,14 @@
 #include "plugins/backup-files/BackupJob.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "plugins/backup-files/BackupFilesText.h"
 #include "plugins/backup-files/BackupFolder.h"
 #include "plugins/backup-files/ChunkPipe.h"
 #include "plugins/backup-files/CopyChecker.h"
 #include "plugins/backup-files/Destination.h"
+#include "plugins/backup-files/FlushBehind.h"
 #include "plugins/backup-files/LongPath.h"
 #include "plugins/backup-files/ReparseLink.h"
 #include "plugins/common/SystemPlace.h"
@@ -283,7 +285,9 @@ BackupResult BackupJob::Run(const std::function<void()>& progressChanged)
 {
     m_progressChanged = &progressChanged;
     BackupResult result;
-    if (std::any_of(std::begin(m_lanes), std::end(m_lanes), [](const Lane& lane) { return !lane.buffers.IsValid(); }))
+    if (!m_smallLane.buffers.IsValid() ||
+        std::any_of(std::begin(m_largeCopies), std::end(m_largeCopies),
+                    [](const LargeCopy& copy) { return !copy.lane.buffers.IsValid(); }))
     {
         result.startError = SystemErrorText(ERROR_NOT_ENOUGH_MEMORY);
         return result;
@@ -361,7 +365,7 @@ BackupResult BackupJob::Run(const std::function<void()>& progressChanged)
         {
             WrittenCopy written;
             std::wstring reason;
-            error = CopyToPartial(entry, m_lanes[0], written, reason);
+            error = CopyToPartial(entry, m_smallLane, written, reason);
             if (!TakeCopyResult(error, ToDisplayPath(source), reason, result))
                 break;
             if (error != ERROR_SUCCESS)
@@ -377,21 +381,22 @@ BackupResult BackupJob::Run(const std::function<void()>& progressChanged)
             continue;
         }
         // A large file goes to the next large-file lane, once that lane's
-        // previous copy has ended, and is checked on its own.
+        // previous copy has ended, and is checked on that lane as soon as it
+        // is written, beside the other lanes' copies and checks.
         const size_t laneIndex = m_nextLargeLane;
         m_nextLargeLane = (m_nextLargeLane + 1) % kLargeLanes;
         if (!WaitForLargeCopy(laneIndex, result))
             break;
         LargeCopy& copy = m_largeCopies[laneIndex];
         copy.source = ToDisplayPath(source);
-        copy.thread = std::thread([this, &entry, &checker, &copy, laneIndex] {
+        copy.thread = std::thread([this, &entry, &checker, &copy] {
             WrittenCopy written;
-            copy.error = CopyToPartial(entry, m_lanes[1 + laneIndex], written, copy.reason);
+            copy.error = CopyToPartial(entry, copy.lane, written, copy.reason);
             if (copy.error == ERROR_SUCCESS)
             {
                 std::vector<WrittenCopy> alone;
                 alone.push_back(std::move(written));
-                checker.Check(std::move(alone));
+                checker.CheckHere(std::move(alone), copy.lane.buffers);
             }
         });
     }
@@ -577,24 +582,33 @@ DWORD BackupJob::CopyToPartial(const Entry& entry, Lane& lane, WrittenCopy& writ
     // after its copy changed meanwhile.
     RecoveringReader reader(from.Get(), entry.size, &m_seams.readFailure);
     ULONGLONG copied = 0;
+    // A large file, checked alone, is flushed as it is written.
+    std::unique_ptr<FlushBehind> flushBehind;
+    if (entry.size >= kBatchBytes)
+        flushBehind.reset(new FlushBehind(written.copy.Get()));
+    // The SHA-256 takes longest: it runs beside the writing, not before it.
     DWORD error = PipeChunks(
         lane.buffers, entry.size > kChunkSize,
         [&](char* buffer, DWORD& got) {
             DWORD readError = reader.Read(buffer, kChunkSize, got);
             if (readError == ERROR_SUCCESS)
-            {
-                lane.hash.Add(buffer, got);
                 lane.checksum.Add(buffer, got);
-            }
             return readError;
         },
-        [&](const char* buffer, DWORD got) {
-            DWORD writeError = WriteAll(written.copy.Get(), buffer, got);
-            copied += got;
-            AddDoneBytes(got);
-            return writeError;
-        },
+        {[&](const char* buffer, DWORD got) {
+             DWORD writeError = WriteAll(written.copy.Get(), buffer, got);
+             copied += got;
+             if (flushBehind)
+                 flushBehind->Written(copied);
+             AddDoneBytes(got);
+             return writeError;
+         },
+         [&](const char* buffer, DWORD got) {
+             lane.hash.Add(buffer, got);
+             return static_cast<DWORD>(ERROR_SUCCESS);
+         }},
         m_cancel);
+    flushBehind.reset();
     written.hash = lane.hash.Finish();
     written.checksum = lane.checksum.Finish();
     written.size = copied;

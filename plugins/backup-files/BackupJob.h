@@ -113,6 +113,7 @@ private:
     // What one copying thread works with: its buffers and its hashes.
     struct Lane
     {
+        explicit Lane(size_t chunks) : buffers(chunks) {}
         ChunkBuffers buffers;
         Sha256 hash;
         CopyChecksum checksum;
@@ -120,6 +121,9 @@ private:
     // A copy on the large-file lane, running beside the files that follow.
     struct LargeCopy
     {
+        // Enough chunks that reading, hashing and writing each go on while
+        // another waits a moment.
+        Lane lane{8};
         std::thread thread;
         std::wstring source; // as the user writes paths
         DWORD error = ERROR_SUCCESS;
@@ -154,10 +158,10 @@ private:
     const std::function<void()>* m_progressChanged = nullptr;
     BackupSeams m_seams;
     // The job's buffers and hashes: small files are copied one after the
-    // other on the first lane; large files go to the others in turn, each
-    // beside what follows, so that several SHA-256 run at a time.
+    // other on the small-file lane; large files go to the large-file lanes in
+    // turn, each beside what follows, so that several SHA-256 run at a time.
     static const size_t kLargeLanes = 4;
-    Lane m_lanes[1 + kLargeLanes];
+    Lane m_smallLane{2};
     LargeCopy m_largeCopies[kLargeLanes];
     size_t m_nextLargeLane = 0;
     BackupManifest m_manifest;

@@ -413,24 +413,9 @@ void BackupWindow::Finish()
 
 void BackupWindow::SetRunningState(bool running)
 {
-    const int idleControls[] = {IdSource, IdBrowseSource, IdProfiles, IdDestination, IdStart, IdClose};
-    // While copying, Cancel takes the focus from whatever control of the tool
-    // had it, so that the keyboard can stop the backup; afterwards Start does.
-    // The focus moves before its control is switched off.
-    if (running)
-    {
-        EnableWindow(Control(IdCancel), TRUE);
-        MoveFocusTo(IdCancel);
-        for (int id : idleControls)
-            EnableWindow(Control(id), FALSE);
-    }
-    else
-    {
-        for (int id : idleControls)
-            EnableWindow(Control(id), TRUE);
-        MoveFocusTo(IdStart);
-        EnableWindow(Control(IdCancel), FALSE);
-    }
+    // While copying, Cancel has the focus, so that the keyboard can stop the
+    // backup; afterwards Start has it.
+    SetRunControls(running, IdCancel, {IdSource, IdBrowseSource, IdProfiles, IdDestination, IdStart, IdClose}, IdStart);
     Host().SetRunning(Window(), running);
 }
 } // namespace tessmoor

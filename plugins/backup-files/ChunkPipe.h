@@ -1,125 +1,47 @@
-// Streams a file through the job's two buffers chunk after chunk: read fills
-// a buffer, consume takes it. With overlap, a thread of its own reads the next
-// chunk while the current one is consumed (large files: the disk and the
-// processor both keep busy).
+// Streams a file through a set of chunk buffers chunk after chunk: read fills
+// a buffer, each consumer takes it in turn. With overlap, the reading and
+// each consumer run on threads of their own, the reading up to all the
+// buffers ahead of the slowest consumer (large files: the disk and several
+// processors all keep busy).
 #pragma once
 
 #include <windows.h>
 
 #include <atomic>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
+#include <functional>
+#include <vector>
 
 namespace tessmoor
 {
 // A multiple of every sector size, as reads past the cache need.
 const DWORD kChunkSize = 1024 * 1024;
 
-// The two chunk buffers a pipe streams through, page-aligned (VirtualAlloc),
+// The chunk buffers a pipe streams through, page-aligned (VirtualAlloc),
 // which suits reads past the cache on any sector size.
 class ChunkBuffers
 {
 public:
-    ChunkBuffers()
-    {
-        for (char*& buffer : m_buffers)
-            buffer = static_cast<char*>(VirtualAlloc(nullptr, kChunkSize, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
-    }
-    ~ChunkBuffers()
-    {
-        for (char* buffer : m_buffers)
-        {
-            if (buffer)
-                VirtualFree(buffer, 0, MEM_RELEASE);
-        }
-    }
+    explicit ChunkBuffers(size_t count);
+    ~ChunkBuffers();
     ChunkBuffers(const ChunkBuffers&) = delete;
     ChunkBuffers& operator=(const ChunkBuffers&) = delete;
-    bool IsValid() const { return m_buffers[0] && m_buffers[1]; }
-    char* operator[](int index) const { return m_buffers[index]; }
+    bool IsValid() const;
+    size_t Count() const { return m_buffers.size(); }
+    char* operator[](size_t index) const { return m_buffers[index]; }
 
 private:
-    char* m_buffers[2];
+    std::vector<char*> m_buffers;
 };
 
-// read(buffer, got) fills up to kChunkSize bytes (got below kChunkSize: the
-// end); consume(buffer, got) uses them. Returns the first error of either,
-// or ERROR_CANCELLED once cancel is set.
-template <class Read, class Consume>
-DWORD PipeChunks(const ChunkBuffers& buffers, bool overlap, Read read, Consume consume, const std::atomic<bool>& cancel)
-{
-    if (!overlap)
-    {
-        for (;;)
-        {
-            DWORD got = 0;
-            DWORD error = read(buffers[0], got);
-            if (error == ERROR_SUCCESS && got > 0)
-                error = consume(buffers[0], got);
-            if (error != ERROR_SUCCESS || got < kChunkSize)
-                return error;
-            if (cancel)
-                return ERROR_CANCELLED;
-        }
-    }
-    struct Slot
-    {
-        bool full = false;
-        DWORD got = 0;
-        DWORD error = ERROR_SUCCESS;
-    } slots[2];
-    std::mutex lock;
-    std::condition_variable changed;
-    bool stop = false;
-    std::thread reader([&] {
-        for (int i = 0;; i = 1 - i)
-        {
-            {
-                std::unique_lock<std::mutex> hold(lock);
-                changed.wait(hold, [&] { return stop || !slots[i].full; });
-                if (stop)
-                    return;
-            }
-            DWORD got = 0;
-            DWORD error = read(buffers[i], got);
-            {
-                std::lock_guard<std::mutex> hold(lock);
-                slots[i] = {true, got, error};
-            }
-            changed.notify_all();
-            if (error != ERROR_SUCCESS || got < kChunkSize)
-                return;
-        }
-    });
-    DWORD error = ERROR_SUCCESS;
-    for (int i = 0;; i = 1 - i)
-    {
-        Slot slot;
-        {
-            std::unique_lock<std::mutex> hold(lock);
-            changed.wait(hold, [&] { return slots[i].full; });
-            slot = slots[i];
-        }
-        error = slot.error;
-        if (error == ERROR_SUCCESS && slot.got > 0)
-            error = consume(buffers[i], slot.got);
-        if (error == ERROR_SUCCESS && slot.got == kChunkSize && cancel)
-            error = ERROR_CANCELLED;
-        if (error != ERROR_SUCCESS || slot.got < kChunkSize)
-            break;
-        {
-            std::lock_guard<std::mutex> hold(lock);
-            slots[i].full = false;
-        }
-        changed.notify_all();
-    }
-    {
-        std::lock_guard<std::mutex> hold(lock);
-        stop = true;
-    }
-    changed.notify_all();
-    reader.join();
-    return error;
-}
+// Fills up to kChunkSize bytes (got below kChunkSize: the end).
+using ChunkReader = std::function<DWORD(char* buffer, DWORD& got)>;
+// Uses got bytes of a chunk; the chunks come in the file's order.
+using ChunkConsumer = std::function<DWORD(const char* buffer, DWORD got)>;
+
+// Gives every chunk that read fills to every consumer. Returns the first
+// error of any of them, or ERROR_CANCELLED once cancel is set (checked after
+// each full chunk). Without overlap, all runs on the calling thread in one
+// buffer; with it, the first consumer runs on the calling thread.
+DWORD PipeChunks(const ChunkBuffers& buffers, bool overlap, const ChunkReader& read,
+                 const std::vector<ChunkConsumer>& consumers, const std::atomic<bool>& cancel);
 } // namespace tessmoor

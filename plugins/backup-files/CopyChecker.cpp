@@ -65,9 +65,16 @@ CheckOutcome CopyChecker::Finish()
     return m_outcome;
 }
 
+void CopyChecker::CheckHere(std::vector<WrittenCopy> batch, const ChunkBuffers& buffers)
+{
+    Reader reader{buffers, CopyChecksum()};
+    CheckBatch(batch, reader);
+}
+
 void CopyChecker::Work()
 {
-    Reader reader;
+    const ChunkBuffers buffers(2);
+    Reader reader{buffers, CopyChecksum()};
     for (;;)
     {
         std::vector<WrittenCopy> batch;
@@ -109,11 +116,11 @@ DWORD CopyChecker::ReadBack(const WrittenCopy& written, Reader& reader, ULONGLON
             return ReadFile(file.Get(), buffer, kChunkSize, &got, nullptr) ? static_cast<DWORD>(ERROR_SUCCESS)
                                                                            : GetLastError();
         },
-        [&](const char* buffer, DWORD got) {
+        {[&](const char* buffer, DWORD got) {
             reader.checksum.Add(buffer, got);
             size += got;
             return static_cast<DWORD>(ERROR_SUCCESS);
-        },
+        }},
         kToTheEnd);
     checksum = reader.checksum.Finish();
     return error;

@@ -60,6 +60,9 @@ public:
     // Hands a batch over; waits while two batches are still unchecked, so
     // that open handles and memory stay bounded.
     void Check(std::vector<WrittenCopy> batch);
+    // Checks a batch on the calling thread, reading back through its
+    // buffers: a large file's own thread checks it once it is written.
+    void CheckHere(std::vector<WrittenCopy> batch, const ChunkBuffers& buffers);
     // Checks what is left and gives the outcome of every batch.
     CheckOutcome Finish();
 
@@ -67,7 +70,7 @@ private:
     // What one checking thread reads back with.
     struct Reader
     {
-        ChunkBuffers buffers;
+        const ChunkBuffers& buffers;
         CopyChecksum checksum;
     };
     void Work();

@@ -19,6 +19,7 @@ enum ControlId {
     IdPartition,
     IdLocked,
     IdRepair,
+    IdStop,
     IdOutput,
     IdStatus,
     IdRefresh,
@@ -92,6 +93,8 @@ void BootRepairWindow::OnCreate()
     AddText(L"", IdPartition);
     AddText(L"", IdLocked);
     AddButton(ToolText(IDS_BOOTREPAIR_REPAIR).c_str(), IdRepair);
+    AddButton(ToolText(IDS_BOOTREPAIR_STOP).c_str(), IdStop);
+    EnableWindow(Control(IdStop), FALSE);
     AddOutputBox(ToolText(IDS_BOOTREPAIR_REPORT_NAME), IdOutputName, IdOutput);
     AddStatus(IdStatus);
     AddButton(ToolText(IDS_BOOTREPAIR_REFRESH).c_str(), IdRefresh);
@@ -121,7 +124,9 @@ void BootRepairWindow::OnLayout(int width, int height)
     y += m.labelHeight + m.gap;
     Place(Control(IdLocked), m.margin, y, inner, m.labelHeight * 3);
     y += m.labelHeight * 3 + m.gap;
-    Place(Control(IdRepair), m.margin, y, ButtonWidth(Control(IdRepair)), m.buttonHeight);
+    const int repairWidth = ButtonWidth(Control(IdRepair));
+    Place(Control(IdRepair), m.margin, y, repairWidth, m.buttonHeight);
+    Place(Control(IdStop), m.margin + repairWidth + m.gap, y, ButtonWidth(Control(IdStop)), m.buttonHeight);
     y += m.buttonHeight + m.gap;
     const int buttonsTop = height - m.margin - m.buttonHeight;
     const int statusTop = buttonsTop - m.gap - m.labelHeight * 2;
@@ -140,6 +145,16 @@ void BootRepairWindow::OnLayout(int width, int height)
 
 void BootRepairWindow::OnCommand(int id, int code)
 {
+    // A bcdboot that hangs would leave the tool, and the shell, with no way out.
+    if (id == IdStop)
+    {
+        if (ProgramRunning())
+        {
+            m_stopped = true;
+            StopProgram();
+        }
+        return;
+    }
     if (Host().IsRunning())
         return;
     switch (id)
@@ -261,6 +276,7 @@ void BootRepairWindow::StartRepair()
 
     SetBusy(true);
     m_storeBackedUp = false;
+    m_stopped = false;
     m_report = FormatToolText(IDS_BOOTREPAIR_REPORT_HEADER,
                               {m_plan.installation.windowsFolder, FirmwareArgument(m_plan.firmware),
                                std::to_wstring(m_plan.installation.disk),
@@ -336,7 +352,10 @@ void BootRepairWindow::OnProgramEnded(const std::wstring& programOutput, DWORD e
     if (exitCode != 0)
     {
         // bcdboot may have written part of the files before it stopped.
-        FailStep(step, FormatToolText(IDS_BOOTREPAIR_BCDBOOT_FAILED, {std::to_wstring(exitCode)}),
+        const bool stopped = m_stopped && exitCode == ERROR_CANCELLED;
+        FailStep(step,
+                 stopped ? ToolText(IDS_BOOTREPAIR_BCDBOOT_STOPPED)
+                         : FormatToolText(IDS_BOOTREPAIR_BCDBOOT_FAILED, {std::to_wstring(exitCode)}),
                  m_storeBackedUp
                      ? FormatToolText(IDS_BOOTREPAIR_LEFT_BACKUP, {std::to_wstring(m_plan.installation.disk),
                                                                    std::to_wstring(m_plan.installation.systemPartition),
@@ -383,11 +402,8 @@ void BootRepairWindow::Finish(const std::wstring& result)
 
 void BootRepairWindow::SetBusy(bool busy)
 {
-    HWND focus = GetFocus();
-    for (int id : {IdInstallation, IdRepair, IdRefresh, IdCopy, IdSave, IdClose})
-        EnableWindow(Control(id), busy ? FALSE : TRUE);
-    if (!busy && (focus == nullptr || !IsWindowEnabled(focus)))
-        SetFocus(Control(IdCopy));
+    // While the repair runs, Stop has the focus; afterwards Copy, for the report.
+    SetRunControls(busy, IdStop, {IdInstallation, IdRepair, IdRefresh, IdCopy, IdSave, IdClose}, IdCopy);
     Host().SetRunning(Window(), busy);
 }
 } // namespace tessmoor

@@ -55,6 +55,7 @@ private:
     RepairPlan m_plan;
     std::vector<RepairStep> m_steps;
     bool m_storeBackedUp = false;
-    std::wstring m_report; // the run's report so far; what Copy and Save take
+    bool m_stopped = false; // Stop was pressed during the run
+    std::wstring m_report;  // the run's report so far; what Copy and Save take
 };
 } // namespace tessmoor

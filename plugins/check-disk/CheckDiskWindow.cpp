@@ -158,27 +158,9 @@ void CheckDiskWindow::OnProgramEnded(const std::wstring& output, DWORD exitCode)
 
 void CheckDiskWindow::SetRunningState(bool running)
 {
-    // While chkdsk runs, Stop takes the focus from whichever control of the
-    // tool had it (Enter in the volume box starts the check as well as
-    // Check does); afterwards Check takes it back from Stop. The focus moves
-    // before its control is switched off.
-    const int idleControls[] = {IdVolume, IdCheck, IdClose};
-    if (running)
-    {
-        EnableWindow(Control(IdStop), TRUE);
-        MoveFocusTo(IdStop);
-        for (int id : idleControls)
-            EnableWindow(Control(id), FALSE);
-    }
-    else
-    {
-        const bool stopHadFocus = GetFocus() == Control(IdStop) || GetFocus() == nullptr;
-        for (int id : idleControls)
-            EnableWindow(Control(id), TRUE);
-        if (stopHadFocus)
-            MoveFocusTo(IdCheck);
-        EnableWindow(Control(IdStop), FALSE);
-    }
+    // While chkdsk runs, Stop has the focus, also when the check was started
+    // by Enter in the volume box; afterwards Check has it.
+    SetRunControls(running, IdStop, {IdVolume, IdCheck, IdClose}, IdCheck);
     Host().SetRunning(Window(), running);
 }
 } // namespace tessmoor

@@ -333,11 +333,26 @@ int PluginWindow::Ask(const std::wstring& text, UINT type)
     return answer;
 }
 
-void PluginWindow::MoveFocusTo(int id)
+void PluginWindow::SetRunControls(bool running, int stopButton, std::initializer_list<int> idleControls, int focusAfter)
 {
     HWND focus = GetFocus();
-    if (focus == nullptr || focus == m_hwnd || IsChild(m_hwnd, focus))
+    auto moveFocusTo = [this](int id) {
         SendMessageW(m_hwnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(Control(id)), TRUE);
+    };
+    if (running)
+    {
+        EnableWindow(Control(stopButton), TRUE);
+        if (focus == nullptr || focus == m_hwnd || IsChild(m_hwnd, focus))
+            moveFocusTo(stopButton);
+        for (int id : idleControls)
+            EnableWindow(Control(id), FALSE);
+        return;
+    }
+    for (int id : idleControls)
+        EnableWindow(Control(id), TRUE);
+    if (focus == nullptr || focus == Control(stopButton))
+        moveFocusTo(focusAfter);
+    EnableWindow(Control(stopButton), FALSE);
 }
 
 void PluginWindow::FocusBackAfterDialog()

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -87,12 +88,15 @@ protected:
     // A message box captioned with the tool's name; returns the button pressed.
     // The focus goes back to where it was.
     int Ask(const std::wstring& text, UINT type);
-    // Gives the focus to the control id, as a dialog moves it (the default
-    // button follows), when the focus is on one of the tool's controls or
-    // nowhere; another window's focus is not taken. A tool whose work starts
-    // or ends calls it before it disables the control with the focus, which
-    // would otherwise leave the keyboard reaching nothing.
-    void MoveFocusTo(int id);
+    // The controls of a run that can be stopped. While it runs, stopButton is
+    // enabled and takes the focus from whichever control of the tool had it,
+    // before idleControls are switched off (a disabled control cannot keep
+    // the focus, and the keyboard would reach nothing). After it, idleControls
+    // are enabled again and focusAfter takes the focus from stopButton (or
+    // from nowhere) before stopButton is switched off. The focus moves as a
+    // dialog moves it, the default button following; another window's focus
+    // is not taken.
+    void SetRunControls(bool running, int stopButton, std::initializer_list<int> idleControls, int focusAfter);
     // After a modal dialog of the tool's own: the focus back on the control
     // that had it, unless another window has it now.
     void FocusBackAfterDialog();

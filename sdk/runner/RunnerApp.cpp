@@ -95,12 +95,13 @@ public:
             TellRunnerUser(RunnerText(IDS_RUNNER_NOT_A_FOLDER, options.folder), MB_ICONERROR);
             return FALSE;
         }
+        // The window object deletes itself when its window ends, and also
+        // when no window could be made for it.
         auto* pWindow = new CRunnerWindow(options.folder, options.smoke);
         m_pMainWnd = pWindow;
         if (!pWindow->CreateAndLoad())
         {
             m_pMainWnd = nullptr;
-            delete pWindow;
             return FALSE;
         }
         return TRUE;

@@ -78,10 +78,13 @@ BOOL CRunnerWindow::CreateAndLoad()
                   WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT, Scaled(kWindowWidth),
                   Scaled(kWindowHeight), nullptr, nullptr))
     {
-        // Said, so that a smoke run that ends with 1 says why.
-        TellRunnerUser(RunnerText(IDS_RUNNER_NO_WINDOW, L"error " + std::to_wstring(::GetLastError())), MB_ICONERROR);
+        // This object is gone (PostNcDestroy); only the error is left to say,
+        // so that a smoke run that ends with 1 says why.
+        const DWORD error = ::GetLastError();
+        TellRunnerUser(RunnerText(IDS_RUNNER_NO_WINDOW, L"error " + std::to_wstring(error)), MB_ICONERROR);
         return FALSE;
     }
+    m_windowMade = true;
     ShowWindow(SW_SHOW);
     UpdateWindow();
     Load();
@@ -216,7 +219,10 @@ void CRunnerWindow::OnClose()
 
 void CRunnerWindow::PostNcDestroy()
 {
-    ::PostQuitMessage(0);
+    // A window that was never made ends the runner from InitInstance; a quit
+    // message queued then would close the box that says why at once.
+    if (m_windowMade)
+        ::PostQuitMessage(0);
     delete this;
 }
 

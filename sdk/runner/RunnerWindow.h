@@ -61,5 +61,6 @@ private:
     DWORD m_startTick = 0;
     bool m_closeRefused = false;
     const bool m_smoke;
-    bool m_hosted = false; // the plug-in of the last load is hosted
+    bool m_hosted = false;     // the plug-in of the last load is hosted
+    bool m_windowMade = false; // CreateEx made the window
 };

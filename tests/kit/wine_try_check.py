@@ -2,8 +2,8 @@
 """tessmoor-wine of the SDK kit as an OEM on Linux runs it: it makes a Wine
 prefix of its own at the DPI asked for (here in a scratch folder), with the
 dialog font's stand-in, and hosts a sample with the kit's runner in the
-language asked for; --smoke gives the runner's exit code and log. Wrong
-command lines are refused with the usage."""
+language asked for; --smoke gives the runner's exit code and log, also when
+there is no display. Wrong command lines are refused with the usage."""
 import argparse
 import os
 import subprocess
@@ -45,6 +45,21 @@ with tempfile.TemporaryDirectory(prefix="tessmoor-wine-") as scratch:
         with open(os.path.join(prefix, "system.reg"), encoding="utf-8", errors="replace") as reg:
             system = reg.read()
         expect('"MS Shell Dlg"="FreeSans"' in system, "the dialog font's stand-in is not set")
+    finally:
+        subprocess.run(["wineserver", "-k"], env=dict(env, WINEPREFIX=prefix), stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL)
+
+    # Without a display no window can be made: the runner says so with
+    # Windows' error and ends with 1 (its window object had been deleted
+    # twice, and it crashed after the sentence).
+    no_display = {key: value for key, value in env.items() if key != "DISPLAY"}
+    try:
+        with open(log_path, "w") as log:
+            run = subprocess.run([tool, "--smoke", sample], env=no_display, stdout=log, stderr=subprocess.STDOUT,
+                                 stdin=subprocess.DEVNULL, timeout=240)
+        output = open(log_path, encoding="utf-8", errors="replace").read()
+        expect(run.returncode == 1 and "The runner's window could not be made (error " in output
+               and "Unhandled" not in output, f"no display: exit {run.returncode}:\n{output}")
     finally:
         subprocess.run(["wineserver", "-k"], env=dict(env, WINEPREFIX=prefix), stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL)

@@ -311,6 +311,43 @@ TEST_F(BackupJobTest, TheCheckReadsTheCopyFromTheMediumAndCatchesOneThatDiffers)
     EXPECT_NE(std::wstring::npos, summary.find(L"2 items were not copied")) << testsupport::Utf8(summary);
 }
 
+TEST_F(BackupJobTest, LargeFilesCopiedSideBySideAreCheckedFromTheMediumAndListedWithTheirHash)
+{
+    // Two files big enough to be copied and checked on lanes of their own,
+    // at the same time; one loses a byte on the medium after its flush.
+    std::string large(65 * 1024 * 1024 + 7, '\0');
+    for (size_t i = 0; i < large.size(); ++i)
+        large[i] = static_cast<char>(i * 13 + i / 65536);
+    testsupport::WriteFileBytes(m_source + L"\\large one.bin", large);
+    large[1000] ^= 1;
+    testsupport::WriteFileBytes(m_source + L"\\large two.bin", large);
+    BackupJob job(m_source, m_destination, StartTime());
+    BackupSeams seams;
+    seams.afterFlush = [](const std::wstring& copy) {
+        if (copy.find(L"large two.bin") != std::wstring::npos)
+            FlipByte(copy, 40 * 1024 * 1024 + 3);
+    };
+    job.SetSeamsForTesting(seams);
+    BackupResult result = job.Run([] {});
+
+    ASSERT_EQ(1u, result.failures.size());
+    ASSERT_NE(nullptr, FindItem(result.failures, L"\\large two.bin"));
+    EXPECT_NE(std::wstring::npos, result.failures[0].reason.find(L"does not match"));
+    EXPECT_EQ(7u, result.copiedFiles);
+    auto copy = ReadTree(CopyRoot());
+    EXPECT_EQ(0u, copy.count(L"large two.bin"));
+    EXPECT_FALSE(HasPartialFiles(copy));
+    EXPECT_TRUE(testsupport::ReadFileBytes(m_source + L"\\large one.bin") ==
+                testsupport::ReadFileBytes(CopyRoot() + L"\\large one.bin"));
+    // The list holds the hash of the bytes copied, computed here apart.
+    Sha256 hash(Sha256::Engine::Portable);
+    std::string original = testsupport::ReadFileBytes(m_source + L"\\large one.bin");
+    hash.Add(original.data(), original.size());
+    std::string list = testsupport::ReadFileBytes(m_destination + L"\\" + kBackupName + L"\\SHA256SUMS");
+    EXPECT_NE(std::string::npos, list.find(hash.Finish() + "  Source/large one.bin\n")) << list;
+    EXPECT_EQ(std::string::npos, list.find("large two.bin")) << list;
+}
+
 TEST_F(BackupJobTest, AFileThatChangesWhileCopiedIsNeverReportedChecked)
 {
     // A program writes into big.bin once its copy has begun.

@@ -516,3 +516,36 @@ TEST(BootRepairWindow, NothingIsWrittenWithoutYesAndWhatCannotBeRepairedSaysWhy)
         EXPECT_FALSE(IsWindowEnabled(tool.Repair())) << "without the firmware type it cannot choose the boot files";
     }
 }
+
+TEST(BootRepairWindow, ARepairStartedByKeyboardIsStoppedByKeyboardAndToldWithWhatWasLeft)
+{
+    BootRepairTool tool(WithStore());
+    ASSERT_NE(nullptr, tool.window);
+    tool.system.Place(L"bcdboot.exe", "Copying boot files...\r\n", documented::kBcdbootDone);
+    tool.system.Hold(L"bcdboot.exe");
+    HWND stop = ChildWithText(tool.window, L"S&top");
+    ASSERT_NE(nullptr, stop);
+    EXPECT_FALSE(IsWindowEnabled(stop)) << "nothing to stop yet";
+    SetFocus(tool.Repair());
+    {
+        testsupport::MessageBoxCatcher yes(testsupport::MessageBoxCatcher::AnswerKey{'Y'});
+        PressSpaceOnTheFocus();
+        ASSERT_EQ(1u, yes.Boxes().size()) << "Space on Repair asks first";
+    }
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return tool.system.ProcessId(L"bcdboot.exe") != 0; }));
+    EXPECT_TRUE(IsWindowEnabled(stop));
+    ASSERT_EQ(stop, GetFocus()) << "the keyboard is on Stop while bcdboot runs";
+
+    PressSpaceOnTheFocus();
+    ASSERT_TRUE(testsupport::PumpUntil(
+        [&] { return !tool.host.Calls().empty() && tool.host.Calls().back() == "enable close"; }));
+    EXPECT_TRUE(tool.StatusStartsWith(L"Step 3, running bcdboot, failed: bcdboot was stopped before it finished; what "
+                                      L"it wrote is above. The boot configuration store as it was before is kept on "
+                                      L"disk 0, partition 1, as \\EFI\\Microsoft\\Boot\\BCD.backup-"))
+        << testsupport::Utf8(tool.Report());
+    ASSERT_EQ(3u, tool.volumes->calls.size());
+    EXPECT_EQ(L"remove Z:\\", tool.volumes->calls[2]) << "the letter is taken back after a stop too";
+    EXPECT_FALSE(IsWindowEnabled(stop));
+    EXPECT_TRUE(IsWindowEnabled(tool.Repair())) << "the tool can be used again";
+    EXPECT_EQ(ChildWithText(tool.window, L"&Copy"), GetFocus()) << "the focus leaves Stop for the report's Copy";
+}

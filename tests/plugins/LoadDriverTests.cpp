@@ -660,21 +660,6 @@ TEST(LoadDriverWindow, TheQuestionBreaksALongPathSoThatItFitsTheScreen)
     EXPECT_NE(std::wstring::npos, box.text.find(L"\\\n    ")) << "broken after a backslash";
 }
 
-namespace
-{
-// Space pressed and released on the control with the focus, as the keyboard
-// sends it: a push button clicks on the release.
-void PressSpaceOnTheFocus()
-{
-    HWND focus = GetFocus();
-    ASSERT_NE(nullptr, focus);
-    const LPARAM scan = LPARAM(MapVirtualKeyW(VK_SPACE, MAPVK_VK_TO_VSC)) << 16;
-    PostMessageW(focus, WM_KEYDOWN, VK_SPACE, 1 | scan);
-    PostMessageW(focus, WM_KEYUP, VK_SPACE, 1 | scan | (1u << 30) | (1u << 31));
-    testsupport::PumpMessages();
-}
-} // namespace
-
 TEST(LoadDriverWindow, ALoadStartedByKeyboardIsStoppedByKeyboard)
 {
     LoadDriverFixture tool(true);

@@ -219,4 +219,14 @@ void ClearClipboard()
         CloseClipboard();
     }
 }
+
+void PressSpaceOnTheFocus()
+{
+    HWND focus = GetFocus();
+    ASSERT_NE(nullptr, focus);
+    const LPARAM scan = LPARAM(MapVirtualKeyW(VK_SPACE, MAPVK_VK_TO_VSC)) << 16;
+    PostMessageW(focus, WM_KEYDOWN, VK_SPACE, 1 | scan);
+    PostMessageW(focus, WM_KEYUP, VK_SPACE, 1 | scan | (1u << 30) | (1u << 31));
+    testsupport::PumpMessages();
+}
 } // namespace plugintest

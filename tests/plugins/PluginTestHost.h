@@ -81,4 +81,8 @@ std::wstring ListText(HWND list, int row, int column);
 // The clipboard's Unicode text, and emptying it.
 std::wstring ClipboardText();
 void ClearClipboard();
+// Space pressed and released on the control with the focus, as the keyboard
+// sends it: a push button clicks on the release. Fails the test when no
+// window of the thread has the focus.
+void PressSpaceOnTheFocus();
 } // namespace plugintest

@@ -16,7 +16,7 @@ windows_path() { printf 'Z:%s' "$1" | tr '/' '\\'; }
   "$(windows_path "$BUILD_DIR/dist")" "$(windows_path "$screens")" >/dev/null \
   2> >(grep -v 'FS volume label and serial are not available' >&2)
 status=$?
-# The same road from the keyboard alone: keyboard-*.bmp, one after each key.
+# Every bundled tool from the keyboard alone: keyboard-*.bmp, one after each key.
 "$TESSMOOR_ROOT/tools/wine-run" "$BUILD_DIR/bin/TessmoorKeyboardTour.exe" \
   "$(windows_path "$BUILD_DIR/dist")" "$(windows_path "$screens")" >/dev/null \
   2> >(grep -v 'FS volume label and serial are not available' >&2)
