@@ -588,7 +588,7 @@ DWORD BackupJob::CopyToPartial(const Entry& entry, Lane& lane, WrittenCopy& writ
         flushBehind.reset(new FlushBehind(written.copy.Get()));
     // The SHA-256 takes longest: it runs beside the writing, not before it.
     DWORD error = PipeChunks(
-        lane.buffers, entry.size > kChunkSize,
+        lane.buffers, entry.size > kOverlapAbove,
         [&](char* buffer, DWORD& got) {
             DWORD readError = reader.Read(buffer, kChunkSize, got);
             if (readError == ERROR_SUCCESS)

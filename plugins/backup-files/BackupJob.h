@@ -123,7 +123,7 @@ private:
     {
         // Enough chunks that reading, hashing and writing each go on while
         // another waits a moment.
-        Lane lane{8};
+        Lane lane{32};
         std::thread thread;
         std::wstring source; // as the user writes paths
         DWORD error = ERROR_SUCCESS;

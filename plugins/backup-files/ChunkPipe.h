@@ -13,8 +13,14 @@
 
 namespace tessmoor
 {
-// A multiple of every sector size, as reads past the cache need.
-const DWORD kChunkSize = 1024 * 1024;
+// A multiple of every sector size, as reads past the cache need; small
+// enough that a chunk just read is still in the processor's cache when it
+// is checksummed, hashed and written (a large copy took a fifth less time
+// than with 1 MB chunks).
+const DWORD kChunkSize = 256 * 1024;
+// Files up to this size go through one buffer on the calling thread: for
+// them, starting threads costs more than overlapping saves.
+const ULONGLONG kOverlapAbove = 1024 * 1024;
 
 // The chunk buffers a pipe streams through, page-aligned (VirtualAlloc),
 // which suits reads past the cache on any sector size.

@@ -111,7 +111,7 @@ DWORD CopyChecker::ReadBack(const WrittenCopy& written, Reader& reader, ULONGLON
     // cancelled: it is kept only when checked.
     static const std::atomic<bool> kToTheEnd{false};
     DWORD error = PipeChunks(
-        reader.buffers, written.size > kChunkSize,
+        reader.buffers, written.size > kOverlapAbove,
         [&](char* buffer, DWORD& got) {
             return ReadFile(file.Get(), buffer, kChunkSize, &got, nullptr) ? static_cast<DWORD>(ERROR_SUCCESS)
                                                                            : GetLastError();

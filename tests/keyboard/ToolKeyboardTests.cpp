@@ -14,11 +14,14 @@
 #include "contracts/PluginManager.h"
 #include "document/PluginView.h"
 #include "document/ShellDoc.h"
+#include "plugins/boot-repair/BootRepairWindow.h"
 #include "res/resource.h"
 #include "sdk/TessmoorPlugin.h"
 #include "tests/keyboard/KeyPress.h"
 #include "tests/support/AccessKeys.h"
 #include "tests/plugins/DocumentedExitCodes.h"
+#include "tests/plugins/FakeBootMachine.h"
+#include "tests/plugins/FakeFirmwareStore.h"
 #include "tests/plugins/ImportPatch.h"
 #include "tests/plugins/StandInSystemFolder.h"
 #include "tests/plugins/WindowsPeMarker.h"
@@ -74,6 +77,12 @@ HMODULE ToolModule(const std::wstring& id)
     return nullptr;
 }
 
+// A tool made on a machine Wine cannot make, in place of its DLL's window:
+// the tool's own source with stand-ins, as the tool's own tests make it.
+using MakeOnStandIns = HWND (*)(HWND hwndHost, const TessmoorHost* host);
+const wchar_t* g_standInTool = nullptr; // the id of the tool it stands for
+MakeOnStandIns g_makeOnStandIns = nullptr;
+
 // The tool's DLL creates its window on the host view with a host whose
 // services only note the running state.
 HWND CreateBundledTool(HWND hwndHost, const CString& id)
@@ -97,6 +106,8 @@ HWND CreateBundledTool(HWND hwndHost, const CString& id)
         host.RequestReboot = IgnoreRequest;
         host.RequestShutdown = IgnoreRequest;
         host.language = g_toolLanguage;
+        if (g_standInTool != nullptr && id == g_standInTool)
+            return g_makeOnStandIns(hwndHost, &host);
         return create != nullptr ? create(hwndHost, &host) : nullptr;
     }
     return nullptr;
@@ -460,6 +471,22 @@ BOOL WINAPI GatedReadFile(HANDLE file, LPVOID buffer, DWORD size, LPDWORD read, 
     return ::ReadFile(file, buffer, size, read, overlapped);
 }
 
+// Boot Repair on a GPT disk whose EFI system partition has no letter, under
+// UEFI, with a boot configuration store to back up; bcdboot.exe is the
+// stand-in of the system folder.
+HWND CreateBootRepairOnStandIns(HWND hwndHost, const TessmoorHost* host)
+{
+    auto volumes = std::make_unique<plugintest::FakeBootVolumes>();
+    volumes->files = {L"Z:\\EFI\\Microsoft\\Boot\\BCD"};
+    auto firmware = std::make_unique<plugintest::FakeFirmwareStore>();
+    firmware->firmware = tessmoor::FirmwareKind::Uefi;
+    return tessmoor::PluginWindow::Create(std::make_unique<tessmoor::BootRepairWindow>(
+                                              host, g_systemFolder,
+                                              std::make_unique<plugintest::FakeStorageSource>(plugintest::GptWithEsp()),
+                                              std::move(volumes), std::move(firmware)),
+                                          hwndHost);
+}
+
 struct KeyStroke
 {
     UINT key;
@@ -470,14 +497,15 @@ struct KeyStroke
 struct RunningCase
 {
     const wchar_t* id;
-    const wchar_t* program;       // the stand-in that keeps it running; null for the backup's gated reads
-    bool windowsPE;               // the work is offered in Windows PE only
-    std::vector<KeyStroke> start; // from where the tool opens, its fields filled
-    bool asksFirst;               // answered with Yes's access key
-    const wchar_t* stop;          // the button that stops, as read
-    UINT stopAccessKey;           // with Alt
-    const wchar_t* stopped;       // part of what the tool says once stopped
-    std::vector<KeyStroke> again; // from where the focus is after the stop: the work starts again
+    const wchar_t* program;        // the stand-in that keeps it running; null for the backup's gated reads
+    bool windowsPE;                // the work is offered in Windows PE only
+    std::vector<KeyStroke> start;  // from where the tool opens, its fields filled
+    bool asksFirst;                // answered with Yes's access key
+    const wchar_t* stop;           // the button that stops, as read
+    UINT stopAccessKey;            // with Alt
+    const wchar_t* stopped;        // part of what the tool says once stopped
+    std::vector<KeyStroke> again;  // from where the focus is after the stop: the work starts again
+    MakeOnStandIns makeOnStandIns; // null: the tool's DLL on this machine
 };
 
 const RunningCase kRunningCases[] = {
@@ -489,7 +517,8 @@ const RunningCase kRunningCases[] = {
      L"Stop",
      'S',
      L"Stopped:",
-     {{VK_RETURN, kNone}}},
+     {{VK_RETURN, kNone}},
+     nullptr},
     {L"backup-files",
      nullptr,
      false,
@@ -498,7 +527,18 @@ const RunningCase kRunningCases[] = {
      L"Cancel",
      'C',
      L"The backup was cancelled",
-     {{VK_RETURN, kNone}}},
+     {{VK_RETURN, kNone}},
+     nullptr},
+    {L"boot-repair",
+     L"bcdboot.exe",
+     false,
+     {{VK_RETURN, kNone}},
+     true,
+     L"Stop",
+     'T',
+     L"bcdboot was stopped before it finished",
+     {{'R', kAlt}},
+     CreateBootRepairOnStandIns},
     {L"check-disk",
      L"chkdsk.exe",
      false,
@@ -507,7 +547,8 @@ const RunningCase kRunningCases[] = {
      L"Stop",
      'T',
      L"was stopped",
-     {{VK_RETURN, kNone}}},
+     {{VK_RETURN, kNone}},
+     nullptr},
     {L"network",
      L"wpeutil.exe",
      true,
@@ -516,7 +557,8 @@ const RunningCase kRunningCases[] = {
      L"Stop",
      'T',
      L"wpeutil was stopped",
-     {{VK_TAB, kNone}, {VK_RETURN, kNone}}},
+     {{VK_TAB, kNone}, {VK_RETURN, kNone}},
+     nullptr},
 };
 } // namespace
 
@@ -555,7 +597,10 @@ TEST_F(ToolKeyboardTest, TheRunningWorkIsStoppedByKeysAndTheToolStillWorksByKeys
         if (c.program == nullptr)
             reads = std::make_unique<plugintest::ImportPatch>(module, "KERNEL32.dll", "ReadFile",
                                                               reinterpret_cast<void*>(GatedReadFile));
+        g_standInTool = c.makeOnStandIns != nullptr ? c.id : nullptr;
+        g_makeOnStandIns = c.makeOnStandIns;
         HWND tool = Open(shell, IndexOf(c.id));
+        g_standInTool = nullptr;
         ASSERT_NE(nullptr, tool);
         // The empty fields filled as typing would fill them: the driver's or
         // the source's path, and the backup's destination.

@@ -12,6 +12,7 @@
 #include "plugins/common/SystemPlace.h"
 #include "plugins/common/TextFormat.h"
 #include "tests/plugins/DocumentedExitCodes.h"
+#include "tests/plugins/FakeBootMachine.h"
 #include "tests/plugins/FakeFirmwareStore.h"
 #include "tests/plugins/FakeStorageSource.h"
 #include "tests/plugins/PluginTestHost.h"
@@ -23,86 +24,6 @@ using namespace plugintest;
 
 namespace
 {
-const ULONGLONG kMB = 1024ull * 1024;
-const ULONGLONG kGB = 1024 * kMB;
-const DWORD kLetterC = 1u << 2;
-
-// The volumes as Boot Repair changes them: letters given and taken back and
-// files copied, each recorded; a step fails with the error it is given.
-class FakeBootVolumes : public BootVolumes
-{
-public:
-    DWORD used = kLetterC;
-    std::vector<std::wstring> files; // besides the real files (the stand-in bcdboot.exe)
-    DWORD addError = ERROR_SUCCESS, removeError = ERROR_SUCCESS, copyError = ERROR_SUCCESS;
-    std::vector<std::wstring> calls;
-
-    DWORD UsedDriveLetters() override { return used; }
-    DWORD AddDriveLetter(const std::wstring& root, const std::wstring& volume) override
-    {
-        calls.push_back(L"add " + root + L" " + volume);
-        if (addError == ERROR_SUCCESS)
-            used |= 1u << (root[0] - L'A');
-        return addError;
-    }
-    DWORD RemoveDriveLetter(const std::wstring& root) override
-    {
-        calls.push_back(L"remove " + root);
-        return removeError;
-    }
-    bool FileExists(const std::wstring& path) override
-    {
-        return std::find(files.begin(), files.end(), path) != files.end() || tessmoor::FileExists(path);
-    }
-    DWORD CopyToNewFile(const std::wstring& from, const std::wstring& to) override
-    {
-        calls.push_back(L"copy " + from + L" to " + to);
-        if (copyError == ERROR_SUCCESS)
-            files.push_back(to);
-        return copyError;
-    }
-};
-
-VolumeDetails Volume(std::vector<std::wstring> paths, const wchar_t* fileSystem, ULONGLONG bytes)
-{
-    VolumeDetails details;
-    details.paths = std::move(paths);
-    details.mounted = true;
-    details.fileSystem = fileSystem;
-    details.totalBytes = bytes;
-    return details;
-}
-
-// One disk of the layout Windows makes on a GPT disk: EFI system partition,
-// reserved partition, Windows. The EFI system partition has no letter.
-void AddGptWindowsDisk(FakeStorageSource& source, DWORD disk, const std::wstring& letter, bool withEsp = true)
-{
-    FakeDisk layout{disk, "", "NVMe SSD", BusTypeNvme, 477 * kGB, PARTITION_STYLE_GPT, 0, {}};
-    if (withEsp)
-        layout.partitions.push_back({1, 1 * kMB, 100 * kMB, kEfiSystemType, 0});
-    layout.partitions.push_back({2, 101 * kMB, 16 * kMB, kReservedType, 0});
-    layout.partitions.push_back({3, 117 * kMB, 470 * kGB, kBasicDataType, 0});
-    source.disks.push_back(layout);
-    const std::wstring id = std::to_wstring(disk);
-    if (withEsp)
-    {
-        source.volumes.push_back({L"\\\\?\\Volume{esp" + id + L"}\\", Volume({}, L"FAT32", 100 * kMB), disk, 1 * kMB});
-        source.sectors[{disk, 1 * kMB}] = BootSector("MSDOS5.0");
-    }
-    source.volumes.push_back(
-        {L"\\\\?\\Volume{windows" + id + L"}\\", Volume({letter}, L"NTFS", 470 * kGB), disk, 117 * kMB});
-    source.sectors[{disk, 117 * kMB}] = BootSector("NTFS    ");
-    source.files.push_back(letter + L"Windows\\System32\\config\\SYSTEM");
-}
-
-FakeStorageSource GptWithEsp()
-{
-    FakeStorageSource source;
-    AddGptWindowsDisk(source, 0, L"C:\\");
-    source.versions[L"C:\\Windows\\System32\\ntoskrnl.exe"] = L"10.0.22631.2861";
-    return source;
-}
-
 // An MBR disk as Windows sets it up for a BIOS: the active "System Reserved"
 // partition without a letter, then Windows.
 FakeStorageSource MbrWithActivePartition()
