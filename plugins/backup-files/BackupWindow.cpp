@@ -32,6 +32,8 @@ enum ControlId {
     IdCurrentFile,
     IdSummary,
     IdClose,
+    IdProgressName,
+    IdSummaryName,
 };
 
 // Posted by the worker when the backup ended, with the run's number.
@@ -89,10 +91,15 @@ void BackupWindow::OnCreate()
     AddButton(ToolText(IDS_BACKUP_START).c_str(), IdStart);
     AddButton(ToolText(IDS_BACKUP_CANCEL).c_str(), IdCancel);
     EnableWindow(Control(IdCancel), FALSE);
-    AddControl(PROGRESS_CLASSW, L"", 0, IdProgress);
+    // A progress bar shows no text: screen readers read its text, or the
+    // label just before it, as its name.
+    const std::wstring progressName = ToolText(IDS_BACKUP_PROGRESS_NAME);
+    AddNameLabel(progressName, IdProgressName);
+    AddControl(PROGRESS_CLASSW, progressName.c_str(), 0, IdProgress);
     SendMessageW(Control(IdProgress), PBM_SETRANGE32, 0, kProgressRange);
     AddStatus(IdStatus);
     AddControl(L"Static", L"", SS_LEFT | SS_NOPREFIX | SS_PATHELLIPSIS, IdCurrentFile);
+    AddNameLabel(ToolText(IDS_BACKUP_RESULT_NAME), IdSummaryName);
     AddControl(L"Edit", L"", WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL, IdSummary,
                WS_EX_CLIENTEDGE);
     AddButton(ToolText(IDS_BACKUP_CLOSE).c_str(), IdClose);
@@ -381,7 +388,11 @@ void BackupWindow::Finish()
     ShowProgress();
     m_job.reset();
     SetWindowTextW(Control(IdCurrentFile), L"");
-    SetWindowTextW(Control(IdSummary), WithCrLf(DescribeBackupResult(m_result)).c_str());
+    const std::wstring result = DescribeBackupResult(m_result);
+    SetWindowTextW(Control(IdSummary), WithCrLf(result).c_str());
+    // The status line, which screen readers are told of as it changes, says
+    // how the backup ended; the box has the details.
+    SetStatus(result.substr(0, result.find(L'\n')));
     SetRunningState(false);
     if (!m_result.tooBigFiles.empty())
     {

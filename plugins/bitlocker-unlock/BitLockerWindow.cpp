@@ -64,12 +64,17 @@ void BitLockerWindow::OnCreate()
                IdMethodRecovery);
     AddControl(L"Button", ToolText(IDS_BITLOCKER_METHOD_PASSWORD).c_str(), BS_AUTORADIOBUTTON, IdMethodPassword);
     AddControl(L"Button", ToolText(IDS_BITLOCKER_METHOD_KEY_FILE).c_str(), BS_AUTORADIOBUTTON, IdMethodKeyFile);
+    // Each field is named, for screen readers, after the way it is for: the
+    // radio buttons come before the fields, so no label of theirs does it.
+    AddNameLabel(WithoutMnemonic(ToolText(IDS_BITLOCKER_METHOD_RECOVERY)), IdRecoveryName);
     HWND recovery = AddControl(L"Edit", L"", WS_TABSTOP | WS_GROUP | ES_AUTOHSCROLL, IdRecovery, WS_EX_CLIENTEDGE);
     SendMessageW(recovery, EM_LIMITTEXT, 80, 0);
     SendMessageW(recovery, WM_SETFONT, reinterpret_cast<WPARAM>(FixedFont()), FALSE);
     SetWindowSubclass(recovery, RefuseClipboard, 0, 0);
     AddText(ToolText(IDS_BITLOCKER_CHECK_EMPTY).c_str(), IdRecoveryCheck);
+    AddNameLabel(WithoutMnemonic(ToolText(IDS_BITLOCKER_METHOD_PASSWORD)), IdPasswordName);
     AddControl(L"Edit", L"", WS_TABSTOP | ES_AUTOHSCROLL | ES_PASSWORD, IdPassword, WS_EX_CLIENTEDGE);
+    AddNameLabel(WithoutMnemonic(ToolText(IDS_BITLOCKER_METHOD_KEY_FILE)), IdKeyFileName);
     AddControl(L"Edit", L"", WS_TABSTOP | ES_AUTOHSCROLL, IdKeyFile, WS_EX_CLIENTEDGE);
     AddButton(ToolText(IDS_BITLOCKER_BROWSE).c_str(), IdBrowse);
     AddButton(ToolText(IDS_BITLOCKER_UNLOCK).c_str(), IdUnlock);

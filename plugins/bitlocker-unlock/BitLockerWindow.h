@@ -35,6 +35,9 @@ public:
         IdNote,
         IdStatus,
         IdClose,
+        IdRecoveryName,
+        IdPasswordName,
+        IdKeyFileName,
     };
 
     BitLockerWindow(const TessmoorHost* host, std::unique_ptr<VolumeEncryption> encryption);

@@ -26,6 +26,7 @@ enum ControlId {
     IdCopy,
     IdSave,
     IdClose,
+    IdOutputName,
 };
 
 std::wstring InstallationText(const WindowsInstallation& installation)
@@ -94,7 +95,7 @@ void BootRepairWindow::OnCreate()
     AddButton(ToolText(IDS_BOOTREPAIR_REPAIR).c_str(), IdRepair);
     AddButton(ToolText(IDS_BOOTREPAIR_STOP).c_str(), IdStop);
     EnableWindow(Control(IdStop), FALSE);
-    AddOutputBox(IdOutput);
+    AddOutputBox(ToolText(IDS_BOOTREPAIR_REPORT_NAME), IdOutputName, IdOutput);
     AddStatus(IdStatus);
     AddButton(ToolText(IDS_BOOTREPAIR_REFRESH).c_str(), IdRefresh);
     AddButton(ToolText(IDS_BOOTREPAIR_COPY).c_str(), IdCopy);

@@ -23,6 +23,7 @@ enum ControlId {
     IdOutput,
     IdStatus,
     IdClose,
+    IdOutputName,
 };
 } // namespace
 
@@ -44,7 +45,7 @@ void CheckDiskWindow::OnCreate()
     AddButton(ToolText(IDS_CHECKDISK_STOP).c_str(), IdStop);
     EnableWindow(Control(IdStop), FALSE);
     AddText(ToolText(IDS_CHECKDISK_EXPLANATION).c_str(), IdExplanation);
-    AddOutputBox(IdOutput);
+    AddOutputBox(ToolText(IDS_CHECKDISK_OUTPUT_NAME), IdOutputName, IdOutput);
     AddStatus(IdStatus);
     AddButton(ToolText(IDS_CHECKDISK_CLOSE).c_str(), IdClose);
     FillVolumes();

@@ -15,9 +15,10 @@ ConsoleRunWindow::ConsoleRunWindow(const TessmoorHost* host, std::wstring toolNa
 {
 }
 
-HWND ConsoleRunWindow::AddOutputBox(int id)
+HWND ConsoleRunWindow::AddOutputBox(const std::wstring& name, int nameLabelId, int id)
 {
     m_outputBox = id;
+    AddNameLabel(name, nameLabelId);
     HWND box =
         AddControl(L"Edit", L"",
                    WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | ES_AUTOHSCROLL,

@@ -26,8 +26,9 @@ protected:
     ConsoleRunWindow(const TessmoorHost* host, std::wstring toolName);
 
     // The read-only box the output is shown in, in the fixed-pitch font:
-    // console output lines up in columns only there.
-    HWND AddOutputBox(int id);
+    // console output lines up in columns only there. name is what screen
+    // readers call it (a hidden label with nameLabelId).
+    HWND AddOutputBox(const std::wstring& name, int nameLabelId, int id);
     // Shows text in the output box, scrolled to its end.
     void ShowInOutputBox(const std::wstring& text);
 

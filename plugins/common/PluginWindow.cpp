@@ -280,6 +280,13 @@ HWND PluginWindow::AddText(const wchar_t* text, int id)
     return AddControl(L"Static", text, SS_LEFT | SS_NOPREFIX, id);
 }
 
+HWND PluginWindow::AddNameLabel(const std::wstring& name, int id)
+{
+    HWND label = AddText(name.c_str(), id);
+    ShowWindow(label, SW_HIDE);
+    return label;
+}
+
 HWND PluginWindow::AddStatus(int id)
 {
     m_status = id;

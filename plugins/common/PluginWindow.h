@@ -69,6 +69,11 @@ protected:
     HWND AddLabel(const wchar_t* text, int id);
     // Plain text shown as it is ("&" included): explanations, status, paths.
     HWND AddText(const wchar_t* text, int id);
+    // A label that is not shown, naming the control made after it for screen
+    // readers: they name an edit, a list or a progress bar after the label
+    // just before it, so a control without a visible label of its own would
+    // be named after whatever text precedes it.
+    HWND AddNameLabel(const std::wstring& name, int id);
     HWND Control(int id) const { return GetDlgItem(m_hwnd, id); }
     // The status line: plain text that SetStatus replaces, announced to
     // screen readers as it changes.

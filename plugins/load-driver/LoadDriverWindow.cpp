@@ -34,6 +34,7 @@ enum ControlId {
     IdStatus,
     IdCompare,
     IdClose,
+    IdOutputName,
 };
 
 std::wstring ListOfFiles(const std::vector<std::wstring>& files)
@@ -63,7 +64,8 @@ void LoadDriverWindow::OnCreate()
     AddButton(ToolText(IDS_LOADDRIVER_CHOOSE_FILE).c_str(), IdChooseFile);
     AddButton(ToolText(IDS_LOADDRIVER_CHOOSE_FOLDER).c_str(), IdChooseFolder);
     AddLabel(ToolText(IDS_LOADDRIVER_LIST_LABEL).c_str(), IdListLabel);
-    HWND list = AddControl(WC_LISTVIEWW, L"",
+    // A list's text is not shown: screen readers read it as the list's name.
+    HWND list = AddControl(WC_LISTVIEWW, WithoutMnemonic(ToolText(IDS_LOADDRIVER_LIST_LABEL)).c_str(),
                            WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_NOSORTHEADER | LVS_SHOWSELALWAYS, IdList);
     ListView_SetExtendedListViewStyle(list, LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT | LVS_EX_LABELTIP);
     LVCOLUMNW column = {};
@@ -78,7 +80,7 @@ void LoadDriverWindow::OnCreate()
     AddButton(ToolText(m_place.windowsPE ? IDS_LOADDRIVER_LOAD : IDS_LOADDRIVER_INSTALL).c_str(), IdLoad);
     AddButton(ToolText(IDS_LOADDRIVER_STOP).c_str(), IdStop);
     EnableWindow(Control(IdStop), FALSE);
-    AddOutputBox(IdOutput);
+    AddOutputBox(ToolText(IDS_LOADDRIVER_OUTPUT_NAME), IdOutputName, IdOutput);
     AddStatus(IdStatus);
     AddButton(ToolText(IDS_LOADDRIVER_COMPARE).c_str(), IdCompare);
     EnableWindow(Control(IdCompare), FALSE);

@@ -30,6 +30,7 @@ enum ControlId {
     IdOutput,
     IdStatus,
     IdClose,
+    IdOutputName,
 };
 
 // While wpeutil waits for an address, the adapters are read this often, so
@@ -79,7 +80,7 @@ void NetworkWindow::OnCreate()
         ListView_SetExtendedListViewStyle(list, LVS_EX_FULLROWSELECT | LVS_EX_LABELTIP);
     AddButton(ToolText(IDS_NETWORK_CONNECT).c_str(), IdConnect);
     AddButton(ToolText(IDS_NETWORK_DISCONNECT).c_str(), IdDisconnect);
-    AddOutputBox(IdOutput);
+    AddOutputBox(ToolText(IDS_NETWORK_OUTPUT_NAME), IdOutputName, IdOutput);
     AddStatus(IdStatus);
     AddButton(ToolText(IDS_NETWORK_CLOSE).c_str(), IdClose);
     Refresh();

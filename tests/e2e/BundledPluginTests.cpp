@@ -7,6 +7,7 @@
 #include <shellapi.h>
 
 #include "BundledTools.h"
+#include "tests/support/AccessKeys.h"
 
 using namespace e2e;
 
@@ -91,7 +92,7 @@ protected:
 
     void CloseTool()
     {
-        HWND close = FindControlByText(PluginWindow(), L"Close");
+        HWND close = testsupport::ChildShowing(PluginWindow(), L"Close", TextOf);
         ASSERT_NE(nullptr, close) << "the tool has no Close button";
         Click(close);
         ExpectChooser();

@@ -16,6 +16,7 @@
 #include "res/resource.h"
 #include "tests/e2e/ShellProcess.h"
 #include "tests/e2e/Tour.h"
+#include "tests/support/AccessKeys.h"
 
 namespace
 {
@@ -100,7 +101,7 @@ void PictureHostedTool(e2e::Tour& tour, e2e::ShellProcess& shell, HWND main, siz
     if (!OpenTool(tour, main, index, [&] { return e2e::TextOf(main) == hostedTitle; }))
         return;
     tour.Picture(main, L"hosted-" + id);
-    if (HWND close = e2e::FindControlByText(main, L"Close"))
+    if (HWND close = testsupport::ChildShowing(main, L"Close", e2e::TextOf))
     {
         e2e::Click(close);
     }
@@ -205,7 +206,9 @@ int wmain(int argc, wchar_t** argv)
                 {
                     e2e::Click(firstRow);
                     e2e::Click(e2e::FindControl(main, ID_WIZNEXT));
-                    HWND close = e2e::WaitForControlByText(main, L"Close");
+                    HWND close = nullptr;
+                    testsupport::PumpUntil(
+                        [&] { return (close = testsupport::ChildShowing(main, L"Close", e2e::TextOf)) != nullptr; });
                     tour.Picture(main, L"05-hosted-plugin");
                     if (tour.Step(close != nullptr, L"the hosted plug-in's Close button"))
                     {

@@ -18,6 +18,7 @@
 #include "res/resource.h"
 #include "sdk/TessmoorPlugin.h"
 #include "tests/keyboard/KeyPress.h"
+#include "tests/support/AccessKeys.h"
 #include "tests/plugins/DocumentedExitCodes.h"
 #include "tests/plugins/FakeBootMachine.h"
 #include "tests/plugins/FakeFirmwareStore.h"
@@ -32,6 +33,8 @@ using namespace keyboardtest;
 namespace
 {
 bool g_toolRunning = false;
+// The language the host names to the tools it creates.
+const wchar_t* g_toolLanguage = L"en";
 void WINAPI NoteRunning(void*, BOOL running)
 {
     g_toolRunning = running != FALSE;
@@ -102,7 +105,7 @@ HWND CreateBundledTool(HWND hwndHost, const CString& id)
         host.SetForwardedMessages = IgnoreMessages;
         host.RequestReboot = IgnoreRequest;
         host.RequestShutdown = IgnoreRequest;
-        host.language = L"en";
+        host.language = g_toolLanguage;
         if (g_standInTool != nullptr && id == g_standInTool)
             return g_makeOnStandIns(hwndHost, &host);
         return create != nullptr ? create(hwndHost, &host) : nullptr;
@@ -173,6 +176,7 @@ protected:
     {
         ShellTest::SetUp();
         g_toolRunning = false;
+        g_toolLanguage = L"en";
         fakeplugins::SetWindowFactory(CreateBundledTool);
         for (const bundled::Tool& tool : DllTools())
             fakeplugins::AddPlugin(Plugin(tool.id, tool.buttonText), tool.buttonText);
@@ -382,20 +386,48 @@ TEST_F(ToolKeyboardTest, EnterInLoadDriversPathFieldAddsTheTypedPath)
     EXPECT_EQ(0, ListView_GetNextItem(list, -1, LVNI_FOCUSED));
 }
 
-namespace
+// Alt and Close's access key closes each idle tool, as Esc does, and the
+// chooser has the focus on the tool's button again.
+TEST_F(ToolKeyboardTest, AltAndTheCloseKeyClosesEachIdleTool)
 {
-std::wstring WithoutAccessKey(std::wstring text)
-{
-    text.erase(std::remove(text.begin(), text.end(), L'&'), text.end());
-    return text;
+    const struct
+    {
+        const wchar_t* language;
+        const wchar_t* close; // Close as it reads there
+    } languages[] = {{L"en", L"Close"}, {L"de", L"Schließen"}};
+    ShellHarness shell;
+    StartShell(shell);
+    const std::vector<bundled::Tool> tools = DllTools();
+    for (const auto& language : languages)
+    {
+        g_toolLanguage = language.language;
+        for (size_t index = 0; index < tools.size(); ++index)
+        {
+            SCOPED_TRACE(testsupport::Utf8(std::wstring(tools[index].id) + L" " + language.language));
+            HWND tool = Open(shell, index);
+            ASSERT_NE(nullptr, tool);
+            ASSERT_TRUE(testsupport::PumpUntil([] { return !g_toolRunning; }));
+            HWND close = testsupport::ChildShowing(tool, language.close);
+            ASSERT_NE(nullptr, close);
+            const wchar_t key = testsupport::AccessKey(testsupport::WindowText(close));
+            ASSERT_TRUE(key >= L'A' && key <= L'Z') << "Close has a letter for its access key";
+            Press(shell, key, kAlt);
+            shell.Pump();
+            EXPECT_FALSE(::IsWindow(tool)) << "Alt+" << char(key) << " closes the tool";
+            ASSERT_NE(nullptr, Pane(shell, 0)) << "back in the chooser";
+            EXPECT_EQ(PluginButton(shell, int(index)), ::GetFocus()) << "on the button of the tool just used";
+        }
+    }
 }
 
+namespace
+{
 // A button by its text as read, whichever letter its access key is.
 HWND ButtonCalled(HWND tool, const std::wstring& name)
 {
     for (HWND child : Children(tool))
     {
-        if (IsPushButton(child) && WithoutAccessKey(testsupport::WindowText(child)) == name)
+        if (IsPushButton(child) && testsupport::WithoutAccessKey(testsupport::WindowText(child)) == name)
             return child;
     }
     return nullptr;

@@ -10,6 +10,7 @@
 
 #include "tests/plugins/PluginTestHost.h"
 #include "tests/plugins/FolderTree.h"
+#include "tests/support/AccessKeys.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestSupport.h"
 
@@ -44,7 +45,7 @@ protected:
         }
         m_start = ChildWithText(m_window, L"&Start Backup");
         m_cancel = ChildWithText(m_window, L"&Cancel");
-        m_close = ChildWithText(m_window, L"Close");
+        m_close = testsupport::ChildShowing(m_window, L"Close");
         ASSERT_TRUE(m_source && m_summary && m_start && m_cancel && m_close);
         m_sourceFolder = m_root.Sub(L"Papiere Müller");
         m_destinationFolder = m_root.Sub(L"USB");
@@ -140,6 +141,34 @@ TEST_F(BackupWindowTest, CopiesTheFolderAndCountsAsRunningOnlyWhileCopying)
     std::wstring summary = WindowText(m_summary);
     EXPECT_NE(std::wstring::npos, summary.find(L"The backup is finished.\r\n3 files")) << summary;
     EXPECT_NE(std::wstring::npos, summary.find(backup.substr(4))) << summary;
+}
+
+namespace
+{
+// The texts of the tool's controls whose accessible name changed, in the
+// order a screen reader hears them.
+std::vector<std::wstring> g_announced;
+void CALLBACK NoteAnnouncement(HWINEVENTHOOK, DWORD, HWND hwnd, LONG object, LONG child, DWORD, DWORD)
+{
+    if (object == OBJID_CLIENT && child == CHILDID_SELF)
+        g_announced.push_back(WindowText(hwnd));
+}
+} // namespace
+
+// How the backup ended is told to a screen reader: the status line says it
+// last, as the result box below it fills.
+TEST_F(BackupWindowTest, HowTheBackupEndedIsAnnouncedInTheStatusLine)
+{
+    testsupport::WriteFileBytes(m_sourceFolder + L"\\Brief.txt", "Sehr geehrte");
+    g_announced.clear();
+    HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_NAMECHANGE, EVENT_OBJECT_NAMECHANGE, nullptr, NoteAnnouncement,
+                                         GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
+    RunBackup();
+    EXPECT_TRUE(testsupport::PumpUntil([] {
+        return !g_announced.empty() && g_announced.back() == L"The backup is finished.";
+    })) << (g_announced.empty() ? std::string("nothing announced") : testsupport::Utf8(g_announced.back()));
+    UnhookWinEvent(hook);
+    EXPECT_EQ(0u, WindowText(m_summary).find(L"The backup is finished.\r\n1 file"));
 }
 
 TEST_F(BackupWindowTest, ALockedFileIsNamedInTheSummaryWithTheReason)

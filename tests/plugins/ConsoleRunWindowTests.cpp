@@ -34,6 +34,7 @@ struct RunLog
 };
 
 const int kOutputBox = 100;
+const int kOutputName = 101;
 
 class RecordingRunWindow : public ConsoleRunWindow
 {
@@ -46,7 +47,7 @@ public:
     bool Running() const { return ProgramRunning(); }
 
 private:
-    void OnCreate() override { AddOutputBox(kOutputBox); }
+    void OnCreate() override { AddOutputBox(L"Output", kOutputName, kOutputBox); }
     void OnLayout(int, int) override {}
     void OnProgramOutput(const std::wstring& output) override
     {

@@ -5,12 +5,18 @@
 
 #include <windows.h>
 
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include "plugins/common/TextFormat.h"
 #include "plugins/common/ToolText.h"
 #include "plugins/restart-shutdown/FirmwareRestartText.h"
 #include "plugins/restart-shutdown/RestartShutdownWindow.h"
 #include "tests/plugins/FakeFirmwareStore.h"
 #include "tests/plugins/PluginTestHost.h"
+#include "tests/support/AccessKeys.h"
+#include "tests/support/StringTables.h"
 #include "tests/support/TestSupport.h"
 
 using namespace tessmoor;
@@ -185,6 +191,33 @@ TEST(FirmwareRestart, TheChoiceFitsItsTextInTheLongerLanguages)
         RECT client = {};
         GetClientRect(button, &client);
         EXPECT_LT(DrawnTextWidth(button, WithoutMnemonic(text)), client.right);
+        DestroyWindow(window);
+    }
+}
+
+// With the choice shown, Alt and a letter still presses one button, in every
+// language: the choice takes a letter the other buttons might want.
+TEST(FirmwareRestart, NoTwoButtonsShareAnAccessKeyWithTheChoiceInAnyLanguage)
+{
+    struct EnglishAfterwards
+    {
+        ~EnglishAfterwards() { SetToolLanguage(nullptr); }
+    } restore;
+    for (const testsupport::ShippedLanguage& language : testsupport::ShippedLanguages())
+    {
+        SCOPED_TRACE(language.tag);
+        const std::wstring tag(language.tag, language.tag + std::strlen(language.tag));
+        PluginTestHost host;
+        host.SetLanguage(tag.c_str());
+        SetToolLanguage(host.Structure());
+        auto firmware = std::make_unique<FakeFirmwareStore>(UefiOffering(0x1));
+        HWND window = PluginWindow::Create(
+            std::make_unique<RestartShutdownWindow>(host.Structure(), std::move(firmware)), host.HostView());
+        ASSERT_NE(nullptr, window);
+        ASSERT_NE(nullptr, ChildWithText(window, ToolText(IDS_RESTART_FIRMWARE)));
+        const std::vector<std::wstring> texts = testsupport::AccessKeyTexts(window);
+        EXPECT_EQ(4u, texts.size()) << "Restart, Shut Down, the choice and Close";
+        EXPECT_EQ(std::vector<std::string>(), testsupport::SharedAccessKeys(texts));
         DestroyWindow(window);
     }
 }

@@ -14,6 +14,7 @@
 #include "plugins/common/SystemPlace.h"
 #include "tests/plugins/ImportPatch.h"
 #include "tests/plugins/PluginTestHost.h"
+#include "tests/support/AccessKeys.h"
 #include "tests/support/TestSupport.h"
 
 using plugintest::ChildrenOfClass;
@@ -75,7 +76,7 @@ TEST(PluginWindows, EveryToolIsAChildDialogThatFollowsTheHostsSize)
             // The host view moves the tool's window to its own size.
             MoveWindow(window, 0, 0, size.cx, size.cy, TRUE);
             testsupport::PumpMessages();
-            HWND close = ChildWithText(window, L"Close");
+            HWND close = testsupport::ChildShowing(window, L"Close");
             ASSERT_NE(nullptr, close);
             RECT closeRect = {};
             GetWindowRect(close, &closeRect);
@@ -92,6 +93,10 @@ TEST(PluginWindows, EveryToolIsAChildDialogThatFollowsTheHostsSize)
                 wchar_t className[32] = {};
                 GetClassNameW(child, className, 32);
                 EXPECT_NE(0, GetDlgCtrlID(child)) << "an id of 0 would end the hosting when destroyed";
+                // A hidden label that names the next control for screen readers
+                // is neither shown nor laid out.
+                if (!(GetWindowLongW(child, GWL_STYLE) & WS_VISIBLE))
+                    continue;
                 EXPECT_GE(rect.left, 0) << WindowText(child).c_str();
                 EXPECT_LE(rect.right, size.cx) << WindowText(child).c_str();
                 EXPECT_GE(rect.top, 0) << WindowText(child).c_str();
@@ -124,9 +129,10 @@ TEST(PluginWindows, EveryToolIsAChildDialogThatFollowsTheHostsSize)
                 visited.push_back(GetFocus());
         }
         EXPECT_GE(visited.size(), 2u);
-        EXPECT_NE(visited.end(), std::find(visited.begin(), visited.end(), ChildWithText(window, L"Close")));
+        EXPECT_NE(visited.end(),
+                  std::find(visited.begin(), visited.end(), testsupport::ChildShowing(window, L"Close")));
 
-        SendMessageW(ChildWithText(window, L"Close"), BM_CLICK, 0, 0);
+        SendMessageW(testsupport::ChildShowing(window, L"Close"), BM_CLICK, 0, 0);
         EXPECT_FALSE(IsWindow(window)) << "Close ends the tool";
         EXPECT_TRUE(host.Calls().empty()) << host.Calls().front();
     }
@@ -157,7 +163,7 @@ TEST(PluginWindows, EveryToolLaysItselfOutAgainAtTheDpiTheHostSends)
         ASSERT_NE(nullptr, window);
         MoveWindow(window, 0, 0, 1200, 800, TRUE);
         testsupport::PumpMessages();
-        HWND close = ChildWithText(window, L"Close");
+        HWND close = testsupport::ChildShowing(window, L"Close");
         ASSERT_NE(nullptr, close);
         const int fontBefore = FontHeightOf(close);
         const RECT closeBefore = RectInWindow(close, window);
@@ -466,7 +472,7 @@ TEST(PluginWindows, TheDriveListsAreReadAgainWhenTheToolIsNextHosted)
         HWND before = host.CreatePluginWindow();
         ASSERT_NE(nullptr, before);
         EXPECT_EQ(std::wstring::npos, ComboItems(before).find(L"Q: Unlocked")) << ComboItems(before).c_str();
-        SendMessageW(ChildWithText(before, L"Close"), BM_CLICK, 0, 0);
+        SendMessageW(testsupport::ChildShowing(before, L"Close"), BM_CLICK, 0, 0);
         ASSERT_FALSE(IsWindow(before));
 
         UnlockedVolume unlocked(host.Module());
@@ -475,6 +481,6 @@ TEST(PluginWindows, TheDriveListsAreReadAgainWhenTheToolIsNextHosted)
         ASSERT_NE(nullptr, after);
         EXPECT_NE(std::wstring::npos, ComboItems(after).find(L"Q: Unlocked (NTFS), fixed disk, 64.0 GB"))
             << ComboItems(after).c_str();
-        SendMessageW(ChildWithText(after, L"Close"), BM_CLICK, 0, 0);
+        SendMessageW(testsupport::ChildShowing(after, L"Close"), BM_CLICK, 0, 0);
     }
 }

@@ -157,16 +157,19 @@ void ExpectControlTexts(const WindowCase& c, bool olderHost)
 TEST(ToolLanguages, EachToolShowsTheHostsLanguage)
 {
     const WindowCase cases[] = {
-        {L"restart-shutdown", L"RestartShutdown.dll", L"de", {L"&Neu starten", L"&Herunterfahren", L"Schließen"}},
-        {L"restart-shutdown", L"RestartShutdown.dll", L"ar", {L"إعادة ال&تشغيل", L"إي&قاف التشغيل", L"إغلاق"}},
+        {L"restart-shutdown", L"RestartShutdown.dll", L"de", {L"&Neu starten", L"&Herunterfahren", L"S&chließen"}},
+        {L"restart-shutdown", L"RestartShutdown.dll", L"ar", {L"إعادة ال&تشغيل", L"إي&قاف التشغيل", L"إ&غلاق"}},
         {L"bitlocker-unlock", L"BitLockerUnlock.dll", L"de", {L"&Wiederherstellungskennwort:", L"&Entsperren"}},
-        {L"bitlocker-unlock", L"BitLockerUnlock.dll", L"ja", {L"回復パスワード(&R):", L"ロック解除(&U)", L"閉じる"}},
-        {L"check-disk", L"CheckDisk.dll", L"de-CH", {L"&Volume:", L"&Prüfen", L"&Beenden", L"Schließen"}},
-        {L"check-disk", L"CheckDisk.dll", L"ar", {L"وحدة ال&تخزين:", L"&فحص", L"إي&قاف", L"إغلاق"}},
+        {L"bitlocker-unlock",
+         L"BitLockerUnlock.dll",
+         L"ja",
+         {L"回復パスワード(&R):", L"ロック解除(&U)", L"閉じる(&C)"}},
+        {L"check-disk", L"CheckDisk.dll", L"de-CH", {L"&Volume:", L"&Prüfen", L"&Beenden", L"S&chließen"}},
+        {L"check-disk", L"CheckDisk.dll", L"ar", {L"وحدة ال&تخزين:", L"&فحص", L"إي&قاف", L"إ&غلاق"}},
         {L"system-info",
          L"SystemInformation.dll",
          L"de",
-         {L"&Aktualisieren", L"&Kopieren", L"&Speichern...", L"Schließen"}},
+         {L"&Aktualisieren", L"&Kopieren", L"&Speichern...", L"S&chließen"}},
         {L"system-info", L"SystemInformation.dll", L"ar", {L"&تحديث", L"&نسخ", L"&حفظ...", L"وحدات التخزين:"}},
         {L"backup-files",
          L"BackupFiles.dll",
@@ -184,8 +187,8 @@ TEST(ToolLanguages, EachToolShowsTheHostsLanguage)
 TEST(ToolLanguages, AHostWithoutTheLanguageTagGetsEnglish)
 {
     const WindowCase cases[] = {
-        {L"restart-shutdown", L"RestartShutdown.dll", L"de", {L"&Restart", L"&Shut Down", L"Close"}},
-        {L"check-disk", L"CheckDisk.dll", L"ar", {L"&Volume:", L"&Check", L"S&top", L"Close"}},
+        {L"restart-shutdown", L"RestartShutdown.dll", L"de", {L"&Restart", L"&Shut Down", L"&Close"}},
+        {L"check-disk", L"CheckDisk.dll", L"ar", {L"&Volume:", L"&Check", L"S&top", L"C&lose"}},
         {L"system-info", L"SystemInformation.dll", L"de", {L"&Refresh", L"&Copy", L"&Save...", L"Volumes:"}},
         {L"backup-files", L"BackupFiles.dll", L"ar", {L"&Folder to back up:", L"B&rowse...", L"&Start Backup"}},
     };
@@ -195,7 +198,7 @@ TEST(ToolLanguages, AHostWithoutTheLanguageTagGetsEnglish)
 
 TEST(ToolLanguages, ATagNoToolShipsGetsEnglish)
 {
-    ExpectControlTexts({L"restart-shutdown", L"RestartShutdown.dll", L"nl-NL", {L"&Restart", L"Close"}}, false);
+    ExpectControlTexts({L"restart-shutdown", L"RestartShutdown.dll", L"nl-NL", {L"&Restart", L"&Close"}}, false);
 }
 
 namespace

@@ -24,6 +24,45 @@ wchar_t AccessKey(const std::wstring& text)
     return 0;
 }
 
+std::wstring WithoutAccessKey(const std::wstring& text)
+{
+    std::wstring shown;
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        // "&x" shows x, underlined; "&&" shows one "&".
+        if (text[i] == L'&' && i + 1 < text.size())
+            ++i;
+        shown += text[i];
+    }
+    return shown;
+}
+
+namespace
+{
+struct ShownSearch
+{
+    const std::wstring* shown;
+    std::wstring (*textOf)(HWND);
+    HWND found;
+};
+
+BOOL CALLBACK MatchShown(HWND child, LPARAM param)
+{
+    auto* search = reinterpret_cast<ShownSearch*>(param);
+    if (WithoutAccessKey(search->textOf(child)) != *search->shown)
+        return TRUE;
+    search->found = child;
+    return FALSE;
+}
+} // namespace
+
+HWND ChildShowing(HWND parent, const std::wstring& shown, std::wstring (*textOf)(HWND))
+{
+    ShownSearch search{&shown, textOf != nullptr ? textOf : WindowText, nullptr};
+    EnumChildWindows(parent, MatchShown, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
 std::vector<std::string> SharedAccessKeys(const std::vector<std::wstring>& texts)
 {
     std::vector<std::string> clashes;
