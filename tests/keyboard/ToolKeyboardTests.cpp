@@ -510,27 +510,26 @@ struct RunningCase
     MakeOnStandIns makeOnStandIns; // null: the tool's DLL on this machine
 };
 
+// Load Driver installs into the installed Windows with pnputil, and loads
+// into Windows PE with drvload: Enter adds the typed .inf, then the access
+// key of Install or Load starts the run.
+RunningCase LoadDriverRun(const wchar_t* program, bool windowsPE, UINT startAccessKey)
+{
+    return {L"load-driver",
+            program,
+            windowsPE,
+            {{VK_RETURN, kNone}, {startAccessKey, kAlt}},
+            true,
+            L"Stop",
+            'S',
+            L"Stopped:",
+            {{VK_RETURN, kNone}},
+            nullptr};
+}
+
 const RunningCase kRunningCases[] = {
-    {L"load-driver",
-     L"pnputil.exe",
-     false,
-     {{VK_RETURN, kNone}, {'I', kAlt}},
-     true,
-     L"Stop",
-     'S',
-     L"Stopped:",
-     {{VK_RETURN, kNone}},
-     nullptr},
-    {L"load-driver",
-     L"drvload.exe",
-     true,
-     {{VK_RETURN, kNone}, {'L', kAlt}},
-     true,
-     L"Stop",
-     'S',
-     L"Stopped:",
-     {{VK_RETURN, kNone}},
-     nullptr},
+    LoadDriverRun(L"pnputil.exe", false, 'I'),
+    LoadDriverRun(L"drvload.exe", true, 'L'),
     {L"backup-files",
      nullptr,
      false,
