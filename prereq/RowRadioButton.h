@@ -15,6 +15,14 @@ public:
     // The button itself answers with its row's name; children are the base's.
     HRESULT get_accName(VARIANT varChild, BSTR* pszName) override;
 
+protected:
+    // A button draws its focus rectangle around its text, and these have
+    // none: with the focus, and focus cues shown, the button draws one round
+    // itself.
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
 private:
+    bool ShowsFocusMark() const;
+
     CString m_strAccessibleName;
 };

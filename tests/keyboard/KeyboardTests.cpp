@@ -3,6 +3,7 @@
 // loop and its PreTranslateMessage chain (ShellHarness::Pump), as typed keys do.
 #include "tests/shell/ShellTestSupport.h"
 
+#include <commctrl.h>
 #include <oleacc.h>
 
 #include "chooser/LeftView.h"
@@ -72,6 +73,17 @@ HWND CreateKeyboardPlugin(HWND host, const CString&)
     return plugin;
 }
 
+// Repair recommends Backup and requires Info: its wizard has both pages.
+void AddRepairWithBothWizardPages()
+{
+    fakeplugins::AddPlugin(Plugin(L"backup", L"Backup"), L"Backup");
+    fakeplugins::AddPlugin(Plugin(L"info", L"Info"), L"Info");
+    PluginMetadataFields repair = Plugin(L"repair", L"Repair");
+    repair.recommendedPlugins = {L"backup"};
+    repair.requiredPlugins = {L"info"};
+    fakeplugins::AddPlugin(repair, L"Repair");
+}
+
 class KeyboardTest : public ShellTest
 {
 protected:
@@ -91,6 +103,17 @@ protected:
         shell.Pump();
     }
 
+    // The last plug-in's button, Enter for its description, Tab to Start,
+    // Enter. Returns the wizard's page on screen (null without a wizard).
+    static HWND StartTheLastPluginByKeys(ShellHarness& shell)
+    {
+        Press(shell, VK_END);
+        Press(shell, VK_RETURN);
+        Press(shell, VK_TAB);
+        Press(shell, VK_RETURN);
+        shell.Pump();
+        return CurrentPage(shell);
+    }
     static HWND DescriptionControl(ShellHarness& shell, int id)
     {
         CWnd* description = Pane(shell, 1);
@@ -200,6 +223,52 @@ std::vector<COLORREF> PaintedPixels(HWND window, int* width)
     ::ReleaseDC(window, dc);
     return pixels;
 }
+
+// A control painted with the focus, and again once the key `away` has moved
+// the focus off it.
+struct FocusPictures
+{
+    std::vector<COLORREF> focused;
+    std::vector<COLORREF> unfocused;
+    int width = 0;
+};
+FocusPictures PaintedWithAndWithoutFocus(ShellHarness& shell, HWND control, UINT away)
+{
+    FocusPictures pictures;
+    EXPECT_EQ(control, ::GetFocus());
+    pictures.focused = PaintedPixels(control, &pictures.width);
+    Press(shell, away);
+    EXPECT_NE(control, ::GetFocus());
+    pictures.unfocused = PaintedPixels(control, &pictures.width);
+    return pictures;
+}
+
+// The two looks differ, and only on a rectangle `inset` pixels inside the
+// control's edge: a focus rectangle and nothing else.
+void ExpectFocusRectangle(const FocusPictures& pictures, int inset)
+{
+    ASSERT_EQ(pictures.focused.size(), pictures.unfocused.size());
+    ASSERT_GT(pictures.width, 0);
+    const int width = pictures.width;
+    const int height = int(pictures.focused.size()) / width;
+    const int right = width - 1 - inset;
+    const int bottom = height - 1 - inset;
+    int differing = 0;
+    int offOutline = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            if (pictures.focused[size_t(y * width + x)] == pictures.unfocused[size_t(y * width + x)])
+                continue;
+            ++differing;
+            const bool onOutline = (x == inset || x == right || y == inset || y == bottom) && x >= inset &&
+                                   x <= right && y >= inset && y <= bottom;
+            if (!onOutline)
+                ++offOutline;
+        }
+    EXPECT_GT(differing, width / 2);
+    EXPECT_EQ(0, offOutline);
+}
 } // namespace
 
 // ---- The chooser ---------------------------------------------------------------
@@ -278,31 +347,50 @@ TEST_F(KeyboardTest, TheFocusedButtonShowsAFocusRectangle)
     StartShell(shell);
     HWND first = PluginButton(shell, 0);
     ASSERT_EQ(first, ::GetFocus());
-    int width = 0;
-    const std::vector<COLORREF> focused = PaintedPixels(first, &width);
-    Press(shell, VK_DOWN);
-    ASSERT_NE(first, ::GetFocus());
-    const std::vector<COLORREF> unfocused = PaintedPixels(first, &width);
-    ASSERT_EQ(focused.size(), unfocused.size());
-    ASSERT_GT(width, 0);
+    // The rectangle is drawn inside the face's edge.
+    ExpectFocusRectangle(PaintedWithAndWithoutFocus(shell, first, VK_DOWN), 3);
+}
 
-    // The two looks differ, and only on a rectangle drawn inside the face's edge.
-    const int height = int(focused.size()) / width;
-    int differing = 0;
-    int offOutline = 0;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-        {
-            if (focused[size_t(y * width + x)] == unfocused[size_t(y * width + x)])
-                continue;
-            ++differing;
-            const bool onOutline = (x == 3 || x == width - 4 || y == 3 || y == height - 4) && x >= 3 &&
-                                   x <= width - 4 && y >= 3 && y <= height - 4;
-            if (!onOutline)
-                ++offOutline;
-        }
-    EXPECT_GT(differing, width / 2);
-    EXPECT_EQ(0, offOutline);
+namespace
+{
+// What Windows answers while focus cues are hidden (until the keyboard is used).
+LRESULT CALLBACK CuesHidden(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR)
+{
+    if (message == WM_QUERYUISTATE)
+        return UISF_HIDEFOCUS;
+    return ::DefSubclassProc(window, message, wParam, lParam);
+}
+} // namespace
+
+// A wizard row's radio button has no text to draw the focus round: it draws
+// the focus rectangle round itself while focus cues are shown (Windows shows
+// them once the keyboard is used), and none while they are hidden.
+TEST_F(KeyboardTest, TheWizardRowWithTheFocusShowsAFocusRectangleWhileCuesAreShown)
+{
+    AddThreePlugins();
+    ShellHarness shell;
+    StartShell(shell);
+    HWND page = StartTheLastPluginByKeys(shell);
+    ASSERT_NE(nullptr, page);
+    HWND row = ::GetDlgItem(page, IDC_REQ_RADIO_0 + 1);
+    Press(shell, VK_DOWN);
+    ASSERT_EQ(row, ::GetFocus());
+    ASSERT_EQ(0, ::SendMessageW(row, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS) << "cues shown after keys";
+    // The rectangle is drawn round the button's edge.
+    const FocusPictures pictures = PaintedWithAndWithoutFocus(shell, row, VK_TAB);
+    ExpectFocusRectangle(pictures, 0);
+
+    // With the cues hidden, the focused row looks as it does without the
+    // focus. Wine shows focus cues always (WM_QUERYUISTATE answers 0 whatever
+    // WM_UPDATEUISTATE set), so the button is told what Windows answers while
+    // they are hidden.
+    Press(shell, VK_TAB, kShift);
+    ASSERT_EQ(row, ::GetFocus());
+    ASSERT_TRUE(::SetWindowSubclass(row, CuesHidden, 0, 0));
+    int width = 0;
+    EXPECT_EQ(pictures.unfocused, PaintedPixels(row, &width)) << "no mark while cues are hidden";
+    ::RemoveWindowSubclass(row, CuesHidden, 0);
+    EXPECT_EQ(pictures.focused, PaintedPixels(row, &width)) << "the mark once they are shown";
 }
 
 TEST_F(KeyboardTest, EnterOrSpaceOnAButtonSelectsItsPluginAsAClickDoes)
@@ -467,11 +555,7 @@ TEST_F(KeyboardTest, EscInTheWizardReturnsToTheChooser)
     AddThreePlugins();
     ShellHarness shell;
     StartShell(shell);
-    Press(shell, VK_END);
-    Press(shell, VK_RETURN);
-    Press(shell, VK_TAB);
-    Press(shell, VK_RETURN);
-    shell.Pump();
+    StartTheLastPluginByKeys(shell);
     ASSERT_TRUE(IsOn(shell, RUNTIME_CLASS(CPrereqView)));
     ASSERT_TRUE(::IsChild(Sheet(shell), ::GetFocus()));
 
@@ -486,19 +570,10 @@ TEST_F(KeyboardTest, EscInTheWizardReturnsToTheChooser)
 TEST_F(KeyboardTest, TabAndAltMnemonicsWorkInsideTheWizard)
 {
     // Recommendations and requirements: a wizard of two pages.
-    fakeplugins::AddPlugin(Plugin(L"backup", L"Backup"), L"Backup");
-    fakeplugins::AddPlugin(Plugin(L"info", L"Info"), L"Info");
-    PluginMetadataFields repair = Plugin(L"repair", L"Repair");
-    repair.recommendedPlugins = {L"backup"};
-    repair.requiredPlugins = {L"info"};
-    fakeplugins::AddPlugin(repair, L"Repair");
+    AddRepairWithBothWizardPages();
     ShellHarness shell;
     StartShell(shell);
-    Press(shell, VK_END);
-    Press(shell, VK_RETURN);
-    Press(shell, VK_TAB);
-    Press(shell, VK_RETURN);
-    shell.Pump();
+    StartTheLastPluginByKeys(shell);
     ASSERT_TRUE(IsOn(shell, RUNTIME_CLASS(CPrereqView)));
     HWND firstPage = CurrentPage(shell);
     ASSERT_NE(nullptr, firstPage);
@@ -563,12 +638,7 @@ TEST_F(KeyboardTest, WizardRowsAreNamedByPluginNameAndFirstDescriptionLine)
     AddThreePlugins();
     ShellHarness shell;
     StartShell(shell);
-    Press(shell, VK_END);
-    Press(shell, VK_RETURN);
-    Press(shell, VK_TAB);
-    Press(shell, VK_RETURN);
-    shell.Pump();
-    HWND page = CurrentPage(shell);
+    HWND page = StartTheLastPluginByKeys(shell);
     ASSERT_NE(nullptr, page);
 
     struct
