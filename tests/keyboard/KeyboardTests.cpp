@@ -9,10 +9,13 @@
 #include "chooser/LeftView.h"
 #include "chooser/SplitterView.h"
 #include "document/PluginView.h"
+#include "framework/ProgramLanguage.h"
 #include "prereq/PrereqView.h"
 #include "prereq/ReqPropSheet.h"
 #include "res/resource.h"
 #include "tests/keyboard/KeyPress.h"
+#include "tests/support/AccessKeys.h"
+#include "tests/support/StringTables.h"
 
 using namespace shelltest;
 using namespace keyboardtest;
@@ -604,6 +607,72 @@ TEST_F(KeyboardTest, TabAndAltMnemonicsWorkInsideTheWizard)
     EXPECT_EQ(firstPage, CurrentPage(shell));
     EXPECT_EQ(BST_CHECKED, ::SendDlgItemMessageW(firstPage, IDC_REQ_RADIO_SKIP, BM_GETCHECK, 0, 0));
     EXPECT_TRUE(IsOn(shell, RUNTIME_CLASS(CPrereqView)));
+}
+
+// The texts with an access key of every visible control in the frame, at
+// any depth: Alt and a letter must find one control in what is on screen.
+std::vector<std::wstring> TextsOnScreen(HWND frame)
+{
+    std::vector<std::wstring> texts = testsupport::AccessKeyTexts(frame);
+    ::EnumChildWindows(
+        frame,
+        [](HWND child, LPARAM param) -> BOOL {
+            if (::IsWindowVisible(child))
+            {
+                auto* all = reinterpret_cast<std::vector<std::wstring>*>(param);
+                const std::vector<std::wstring> own = testsupport::AccessKeyTexts(child);
+                all->insert(all->end(), own.begin(), own.end());
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&texts));
+    return texts;
+}
+
+// The windows the shell makes in code (the chooser's buttons, the
+// description pane, the wizard's sheet and pages) give no two controls one
+// access key, in any language. Only the shell's own texts are checked: the
+// plug-ins' names come from their manifests, where an OEM may write any
+// "&", so these plug-ins have names without one.
+TEST_F(KeyboardTest, NoScreenOfTheShellGivesTwoControlsOneAccessKeyInAnyLanguage)
+{
+    AddRepairWithBothWizardPages();
+    for (const testsupport::ShippedLanguage& language : testsupport::ShippedLanguages())
+    {
+        SCOPED_TRACE(language.tag);
+        const std::string tag = language.tag;
+        // The language the shell puts in force as it starts.
+        fakeplugins::SetShellLanguage(CString(std::wstring(tag.begin(), tag.end()).c_str()));
+        ShellHarness shell;
+        StartShell(shell);
+        // The chooser with the description pane of Repair, then the wizard's two pages.
+        Press(shell, VK_END);
+        Press(shell, VK_RETURN);
+        const auto expectNoClash = [&](const char* screen) {
+            const std::vector<std::wstring> texts = TextsOnScreen(shell.FrameHwnd());
+            EXPECT_FALSE(texts.empty()) << screen;
+            EXPECT_EQ(std::vector<std::string>(), testsupport::SharedAccessKeys(texts)) << screen;
+        };
+        expectNoClash("the chooser and the description pane");
+        Press(shell, VK_TAB);
+        Press(shell, VK_RETURN);
+        shell.Pump();
+        HWND firstPage = CurrentPage(shell);
+        ASSERT_NE(nullptr, firstPage) << "the wizard is on screen";
+        expectNoClash("the wizard's recommendations");
+        // Down to Skip, Enter for Next: the requirements page.
+        Press(shell, VK_DOWN);
+        Press(shell, VK_RETURN);
+        ASSERT_TRUE(testsupport::PumpUntil([&] {
+            HWND page = CurrentPage(shell);
+            return page != nullptr && page != firstPage && ::IsWindowVisible(page) && !::IsWindowVisible(firstPage);
+        }));
+        expectNoClash("the wizard's requirements");
+        Press(shell, VK_ESCAPE);
+        shell.Pump();
+    }
+    fakeplugins::SetShellLanguage(L"en");
+    AfxApplyLanguage(AfxDescribeLanguage(L"en"));
 }
 
 // ---- Screen readers -----------------------------------------------------------------
