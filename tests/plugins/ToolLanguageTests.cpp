@@ -293,6 +293,20 @@ std::vector<HWND> Children(HWND parent)
     return children;
 }
 
+// The window's own edits, in creation order (not those inside its combo boxes).
+std::vector<HWND> OwnEdits(HWND window)
+{
+    std::vector<HWND> edits;
+    for (HWND child : Children(window))
+    {
+        wchar_t className[16] = {};
+        GetClassNameW(child, className, 16);
+        if (_wcsicmp(className, L"Edit") == 0)
+            edits.push_back(child);
+    }
+    return edits;
+}
+
 // The tools' read-only boxes: those that hold the tool's own sentences read
 // in the tool's direction, those that show a console program's output read
 // left to right as the program writes.
@@ -315,7 +329,7 @@ bool HoldsToolSentences(const wchar_t* folder, HWND window, HWND control)
     {
         if (!box.toolSentences || lstrcmpW(box.folder, folder) != 0)
             continue;
-        const std::vector<HWND> edits = plugintest::ChildrenOfClass(window, L"Edit");
+        const std::vector<HWND> edits = OwnEdits(window);
         if (box.edit < edits.size() && edits[box.edit] == control)
             return true;
     }
@@ -371,7 +385,7 @@ TEST(ToolLanguages, ResultBoxesReadInTheToolsDirectionAndConsoleOutputLeftToRigh
             host.SetLanguage(tag);
             HWND window = host.CreatePluginWindow();
             ASSERT_NE(nullptr, window);
-            const std::vector<HWND> edits = plugintest::ChildrenOfClass(window, L"Edit");
+            const std::vector<HWND> edits = OwnEdits(window);
             ASSERT_LT(box.edit, edits.size());
             HWND control = edits[box.edit];
             EXPECT_NE(0, GetWindowLongW(control, GWL_STYLE) & ES_READONLY) << "a read-only box";
