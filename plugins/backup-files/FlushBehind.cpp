@@ -43,8 +43,9 @@ void FlushBehind::Work()
                 return;
             flushed = m_written;
         }
-        // What this flush fails to write, the flush that ends the copy
-        // fails on too, and that one is reported.
+        // A failure here is not reported: what this flush did not write is
+        // missing on the medium, and the read-back after the copy's last
+        // flush, which decides, finds it.
         FlushFileBuffers(m_file);
     }
 }
