@@ -83,6 +83,26 @@ struct EmptyDialogTemplate
     WORD windowClass;
     WORD title;
 };
+
+bool IsListView(HWND control)
+{
+    wchar_t className[32] = {};
+    GetClassNameW(control, className, 32);
+    return lstrcmpiW(className, WC_LISTVIEWW) == 0;
+}
+
+bool IsListWithoutRows(HWND control)
+{
+    return IsListView(control) && ListView_GetItemCount(control) == 0;
+}
+
+// Posted to the window itself: the rows of the list with the focus have
+// been deleted, and the tool may fill it again before the message arrives.
+UINT EmptyListCheckMessage()
+{
+    static const UINT message = RegisterWindowMessageW(L"Tessmoor.PluginWindow.EmptyListCheck");
+    return message;
+}
 } // namespace
 
 PluginWindow::PluginWindow(const TessmoorHost* host, std::wstring toolName)
@@ -160,13 +180,20 @@ INT_PTR PluginWindow::Dispatch(UINT message, WPARAM wParam, LPARAM lParam)
     // A control that takes the focus tells its parent (it repaints, it
     // notifies), so the focus is looked at on each message that arrives here.
     NoteFocus();
+    if (message == WM_NOTIFY)
+        NoteRowsDeleted(*reinterpret_cast<const NMHDR*>(lParam));
+    else if (message == EmptyListCheckMessage())
+    {
+        HandOnFocusFromEmptyList();
+        return TRUE;
+    }
     switch (message)
     {
     case WM_SIZE: OnLayout(LOWORD(lParam), HIWORD(lParam)); return TRUE;
     case WM_DPICHANGED: ChangeDpi(LOWORD(wParam)); return TRUE;
     // The host gives the focus to the window itself, after a dialog or when
     // the program is active again: it goes back where it was.
-    case WM_SETFOCUS: return RestoreFocus() ? TRUE : FALSE;
+    case WM_SETFOCUS: return RestoreFocus() || FocusFirstControl() ? TRUE : FALSE;
     case DM_GETDEFID:
     {
         // Asked by the host's IsDialogMessage for Enter.
@@ -420,6 +447,7 @@ bool CanTakeInput(HWND control)
 {
     return control != nullptr && IsWindowVisible(control) && IsWindowEnabled(control);
 }
+
 } // namespace
 
 int PluginWindow::ButtonForEnter() const
@@ -445,9 +473,7 @@ void PluginWindow::NoteFocus()
     // A list shows where its keys act: the first row takes the focus mark
     // when none has it.
     // The list tells of the change while it makes it, and is not asked again then.
-    wchar_t className[32] = {};
-    GetClassNameW(focus, className, 32);
-    if (!m_markingRow && lstrcmpiW(className, WC_LISTVIEWW) == 0 && ListView_GetItemCount(focus) > 0 &&
+    if (!m_markingRow && IsListView(focus) && ListView_GetItemCount(focus) > 0 &&
         ListView_GetNextItem(focus, -1, LVNI_FOCUSED) < 0)
     {
         m_markingRow = true;
@@ -479,6 +505,57 @@ bool PluginWindow::RestoreFocus()
         return false;
     SetFocus(m_lastFocus);
     return true;
+}
+
+bool PluginWindow::FocusFirstControl()
+{
+    // The first control in creation order that Tab would stop at.
+    HWND first = GetWindow(m_hwnd, GW_CHILD);
+    while (first != nullptr && !((GetWindowLongPtrW(first, GWL_STYLE) & WS_TABSTOP) && CanTakeInput(first)))
+        first = GetWindow(first, GW_HWNDNEXT);
+    if (first == nullptr)
+        return false;
+    SetFocus(MarkableFrom(first));
+    return true;
+}
+
+HWND PluginWindow::MarkableFrom(HWND control) const
+{
+    if (!IsListWithoutRows(control))
+        return control;
+    // GetNextDlgTabItem goes round the tab stops; once it is back where it
+    // began, none of them is better.
+    const HWND start = GetNextDlgTabItem(m_hwnd, control, FALSE);
+    HWND next = start;
+    do
+    {
+        if (next == nullptr || next == control)
+            return control;
+        if (!IsListWithoutRows(next))
+            return next;
+        next = GetNextDlgTabItem(m_hwnd, next, FALSE);
+    } while (next != start);
+    return control;
+}
+
+void PluginWindow::NoteRowsDeleted(const NMHDR& header)
+{
+    if (header.code != LVN_DELETEALLITEMS && header.code != LVN_DELETEITEM)
+        return;
+    if (m_emptyListCheck || header.hwndFrom != GetFocus() || GetParent(header.hwndFrom) != m_hwnd)
+        return;
+    m_emptyListCheck = PostMessageW(m_hwnd, EmptyListCheckMessage(), 0, 0) != FALSE;
+}
+
+void PluginWindow::HandOnFocusFromEmptyList()
+{
+    m_emptyListCheck = false;
+    HWND focus = GetFocus();
+    if (focus == nullptr || GetParent(focus) != m_hwnd)
+        return;
+    HWND next = MarkableFrom(focus);
+    if (next != focus)
+        SendMessageW(m_hwnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(next), TRUE);
 }
 
 void PluginWindow::OnCommand(int, int)

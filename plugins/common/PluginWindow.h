@@ -153,6 +153,17 @@ private:
     void ShowDefaultButton(int id);
     // Back to the control that had the focus last, when it can still take it.
     bool RestoreFocus();
+    // The first focus the window gives: the first control Tab reaches, or
+    // the next one after it where it is a list without rows (it has nothing
+    // to draw the focus on). False when no control can take the focus.
+    bool FocusFirstControl();
+    // control, or the next control in Tab order when control is a list
+    // without rows; control when every other one is such a list too.
+    HWND MarkableFrom(HWND control) const;
+    // A list with the focus that is losing rows: once the change is done,
+    // a list left without rows hands the focus on (see MarkableFrom).
+    void NoteRowsDeleted(const NMHDR& header);
+    void HandOnFocusFromEmptyList();
 
     PluginHost m_host;
     std::wstring m_toolName;
@@ -165,6 +176,7 @@ private:
     int m_defaultButton = 0;
     int m_closeButton = 0;
     HWND m_lastFocus = nullptr;
-    bool m_markingRow = false; // NoteFocus is giving a list its focused row
+    bool m_markingRow = false;     // NoteFocus is giving a list its focused row
+    bool m_emptyListCheck = false; // HandOnFocusFromEmptyList is posted
 };
 } // namespace tessmoor

@@ -285,6 +285,8 @@ TEST_F(ToolKeyboardTest, EachToolOpensByKeysTabReachesEveryControlEscClosesItBac
         }
         ASSERT_FALSE(stops.empty());
         const HWND first = FocusedControl(tool);
+        EXPECT_FALSE(ClassOf(first) == WC_LISTVIEWW && ListView_GetItemCount(first) == 0)
+            << "the first focus is not on a list without rows, which cannot show it";
         std::set<HWND> reached;
         for (size_t presses = 0; presses < stops.size(); ++presses)
         {
@@ -498,7 +500,7 @@ struct RunningCase
 {
     const wchar_t* id;
     const wchar_t* program;        // the stand-in that keeps it running; null for the backup's gated reads
-    bool windowsPE;                // the work is offered in Windows PE only
+    bool windowsPE;                // the prefix marked as Windows PE: the tool works as it does there
     std::vector<KeyStroke> start;  // from where the tool opens, its fields filled
     bool asksFirst;                // answered with Yes's access key
     const wchar_t* stop;           // the button that stops, as read
@@ -508,17 +510,26 @@ struct RunningCase
     MakeOnStandIns makeOnStandIns; // null: the tool's DLL on this machine
 };
 
+// Load Driver installs into the installed Windows with pnputil, and loads
+// into Windows PE with drvload: Enter adds the typed .inf, then the access
+// key of Install or Load starts the run.
+RunningCase LoadDriverRun(const wchar_t* program, bool windowsPE, UINT startAccessKey)
+{
+    return {L"load-driver",
+            program,
+            windowsPE,
+            {{VK_RETURN, kNone}, {startAccessKey, kAlt}},
+            true,
+            L"Stop",
+            'S',
+            L"Stopped:",
+            {{VK_RETURN, kNone}},
+            nullptr};
+}
+
 const RunningCase kRunningCases[] = {
-    {L"load-driver",
-     L"pnputil.exe",
-     false,
-     {{VK_RETURN, kNone}, {'I', kAlt}},
-     true,
-     L"Stop",
-     'S',
-     L"Stopped:",
-     {{VK_RETURN, kNone}},
-     nullptr},
+    LoadDriverRun(L"pnputil.exe", false, 'I'),
+    LoadDriverRun(L"drvload.exe", true, 'L'),
     {L"backup-files",
      nullptr,
      false,

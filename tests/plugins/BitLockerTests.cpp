@@ -560,3 +560,49 @@ TEST_F(BitLockerWindowTest, TheKeyboardAloneChoosesAWayTypesTheKeyAndUnlocks)
     EXPECT_EQ(std::vector<std::wstring>{L"passphrase D: Kestrel-4711"}, m_provider->calls);
     EXPECT_EQ(L"D: is unlocked. Disks, Check Disk and Back Up Files show it when they are next opened.", Status());
 }
+
+// The volume list comes first in Tab order. Where it has no row it cannot
+// show the focus, so the focus goes to the next control that can take it:
+// when the host first gives the tool the focus, and when a refresh with the
+// focus on the list leaves it empty.
+TEST_F(BitLockerWindowTest, AListWithoutRowsHandsTheFocusToTheNextControl)
+{
+    const std::vector<ReplayedVolume> none = {Volume(L"F:", false, false)};
+    const std::vector<ReplayedVolume> some = Machine().volumes;
+    const struct
+    {
+        const char* what;
+        std::vector<ReplayedVolume> atOpen;
+        const std::vector<ReplayedVolume>* afterRefresh; // null: no refresh
+        int focused;
+    } cases[] = {
+        {"no protected volume when the tool opens", none, nullptr, BitLockerWindow::IdRefresh},
+        {"protected volumes when the tool opens", some, nullptr, BitLockerWindow::IdVolumes},
+        {"a refresh that leaves the list empty", some, &none, BitLockerWindow::IdRefresh},
+        {"a refresh that lists the volumes again", some, &some, BitLockerWindow::IdVolumes},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ReplayedBitLocker machine = Machine();
+        machine.volumes = c.atOpen;
+        ASSERT_NO_FATAL_FAILURE(Open(machine));
+        SetFocus(m_window); // as the host view gives a tool the focus
+        testsupport::PumpMessages();
+        if (c.afterRefresh != nullptr)
+        {
+            ASSERT_EQ(List(), GetFocus());
+            m_provider->volumes = *c.afterRefresh;
+            // A refresh the tool makes itself, as after an unlock: the focus stays where it was.
+            SendMessageW(m_window, WM_COMMAND, MAKEWPARAM(BitLockerWindow::IdRefresh, BN_CLICKED), 0);
+            testsupport::PumpMessages();
+            ASSERT_EQ(c.afterRefresh == &none, ListView_GetItemCount(List()) == 0) << "the list was read again";
+        }
+        EXPECT_EQ(Control(c.focused), GetFocus());
+        if (c.focused == BitLockerWindow::IdVolumes)
+        {
+            EXPECT_GE(ListView_GetNextItem(List(), -1, LVNI_FOCUSED), 0) << "the list shows a focused row";
+        }
+        DestroyWindow(m_window);
+    }
+}
