@@ -46,7 +46,7 @@ std::wstring SourceFolderName(const std::wstring& source)
     size_t slash = path.find_last_of(L'\\');
     std::wstring leaf = slash == std::wstring::npos ? path : path.substr(slash + 1);
     if (leaf.size() == 2 && leaf[1] == L':')
-        return FormatToolText(IDS_BACKUP_DRIVE_FOLDER, {std::wstring(1, leaf[0])});
+        return FormatToolText(IDS_BACKUP_DRIVE_FOLDER, {std::wstring(1, leaf[0])}, TextUse::Stored);
     return leaf.empty() ? std::wstring(L"Backup") : leaf;
 }
 } // namespace tessmoor

@@ -119,17 +119,17 @@ std::wstring TimeText(ULONGLONG seconds)
     return text;
 }
 
-void AddList(std::wstring& text, UINT one, UINT many, const std::vector<BackupFailure>& items)
+void AddList(std::wstring& text, UINT one, UINT many, const std::vector<BackupFailure>& items, TextUse use)
 {
     if (items.empty())
         return;
-    text += L"\n" + FormatToolText(items.size() == 1 ? one : many, {std::to_wstring(items.size())}) + L"\n";
+    text += L"\n" + FormatToolText(items.size() == 1 ? one : many, {std::to_wstring(items.size())}, use) + L"\n";
     for (const BackupFailure& item : items)
-        text += item.path + L"\n    " + item.reason + L"\n";
+        text += (use == TextUse::Shown ? LeftToRightValue(item.path) : item.path) + L"\n    " + item.reason + L"\n";
 }
 } // namespace
 
-std::wstring DescribeBackupResult(const BackupResult& result)
+std::wstring DescribeBackupResult(const BackupResult& result, TextUse use)
 {
     if (!result.startError.empty())
         return FormatToolText(IDS_BACKUP_DID_NOT_START, {result.startError});
@@ -138,16 +138,16 @@ std::wstring DescribeBackupResult(const BackupResult& result)
         text = result.stopReason + L"\n";
     else
         text = ToolText(result.cancelled ? IDS_BACKUP_CANCELLED : IDS_BACKUP_FINISHED) + L"\n";
-    text +=
-        FormatToolText(result.copiedFiles == 1 ? IDS_BACKUP_COPIED_FILE : IDS_BACKUP_COPIED_FILES,
-                       {std::to_wstring(result.copiedFiles), FormatByteSize(result.copiedBytes), result.backupFolder}) +
-        L"\n";
+    text += FormatToolText(
+                result.copiedFiles == 1 ? IDS_BACKUP_COPIED_FILE : IDS_BACKUP_COPIED_FILES,
+                {std::to_wstring(result.copiedFiles), FormatByteSize(result.copiedBytes), result.backupFolder}, use) +
+            L"\n";
     if (result.checkedThroughCache)
         text += ToolText(IDS_BACKUP_THROUGH_CACHE) + L"\n";
     if (result.failures.empty() && result.unchecked.empty() && !result.cancelled && result.stopReason.empty())
         text += ToolText(IDS_BACKUP_EVERY_FILE) + L"\n";
-    AddList(text, IDS_BACKUP_ITEM_NOT_CHECKED, IDS_BACKUP_ITEMS_NOT_CHECKED, result.unchecked);
-    AddList(text, IDS_BACKUP_ITEM_NOT_COPIED, IDS_BACKUP_ITEMS_NOT_COPIED, result.failures);
+    AddList(text, IDS_BACKUP_ITEM_NOT_CHECKED, IDS_BACKUP_ITEMS_NOT_CHECKED, result.unchecked, use);
+    AddList(text, IDS_BACKUP_ITEM_NOT_COPIED, IDS_BACKUP_ITEMS_NOT_COPIED, result.failures, use);
     return text;
 }
 
@@ -357,8 +357,9 @@ BackupResult BackupJob::Run(const std::function<void()>& progressChanged)
         {
             if (!CreateDirectoryW(JoinPath(m_targetRoot, entry.relativePath).c_str(), nullptr) &&
                 GetLastError() != ERROR_ALREADY_EXISTS)
-                result.failures.push_back({ToDisplayPath(source), FormatToolText(IDS_BACKUP_FOLDER_IN_BACKUP_FAILED,
-                                                                                 {SystemErrorText(GetLastError())})});
+                result.failures.push_back(
+                    {ToDisplayPath(source), FormatToolText(IDS_BACKUP_FOLDER_IN_BACKUP_FAILED,
+                                                           {SystemErrorText(GetLastError())}, TextUse::Stored)});
             continue;
         }
         if (entry.size < kBatchBytes)
@@ -413,7 +414,7 @@ BackupResult BackupJob::Run(const std::function<void()>& progressChanged)
     error = m_manifest.Complete();
     if (error != ERROR_SUCCESS && error != ERROR_INVALID_HANDLE)
         result.failures.push_back({m_manifest.ChecksumsPath(), SystemErrorText(error)});
-    error = m_manifest.WriteReport(DescribeBackupResult(result));
+    error = m_manifest.WriteReport(DescribeBackupResult(result, TextUse::Stored));
     if (error != ERROR_SUCCESS)
         result.failures.push_back(
             {ToDisplayPath(JoinPath(m_backupFolder, BackupManifest::kReportName)), SystemErrorText(error)});
@@ -449,8 +450,9 @@ bool BackupJob::ListTree(std::vector<Entry>& entries, BackupResult& result)
                                       FILE_FLAG_BACKUP_SEMANTICS, nullptr));
         if (!handle.IsValid())
         {
-            result.failures.push_back({ToDisplayPath(folder), FormatToolText(IDS_BACKUP_FOLDER_UNREADABLE,
-                                                                             {SystemErrorText(GetLastError())})});
+            result.failures.push_back(
+                {ToDisplayPath(folder),
+                 FormatToolText(IDS_BACKUP_FOLDER_UNREADABLE, {SystemErrorText(GetLastError())}, TextUse::Stored)});
             continue;
         }
         std::vector<std::wstring> subfolders;
@@ -475,8 +477,9 @@ bool BackupJob::ListTree(std::vector<Entry>& entries, BackupResult& result)
                     std::wstring linkPath = JoinPath(m_source, path);
                     std::wstring target = ReadLinkTarget(linkPath);
                     result.failures.push_back(
-                        {ToDisplayPath(linkPath),
-                         target.empty() ? ToolText(IDS_BACKUP_LINK) : FormatToolText(IDS_BACKUP_LINK_TO, {target})});
+                        {ToDisplayPath(linkPath), target.empty()
+                                                      ? ToolText(IDS_BACKUP_LINK)
+                                                      : FormatToolText(IDS_BACKUP_LINK_TO, {target}, TextUse::Stored)});
                 }
                 else if (attributes & FILE_ATTRIBUTE_DIRECTORY)
                 {
@@ -503,7 +506,8 @@ bool BackupJob::ListTree(std::vector<Entry>& entries, BackupResult& result)
         DWORD error = GetLastError();
         if (error != ERROR_NO_MORE_FILES)
             result.failures.push_back(
-                {ToDisplayPath(folder), FormatToolText(IDS_BACKUP_FOLDER_UNREADABLE, {SystemErrorText(error)})});
+                {ToDisplayPath(folder),
+                 FormatToolText(IDS_BACKUP_FOLDER_UNREADABLE, {SystemErrorText(error)}, TextUse::Stored)});
         // Names in the order a user sees them, whatever order the file system keeps.
         std::sort(subfolders.begin(), subfolders.end());
         for (auto it = subfolders.rbegin(); it != subfolders.rend(); ++it)
@@ -542,7 +546,7 @@ bool BackupJob::TakeCopyResult(DWORD error, const std::wstring& source, const st
     }
     if (SourceIsGone())
     {
-        result.stopReason = FormatToolText(IDS_BACKUP_SOURCE_GONE, {ToDisplayPath(m_source)});
+        result.stopReason = FormatToolText(IDS_BACKUP_SOURCE_GONE, {ToDisplayPath(m_source)}, TextUse::Stored);
         return false;
     }
     result.failures.push_back({source, reason.empty() ? SystemErrorText(error) : reason});
@@ -633,7 +637,8 @@ DWORD BackupJob::CopyToPartial(const Entry& entry, Lane& lane, WrittenCopy& writ
     if (sizeAfter != entry.size || copied != entry.size || CompareFileTime(&after.ftLastWriteTime, &entry.written) != 0)
         written.problem = ToolText(IDS_BACKUP_CHANGED);
     else if (!reader.LostRanges().empty())
-        written.problem = FormatToolText(IDS_BACKUP_LOST_RANGES, {DescribeRanges(reader.LostRanges())});
+        written.problem =
+            FormatToolText(IDS_BACKUP_LOST_RANGES, {DescribeRanges(reader.LostRanges())}, TextUse::Stored);
     else if (m_sourceHasStreams)
         written.problem = CopyStreams(from.Get(), source, written.partial, lane);
     reason.clear();
@@ -681,6 +686,7 @@ std::wstring BackupJob::CopyStreams(HANDLE file, const std::wstring& source, con
             break;
         at += stream->NextEntryOffset;
     }
-    return error == ERROR_SUCCESS ? std::wstring() : FormatToolText(IDS_BACKUP_STREAMS_LOST, {SystemErrorText(error)});
+    return error == ERROR_SUCCESS ? std::wstring()
+                                  : FormatToolText(IDS_BACKUP_STREAMS_LOST, {SystemErrorText(error)}, TextUse::Stored);
 }
 } // namespace tessmoor

@@ -19,6 +19,7 @@
 #include "plugins/backup-files/CopyChecksum.h"
 #include "plugins/backup-files/RecoveringReader.h"
 #include "plugins/backup-files/Sha256.h"
+#include "plugins/common/TextInserts.h"
 
 namespace tessmoor
 {
@@ -57,8 +58,9 @@ struct BackupResult
 
 // The summary shown when a backup ends and written into its report: where the
 // copy is, how much was copied and checked, and every file that could not be
-// copied or checked with the reason.
-std::wstring DescribeBackupResult(const BackupResult& result);
+// copied or checked with the reason. The report file takes it stored, the
+// window shown (TextUse).
+std::wstring DescribeBackupResult(const BackupResult& result, TextUse use = TextUse::Shown);
 
 // "Copied 3 of 10 files, 1.2 MB of 4.0 MB", with the speed and the time left
 // once elapsedMs is long enough to tell.

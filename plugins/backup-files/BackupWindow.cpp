@@ -100,8 +100,10 @@ void BackupWindow::OnCreate()
     AddStatus(IdStatus);
     AddControl(L"Static", L"", SS_LEFT | SS_NOPREFIX | SS_PATHELLIPSIS, IdCurrentFile);
     AddNameLabel(ToolText(IDS_BACKUP_RESULT_NAME), IdSummaryName);
+    // The result is the tool's own sentences, with the paths in it kept left
+    // to right: it reads in the tool's direction.
     AddControl(L"Edit", L"", WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL, IdSummary,
-               WS_EX_CLIENTEDGE);
+               WS_EX_CLIENTEDGE | ToolReadingStyle());
     AddButton(ToolText(IDS_BACKUP_CLOSE).c_str(), IdClose);
     RefreshDestinations();
     SetDialogButtons(IdStart, IdClose);

@@ -95,7 +95,10 @@ void BootRepairWindow::OnCreate()
     AddButton(ToolText(IDS_BOOTREPAIR_REPAIR).c_str(), IdRepair);
     AddButton(ToolText(IDS_BOOTREPAIR_STOP).c_str(), IdStop);
     EnableWindow(Control(IdStop), FALSE);
-    AddOutputBox(ToolText(IDS_BOOTREPAIR_REPORT_NAME), IdOutputName, IdOutput);
+    // The report is the tool's own sentences with bcdboot's lines among them:
+    // it reads in the tool's direction, and bcdboot's lines are kept left to
+    // right in it.
+    AddOutputBox(ToolText(IDS_BOOTREPAIR_REPORT_NAME), IdOutputName, IdOutput, ToolReadingStyle());
     AddStatus(IdStatus);
     AddButton(ToolText(IDS_BOOTREPAIR_REFRESH).c_str(), IdRefresh);
     AddButton(ToolText(IDS_BOOTREPAIR_COPY).c_str(), IdCopy);
@@ -339,7 +342,7 @@ std::wstring BootRepairWindow::StepHeading(size_t index) const
 
 void BootRepairWindow::OnProgramOutput(const std::wstring& output)
 {
-    ShowInOutputBox(m_report + output);
+    ShowInOutputBox(m_report + LeftToRightValue(output));
 }
 
 void BootRepairWindow::OnProgramEnded(const std::wstring& programOutput, DWORD exitCode)
@@ -347,7 +350,7 @@ void BootRepairWindow::OnProgramEnded(const std::wstring& programOutput, DWORD e
     std::wstring output = programOutput;
     if (!output.empty() && (output.size() < 2 || output.compare(output.size() - 2, 2, L"\r\n") != 0))
         output += L"\r\n";
-    m_report += output;
+    m_report += LeftToRightValue(output);
     const size_t step = m_plan.addsLetter ? 2 : 1;
     if (exitCode != 0)
     {

@@ -15,14 +15,14 @@ ConsoleRunWindow::ConsoleRunWindow(const TessmoorHost* host, std::wstring toolNa
 {
 }
 
-HWND ConsoleRunWindow::AddOutputBox(const std::wstring& name, int nameLabelId, int id)
+HWND ConsoleRunWindow::AddOutputBox(const std::wstring& name, int nameLabelId, int id, DWORD readingStyle)
 {
     m_outputBox = id;
     AddNameLabel(name, nameLabelId);
     HWND box =
         AddControl(L"Edit", L"",
                    WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | ES_AUTOHSCROLL,
-                   id, WS_EX_CLIENTEDGE);
+                   id, WS_EX_CLIENTEDGE | readingStyle);
     SendMessageW(box, WM_SETFONT, reinterpret_cast<WPARAM>(FixedFont()), FALSE);
     return box;
 }

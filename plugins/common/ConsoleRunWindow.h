@@ -27,8 +27,10 @@ protected:
 
     // The read-only box the output is shown in, in the fixed-pitch font:
     // console output lines up in columns only there. name is what screen
-    // readers call it (a hidden label with nameLabelId).
-    HWND AddOutputBox(const std::wstring& name, int nameLabelId, int id);
+    // readers call it (a hidden label with nameLabelId). The box reads left
+    // to right, as console programs write; a tool whose box holds mostly its
+    // own sentences passes ToolReadingStyle() as readingStyle.
+    HWND AddOutputBox(const std::wstring& name, int nameLabelId, int id, DWORD readingStyle = 0);
     // Shows text in the output box, scrolled to its end.
     void ShowInOutputBox(const std::wstring& text);
 

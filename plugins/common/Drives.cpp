@@ -75,13 +75,14 @@ std::wstring DescribeDrive(const DriveInfo& drive)
 {
     std::wstring text = drive.Letter();
     if (!drive.hasMedia)
-        return FormatToolText(IDS_COMMON_DRIVE_NO_MEDIA, {text, DriveTypeName(drive.type)});
+        return FormatToolText(IDS_COMMON_DRIVE_NO_MEDIA, {text, DriveTypeName(drive.type)}, TextUse::Stored);
     if (!drive.label.empty())
         text += L" " + drive.label;
     if (!drive.fileSystem.empty())
         text += L" (" + drive.fileSystem + L")";
     return FormatToolText(
         IDS_COMMON_DRIVE_DESCRIPTION,
-        {text, DriveTypeName(drive.type), FormatByteSize(drive.totalBytes), FormatByteSize(drive.freeBytes)});
+        {text, DriveTypeName(drive.type), FormatByteSize(drive.totalBytes), FormatByteSize(drive.freeBytes)},
+        TextUse::Stored);
 }
 } // namespace tessmoor

@@ -2,29 +2,10 @@
 
 #include <commctrl.h>
 
-#include <algorithm>
-
 #include "plugins/common/ToolText.h"
 
 namespace tessmoor
 {
-namespace
-{
-bool HasRightToLeftLetters(const std::wstring& text)
-{
-    return std::any_of(text.begin(), text.end(), [](wchar_t c) {
-        return (c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF);
-    });
-}
-
-// A cell of Latin letters, digits and signs (a drive letter, an address, a
-// size) keeps its order in a right-to-left list: "C:" does not turn into ":C".
-std::wstring CellText(const std::wstring& cell)
-{
-    return ToolReadsRightToLeft() && !HasRightToLeftLetters(cell) ? LeftToRight(cell) : cell;
-}
-} // namespace
-
 void AddColumn(HWND list, int index, const std::wstring& title, int width)
 {
     LVCOLUMNW column = {};
@@ -41,12 +22,14 @@ void AddRow(HWND list, const std::vector<std::wstring>& cells)
     LVITEMW item = {};
     item.mask = LVIF_TEXT;
     item.iItem = ListView_GetItemCount(list);
-    std::wstring first = CellText(cells[0]);
+    // A cell of Latin letters, digits and signs (a drive letter, an address, a
+    // size) keeps its order in a right-to-left list: "C:" does not turn into ":C".
+    std::wstring first = LeftToRightValue(cells[0]);
     item.pszText = const_cast<wchar_t*>(first.c_str());
     int row = ListView_InsertItem(list, &item);
     for (size_t column = 1; column < cells.size(); ++column)
     {
-        std::wstring text = CellText(cells[column]);
+        std::wstring text = LeftToRightValue(cells[column]);
         ListView_SetItemText(list, row, static_cast<int>(column), const_cast<wchar_t*>(text.c_str()));
     }
 }

@@ -411,9 +411,9 @@ void PluginWindow::SaveReport(const std::wstring& report, const SaveReportTexts&
         return;
     const DWORD error = WriteUtf8TextFile(path, report);
     if (error == ERROR_SUCCESS)
-        SetStatus(FormatToolText(texts.saved, {LeftToRight(path)}));
+        SetStatus(FormatToolText(texts.saved, {path}));
     else
-        Ask(FormatToolText(texts.saveFailed, {LeftToRight(path), SystemErrorText(error)}), MB_OK | MB_ICONERROR);
+        Ask(FormatToolText(texts.saveFailed, {path, SystemErrorText(error)}), MB_OK | MB_ICONERROR);
 }
 
 void PluginWindow::CloseTool()

@@ -11,7 +11,8 @@ namespace tessmoor
 std::wstring FormatByteSize(ULONGLONG bytes)
 {
     if (bytes < 1024)
-        return FormatToolText(bytes == 1 ? IDS_COMMON_BYTE : IDS_COMMON_BYTES, {std::to_wstring(bytes)});
+        return FormatToolText(bytes == 1 ? IDS_COMMON_BYTE : IDS_COMMON_BYTES, {std::to_wstring(bytes)},
+                              TextUse::Stored);
     static const UINT units[] = {IDS_COMMON_UNIT_KB, IDS_COMMON_UNIT_MB, IDS_COMMON_UNIT_GB,
                                  IDS_COMMON_UNIT_TB, IDS_COMMON_UNIT_PB, IDS_COMMON_UNIT_EB};
     double value = static_cast<double>(bytes) / 1024.0;
@@ -66,7 +67,7 @@ std::wstring SystemErrorText(DWORD error)
     }
     if (text.empty())
         text = ToolText(IDS_COMMON_UNKNOWN_ERROR);
-    return FormatToolText(IDS_COMMON_ERROR_CODE, {text, std::to_wstring(error)});
+    return FormatToolText(IDS_COMMON_ERROR_CODE, {text, std::to_wstring(error)}, TextUse::Stored);
 }
 
 std::string ToUtf8(std::wstring_view text)

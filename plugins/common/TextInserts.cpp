@@ -31,8 +31,14 @@ std::wstring InsertValues(const std::wstring& pattern, const std::vector<std::ws
     return text;
 }
 
-std::wstring FormatToolText(UINT id, const std::vector<std::wstring>& values)
+std::wstring FormatToolText(UINT id, const std::vector<std::wstring>& values, TextUse use)
 {
-    return InsertValues(ToolText(id), values);
+    if (use == TextUse::Stored)
+        return InsertValues(ToolText(id), values);
+    std::vector<std::wstring> shown;
+    shown.reserve(values.size());
+    for (const std::wstring& value : values)
+        shown.push_back(LeftToRightValue(value));
+    return InsertValues(ToolText(id), shown);
 }
 } // namespace tessmoor

@@ -1,5 +1,6 @@
 #include "plugins/common/ToolText.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cwchar>
 
@@ -31,6 +32,13 @@ const ShippedLanguage kShippedLanguages[] = {
     {L"zh-CN", MAKELANGID(LANG_CHINESE, SUBLANG_CHINESE_SIMPLIFIED)},
     {L"ar", MAKELANGID(LANG_ARABIC, SUBLANG_ARABIC_EGYPT), true},
 };
+
+bool HasRightToLeftLetters(std::wstring::const_iterator begin, std::wstring::const_iterator end)
+{
+    return std::any_of(begin, end, [](wchar_t c) {
+        return (c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF);
+    });
+}
 
 // Reads string `id` from the string-table block of exactly this language.
 bool FindString(HMODULE module, UINT id, LANGID language, std::wstring& text)
@@ -107,6 +115,35 @@ int ToolMessageBox(HWND owner, const std::wstring& text, const std::wstring& cap
 std::wstring LeftToRight(const std::wstring& text)
 {
     return g_toolRightToLeft ? L"\u200E" + text + L"\u200E" : text;
+}
+
+std::wstring LeftToRightValue(const std::wstring& text)
+{
+    if (!g_toolRightToLeft)
+        return text;
+    std::wstring kept;
+    kept.reserve(text.size() + 8);
+    size_t start = 0;
+    while (start <= text.size())
+    {
+        size_t end = text.find(L'\n', start);
+        if (end == std::wstring::npos)
+            end = text.size();
+        // The marks go inside a "\r\n" line end, around the line's own text.
+        const size_t textEnd = end > start && text[end - 1] == L'\r' ? end - 1 : end;
+        const auto first = text.begin() + static_cast<std::ptrdiff_t>(start);
+        const auto last = text.begin() + static_cast<std::ptrdiff_t>(textEnd);
+        if (textEnd > start && !HasRightToLeftLetters(first, last))
+            kept += LeftToRight(std::wstring(first, last));
+        else
+            kept.append(first, last);
+        kept.append(text, textEnd, end - textEnd);
+        if (end == text.size())
+            break;
+        kept += L'\n';
+        start = end + 1;
+    }
+    return kept;
 }
 
 LANGID ToolLanguage()

@@ -32,6 +32,12 @@ int ToolMessageBox(HWND owner, const std::wstring& text, const std::wstring& cap
 // A path, number or command line put into a sentence: kept left to right
 // inside right-to-left text by left-to-right marks on both sides.
 std::wstring LeftToRight(const std::wstring& text);
+// A value shown in the tool's right-to-left text (a path, a drive letter, a
+// share, a number): each of its lines without Arabic or Hebrew letters is
+// kept left to right, so "C:\" does not read as "\:C". A line with such
+// letters is left to the reading order of its own words. In a left-to-right
+// language the text comes back unchanged.
+std::wstring LeftToRightValue(const std::wstring& text);
 
 // Maps a BCP 47 tag to the language id of one of the shipped languages:
 // the exact tag, then its language ("de-CH" gives German, "pt-PT" Brazilian

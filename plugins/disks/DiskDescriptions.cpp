@@ -158,7 +158,7 @@ std::wstring PartitionTypeName(const PartitionFacts& partition)
             if (IsEqualGUID(type.type, partition.gptType))
                 return ToolText(type.text);
         }
-        return FormatToolText(IDS_DISKS_TYPE_OTHER_GPT, {GuidText(partition.gptType)});
+        return FormatToolText(IDS_DISKS_TYPE_OTHER_GPT, {GuidText(partition.gptType)}, TextUse::Stored);
     }
     for (const MbrType& type : kMbrTypes)
     {
@@ -167,7 +167,7 @@ std::wstring PartitionTypeName(const PartitionFacts& partition)
     }
     wchar_t code[8] = {};
     swprintf(code, 8, L"%02X", partition.mbrType);
-    return FormatToolText(IDS_DISKS_TYPE_OTHER_MBR, {code});
+    return FormatToolText(IDS_DISKS_TYPE_OTHER_MBR, {code}, TextUse::Stored);
 }
 
 std::wstring BitLockerStateName(BitLockerState state)
@@ -187,7 +187,7 @@ std::wstring WindowsText(const VolumeFacts& volume)
         return std::wstring();
     if (volume.windowsVersion.empty())
         return ToolText(IDS_DISKS_WINDOWS_NO_VERSION);
-    return FormatToolText(IDS_DISKS_WINDOWS_VERSION, {volume.windowsVersion});
+    return FormatToolText(IDS_DISKS_WINDOWS_VERSION, {volume.windowsVersion}, TextUse::Stored);
 }
 
 std::vector<std::wstring> DiskColumns()
@@ -242,13 +242,17 @@ std::wstring FormatStorageReport(const StorageFacts& facts)
     const std::vector<std::wstring> partitionColumns = PartitionColumns();
     for (const DiskFacts& disk : facts.disks)
     {
-        report += FormatToolText(IDS_DISKS_REPORT_DISK, {std::to_wstring(disk.number)}) + L": " +
+        report += FormatToolText(IDS_DISKS_REPORT_DISK, {std::to_wstring(disk.number)}, TextUse::Stored) + L": " +
                   ReportLine(diskColumns, DiskCells(disk), 1) + L"\n";
         if (disk.layoutError != ERROR_SUCCESS)
-            report += L"  " + FormatToolText(IDS_DISKS_LAYOUT_UNREADABLE, {SystemErrorText(disk.layoutError)}) + L"\n";
+            report +=
+                L"  " +
+                FormatToolText(IDS_DISKS_LAYOUT_UNREADABLE, {SystemErrorText(disk.layoutError)}, TextUse::Stored) +
+                L"\n";
         for (const PartitionFacts& partition : disk.partitions)
-            report += L"  " + FormatToolText(IDS_DISKS_REPORT_PARTITION, {std::to_wstring(partition.number)}) + L": " +
-                      ReportLine(partitionColumns, PartitionCells(disk, partition), 2) + L"\n";
+            report += L"  " +
+                      FormatToolText(IDS_DISKS_REPORT_PARTITION, {std::to_wstring(partition.number)}, TextUse::Stored) +
+                      L": " + ReportLine(partitionColumns, PartitionCells(disk, partition), 2) + L"\n";
     }
     if (facts.disks.empty())
         report += ToolText(IDS_DISKS_NO_DISKS) + L"\n";

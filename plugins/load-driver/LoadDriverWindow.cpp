@@ -330,7 +330,7 @@ void LoadDriverWindow::StartNext()
     const std::wstring& inf = m_queue[m_next];
     const std::wstring program = InstallerPath(m_place.systemFolder, Installer());
     const std::wstring commandLine = BuildDriverCommandLine(program, Installer(), inf);
-    m_finishedText += FormatToolText(IDS_LOADDRIVER_COMMAND, {commandLine}) + L"\r\n";
+    m_finishedText += FormatToolText(IDS_LOADDRIVER_COMMAND, {commandLine}, TextUse::Stored) + L"\r\n";
     SetStatus(FormatToolText(IDS_LOADDRIVER_RUNNING, {InstallerFileName(Installer()), inf}));
     const DWORD error = StartProgram(program, commandLine, m_place.systemFolder);
     if (error != ERROR_SUCCESS)

@@ -83,7 +83,8 @@ std::wstring VersionText(const SystemFacts& facts)
     std::wstring text =
         FormatToolText(IDS_SYSINFO_VERSION,
                        {facts.productName.empty() ? L"Windows" : facts.productName, std::to_wstring(facts.majorVersion),
-                        std::to_wstring(facts.minorVersion), std::to_wstring(facts.buildNumber)});
+                        std::to_wstring(facts.minorVersion), std::to_wstring(facts.buildNumber)},
+                       TextUse::Stored);
     if (!facts.servicePack.empty())
         text += L", " + facts.servicePack;
     return text;
@@ -125,11 +126,14 @@ std::vector<std::pair<std::wstring, std::wstring>> DescribeSystem(const SystemFa
     std::wstring processor =
         FormatToolText(facts.logicalProcessors == 1 ? IDS_SYSINFO_LOGICAL_PROCESSOR : IDS_SYSINFO_LOGICAL_PROCESSORS,
                        {facts.processorName.empty() ? ToolText(IDS_SYSINFO_UNKNOWN_PROCESSOR) : facts.processorName,
-                        std::to_wstring(facts.logicalProcessors)});
-    std::wstring memory = facts.totalMemoryBytes == 0
-                              ? ToolText(IDS_SYSINFO_UNKNOWN)
-                              : FormatToolText(IDS_SYSINFO_MEMORY, {FormatByteSize(facts.totalMemoryBytes),
-                                                                    FormatByteSize(facts.availableMemoryBytes)});
+                        std::to_wstring(facts.logicalProcessors)},
+                       TextUse::Stored);
+    std::wstring memory =
+        facts.totalMemoryBytes == 0
+            ? ToolText(IDS_SYSINFO_UNKNOWN)
+            : FormatToolText(IDS_SYSINFO_MEMORY,
+                             {FormatByteSize(facts.totalMemoryBytes), FormatByteSize(facts.availableMemoryBytes)},
+                             TextUse::Stored);
     return {
         {ToolText(IDS_SYSINFO_FACT_WINDOWS), VersionText(facts)},
         {ToolText(IDS_SYSINFO_FACT_WINDOWS_PE), ToolText(facts.isWindowsPE ? IDS_SYSINFO_YES : IDS_SYSINFO_NO)},
@@ -143,7 +147,7 @@ std::wstring FormatSystemReport(const SystemFacts& facts)
 {
     std::wstring report = ToolText(IDS_SYSINFO_NAME) + L"\n\n";
     for (const auto& [label, value] : DescribeSystem(facts))
-        report += FormatToolText(IDS_SYSINFO_REPORT_LINE, {label, value}) + L"\n";
+        report += FormatToolText(IDS_SYSINFO_REPORT_LINE, {label, value}, TextUse::Stored) + L"\n";
     report += L"\n" + ToolText(IDS_SYSINFO_VOLUMES_LABEL) + L"\n";
     for (const DriveInfo& volume : facts.volumes)
         report += L"  " + DescribeDrive(volume) + L"\n";

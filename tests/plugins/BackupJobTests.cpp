@@ -12,6 +12,8 @@
 #include "plugins/backup-files/ReparseLink.h"
 #include "plugins/backup-files/Sha256.h"
 #include "plugins/backup-files/UserProfiles.h"
+#include "plugins/common/TextFormat.h"
+#include "plugins/common/ToolText.h"
 #include "tests/plugins/FolderTree.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestSupport.h"
@@ -490,6 +492,56 @@ TEST_F(BackupJobTest, TheChecksumListAndTheReportLieBesideTheCopy)
     EXPECT_EQ(0u, report.find("\xEF\xBB\xBF")) << "UTF-8, marked as such";
     EXPECT_NE(std::string::npos, report.find("The backup is finished.\r\n6 files")) << report;
     EXPECT_NE(std::string::npos, report.find("locked.db\r\n    ")) << report;
+}
+
+// In Arabic the result the window shows keeps the backup folder and each
+// listed path left to right; the report and the checksum list beside the copy
+// hold the paths exactly, with no marks, and in English both texts are one.
+TEST_F(BackupJobTest, InArabicOnlyTheShownResultMarksItsPathsAndTheFilesHaveNone)
+{
+    struct EnglishAfterwards
+    {
+        ~EnglishAfterwards() { SetToolLanguage(nullptr); }
+    } restore;
+    const std::wstring locked = m_source + L"\\locked.db";
+    testsupport::WriteFileBytes(locked, "in use");
+    for (const wchar_t* tag : {L"ar", L"en"})
+    {
+        SCOPED_TRACE(testsupport::Utf8(tag));
+        TessmoorHost host = {};
+        host.cbSize = sizeof(host);
+        host.language = tag;
+        SetToolLanguage(&host);
+        const bool arabic = lstrcmpW(tag, L"ar") == 0;
+        testsupport::TempFolder destination{L"tessmoor-rtl", testsupport::TempFolder::Form::ExtendedLength};
+        HANDLE hold = CreateFileW(locked.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        BackupResult result = BackupJob(m_source, destination.Path(), StartTime()).Run([] {});
+        CloseHandle(hold);
+        ASSERT_EQ(L"", result.startError);
+        ASSERT_EQ(1u, result.failures.size());
+
+        const std::wstring shown = DescribeBackupResult(result);
+        const std::wstring stored = DescribeBackupResult(result, TextUse::Stored);
+        for (const std::wstring& path : {result.backupFolder, result.failures[0].path})
+            EXPECT_EQ(arabic, shown.find(L"\u200E" + path + L"\u200E") != std::wstring::npos)
+                << testsupport::Utf8(shown);
+        EXPECT_EQ(arabic, shown != stored);
+        EXPECT_EQ(std::wstring::npos, stored.find(L'\u200E')) << testsupport::Utf8(stored);
+
+        const std::wstring backup = destination.Path() + L"\\" + kBackupName;
+        const std::string report = testsupport::ReadFileBytes(backup + L"\\Backup report.txt");
+        EXPECT_EQ("\xEF\xBB\xBF" + ToUtf8(WithCrLf(stored)), report);
+        const std::string sums = testsupport::ReadFileBytes(backup + L"\\SHA256SUMS");
+        EXPECT_NE(std::string::npos, sums.find("  Source/readme.txt\n")) << sums;
+        EXPECT_EQ(std::string::npos, sums.find("\xE2\x80\x8E")) << sums;
+
+        // A refusal before the start names the folder, kept left to right too.
+        const std::wstring missing = m_root.Sub(L"Not there");
+        const BackupResult refused = BackupJob(missing, destination.Path(), StartTime()).Run([] {});
+        EXPECT_EQ(arabic,
+                  refused.startError.find(L"\u200E" + AsUserWritesIt(missing) + L"\u200E") != std::wstring::npos)
+            << testsupport::Utf8(refused.startError);
+    }
 }
 
 // Leaves a backup for tests/plugins/backup_checksums.py, which checks it with

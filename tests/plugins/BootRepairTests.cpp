@@ -6,11 +6,13 @@
 
 #include <windows.h>
 
+#include "plugins/boot-repair/BootRepairText.h"
 #include "plugins/boot-repair/BootRepairWindow.h"
 #include "plugins/boot-repair/BootSurvey.h"
 #include "plugins/boot-repair/RepairPlan.h"
 #include "plugins/common/SystemPlace.h"
 #include "plugins/common/TextFormat.h"
+#include "plugins/common/ToolText.h"
 #include "tests/plugins/DocumentedExitCodes.h"
 #include "tests/plugins/FakeBootMachine.h"
 #include "tests/plugins/FakeFirmwareStore.h"
@@ -238,7 +240,7 @@ struct BootRepairTool
         if (IsWindow(window))
             DestroyWindow(window);
     }
-    HWND Repair() const { return ChildWithText(window, L"&Repair"); }
+    HWND Repair() const { return ChildWithText(window, ToolText(IDS_BOOTREPAIR_REPAIR)); }
     std::wstring Report() const { return testsupport::WindowText(ChildrenOfClass(window, L"Edit").front()); }
     bool StatusStartsWith(const std::wstring& start) const
     {
@@ -322,6 +324,46 @@ TEST(BootRepairWindow, AfterConfirmationItBacksUpTheStoreRunsBcdbootAndTakesTheL
     ClearClipboard();
     SendMessageW(ChildWithText(tool.window, L"&Copy"), BM_CLICK, 0, 0);
     EXPECT_EQ(WithCrLf(report), WithCrLf(ClipboardText()));
+}
+
+// In Arabic the Windows folder, the drive letter and the disk and partition
+// numbers in the question and the report stay left to right, and so do
+// bcdboot's own lines in the report; in English not a mark is added.
+TEST(BootRepairWindow, InArabicTheValuesAndBcdbootsLinesStayLeftToRight)
+{
+    struct EnglishAfterwards
+    {
+        ~EnglishAfterwards() { SetToolLanguage(nullptr); }
+    } restore;
+    for (const wchar_t* tag : {L"ar", L"en"})
+    {
+        SCOPED_TRACE(testsupport::Utf8(tag));
+        TessmoorHost language = {};
+        language.cbSize = sizeof(language);
+        language.language = tag;
+        SetToolLanguage(&language);
+        const bool arabic = lstrcmpW(tag, L"ar") == 0;
+        BootRepairTool tool(WithStore());
+        tool.system.Place(L"bcdboot.exe", "Boot files successfully created.\r\n", documented::kBcdbootDone);
+        ASSERT_NE(nullptr, tool.window);
+        const std::vector<std::wstring> boxes = tool.RepairConfirmed();
+        ASSERT_EQ(1u, boxes.size());
+        const std::wstring report = tool.Report();
+        const std::wstring kept[] = {L"\u200EC:\\Windows\u200E", L"\u200EZ:\u200E", L"\u200E0\u200E", L"\u200E1\u200E"};
+        for (const std::wstring& value : kept)
+        {
+            EXPECT_EQ(arabic, boxes[0].find(value) != std::wstring::npos) << testsupport::Utf8(boxes[0]);
+            EXPECT_EQ(arabic, report.find(value) != std::wstring::npos) << testsupport::Utf8(report);
+        }
+        const std::wstring bcdbootLine = arabic ? L"\r\n\u200EBoot files successfully created.\u200E\r\n"
+                                                : L"\r\nBoot files successfully created.\r\n";
+        EXPECT_NE(std::wstring::npos, report.find(bcdbootLine)) << testsupport::Utf8(report);
+        if (!arabic)
+        {
+            EXPECT_EQ(std::wstring::npos, report.find(L'\u200E'));
+            EXPECT_EQ(std::wstring::npos, boxes[0].find(L'\u200E'));
+        }
+    }
 }
 
 TEST(BootRepairWindow, AFailedStepIsToldWithItsReasonAndWhatWasLeftAsItWas)

@@ -292,11 +292,55 @@ std::vector<HWND> Children(HWND parent)
         children.push_back(child);
     return children;
 }
+
+// The window's own edits, in creation order (not those inside its combo boxes).
+std::vector<HWND> OwnEdits(HWND window)
+{
+    std::vector<HWND> edits;
+    for (HWND child : Children(window))
+    {
+        wchar_t className[16] = {};
+        GetClassNameW(child, className, 16);
+        if (_wcsicmp(className, L"Edit") == 0)
+            edits.push_back(child);
+    }
+    return edits;
+}
+
+// The tools' read-only boxes: those that hold the tool's own sentences read
+// in the tool's direction, those that show a console program's output read
+// left to right as the program writes.
+const struct TextBox
+{
+    const wchar_t* folder;
+    const wchar_t* library;
+    size_t edit; // among the window's edits, in creation order
+    bool toolSentences;
+} kTextBoxes[] = {
+    {L"backup-files", L"BackupFiles.dll", 1, true}, {L"boot-repair", L"BootRepair.dll", 0, true},
+    {L"load-driver", L"LoadDriver.dll", 1, false},  {L"network", L"Network.dll", 0, false},
+    {L"check-disk", L"CheckDisk.dll", 0, false},
+};
+
+// True for a box of kTextBoxes that holds the tool's own sentences.
+bool HoldsToolSentences(const wchar_t* folder, HWND window, HWND control)
+{
+    for (const TextBox& box : kTextBoxes)
+    {
+        if (!box.toolSentences || lstrcmpW(box.folder, folder) != 0)
+            continue;
+        const std::vector<HWND> edits = OwnEdits(window);
+        if (box.edit < edits.size() && edits[box.edit] == control)
+            return true;
+    }
+    return false;
+}
 } // namespace
 
 // Under Arabic every tool's window is mirrored (the host view does not pass
-// its layout on): its controls follow, sentences read from the right, and
-// edits keep paths and command lines left to right. Under English nothing is.
+// its layout on): its controls follow, sentences (labels, buttons, the boxes
+// of the tool's own results) read from the right, and other edits keep paths
+// and command lines left to right. Under English nothing is.
 TEST(ToolLanguages, EveryToolIsMirroredUnderArabicOnly)
 {
     for (const wchar_t* tag : {L"ar", L"en", L"de"})
@@ -318,9 +362,35 @@ TEST(ToolLanguages, EveryToolIsMirroredUnderArabicOnly)
                 SCOPED_TRACE(testing::Message()
                              << className << " " << testing::PrintToString(testsupport::WindowText(control)));
                 EXPECT_EQ(rightToLeft, HasExStyle(control, WS_EX_LAYOUTRTL));
-                const bool sentence = _wcsicmp(className, L"Static") == 0 || _wcsicmp(className, L"Button") == 0;
+                const bool sentence = _wcsicmp(className, L"Static") == 0 || _wcsicmp(className, L"Button") == 0 ||
+                                      HoldsToolSentences(tool.folder, window, control);
                 EXPECT_EQ(rightToLeft && sentence, HasExStyle(control, WS_EX_RTLREADING));
             }
+        }
+    }
+}
+
+// The boxes with the tool's own sentences (Back Up Files' result, Boot
+// Repair's report) read from the right under Arabic, so a sentence that starts
+// with a Latin word or a value is in order; console output boxes stay left to
+// right in every language.
+TEST(ToolLanguages, ResultBoxesReadInTheToolsDirectionAndConsoleOutputLeftToRight)
+{
+    for (const wchar_t* tag : {L"ar", L"en"})
+    {
+        for (const TextBox& box : kTextBoxes)
+        {
+            SCOPED_TRACE(testing::Message() << box.folder << " " << tag);
+            PluginTestHost host(box.folder, box.library);
+            host.SetLanguage(tag);
+            HWND window = host.CreatePluginWindow();
+            ASSERT_NE(nullptr, window);
+            const std::vector<HWND> edits = OwnEdits(window);
+            ASSERT_LT(box.edit, edits.size());
+            HWND control = edits[box.edit];
+            EXPECT_NE(0, GetWindowLongW(control, GWL_STYLE) & ES_READONLY) << "a read-only box";
+            const bool arabic = lstrcmpW(tag, L"ar") == 0;
+            EXPECT_EQ(arabic && box.toolSentences, HasExStyle(control, WS_EX_RTLREADING));
         }
     }
 }

@@ -4,6 +4,10 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <functional>
+#include <vector>
+
 #include "plugins/backup-files/BackupFolder.h"
 #include "plugins/backup-files/LongPath.h"
 #include "plugins/check-disk/ChkdskCommand.h"
@@ -342,4 +346,90 @@ TEST(ConsoleProcess, StopEndsALongRun)
     process.Wait();
     EXPECT_EQ(static_cast<DWORD>(ERROR_CANCELLED), exitCode);
     CloseHandle(exited);
+}
+
+// In Arabic a path, drive letter or number put into a sentence the user reads
+// is kept left to right by marks on both sides; what is stored (a command
+// line, a folder name, the texts that go into files) never has them, and the
+// left-to-right languages see exactly the strings of their tables.
+TEST(ToolText, ShownSentencesKeepTheirValuesLeftToRightInArabicOnly)
+{
+    struct EnglishAfterwards
+    {
+        ~EnglishAfterwards() { SetToolLanguage(nullptr); }
+    } restore;
+    const std::wstring chkdsk = L"C:\\Windows\\System32\\chkdsk.exe";
+    const struct
+    {
+        const char* what;
+        std::function<std::wstring()> text;
+        std::vector<std::wstring> shownValues; // each kept left to right in Arabic; none for a stored text
+        std::wstring english;
+    } cases[] = {
+        {"a checked volume",
+         [] { return DescribeChkdskExit(0, L"D:", false); },
+         {L"D:"},
+         L"Check Disk found no problems on D:."},
+        {"an exit code and a volume",
+         [] { return DescribeChkdskExit(7, L"E:", false); },
+         {L"7", L"E:"},
+         L"Check Disk ended with exit code 7 on E:."},
+        {"chkdsk's command line",
+         [&] { return BuildChkdskCommandLine(chkdsk, L"D:"); },
+         {},
+         L"\"C:\\Windows\\System32\\chkdsk.exe\" D:"},
+        {"a whole drive's backup folder", [] { return SourceFolderName(L"C:\\"); }, {}, L"Drive C"},
+        {"a size, as it goes into reports", [] { return FormatByteSize(1536); }, {}, L"1.5 KB"},
+        {"an error text, as it goes into reports", [] { return SystemErrorText(ERROR_INVALID_FUNCTION); }, {}, L""},
+    };
+    for (const wchar_t* tag : {L"en", L"de", L"ar"})
+    {
+        TessmoorHost host = {};
+        host.cbSize = sizeof(host);
+        host.language = tag;
+        SetToolLanguage(&host);
+        const bool arabic = lstrcmpW(tag, L"ar") == 0;
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(testing::Message() << c.what << " in " << testsupport::Utf8(tag));
+            const std::wstring text = c.text();
+            if (lstrcmpW(tag, L"en") == 0 && !c.english.empty())
+            {
+                EXPECT_EQ(c.english, text);
+            }
+            for (const std::wstring& value : c.shownValues)
+                EXPECT_EQ(arabic, text.find(L"\u200E" + value + L"\u200E") != std::wstring::npos)
+                    << testsupport::Utf8(text);
+            const size_t marks = static_cast<size_t>(std::count(text.begin(), text.end(), L'\u200E'));
+            EXPECT_EQ(arabic ? 2 * c.shownValues.size() : 0u, marks) << testsupport::Utf8(text);
+        }
+    }
+}
+
+// Each line of a shown value is kept left to right on its own (a list of
+// files in a confirmation, a console program's lines in a report); a line
+// with Arabic letters is left to its own words.
+TEST(ToolText, EachLineOfAShownValueWithoutArabicLettersIsKeptLeftToRight)
+{
+    struct EnglishAfterwards
+    {
+        ~EnglishAfterwards() { SetToolLanguage(nullptr); }
+    } restore;
+    TessmoorHost host = {};
+    host.cbSize = sizeof(host);
+    host.language = L"ar";
+    SetToolLanguage(&host);
+    const struct
+    {
+        std::wstring value;
+        std::wstring kept;
+    } cases[] = {
+        {L"D:\\", L"\u200ED:\\\u200E"},
+        {L"a.inf\n    b.inf", L"\u200Ea.inf\u200E\n\u200E    b.inf\u200E"},
+        {L"Boot files successfully created.\r\n", L"\u200EBoot files successfully created.\u200E\r\n"},
+        {L"\u0645\u0644\u0641 C:\\", L"\u0645\u0644\u0641 C:\\"},
+        {L"", L""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.kept, LeftToRightValue(c.value)) << testsupport::Utf8(c.value);
 }
