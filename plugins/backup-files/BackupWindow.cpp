@@ -418,7 +418,6 @@ void BackupWindow::SetRunningState(bool running)
     // While copying, Cancel has the focus, so that the keyboard can stop the
     // backup; afterwards Start has it.
     SetRunControls(running, IdCancel, {IdSource, IdBrowseSource, IdProfiles, IdDestination, IdStart, IdClose}, IdStart);
-    Host().SetRunning(Window(), running);
 }
 } // namespace tessmoor
 

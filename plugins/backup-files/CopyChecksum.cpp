@@ -83,30 +83,16 @@ void CopyChecksum::Words(const uint8_t* data, size_t pairs)
 void CopyChecksum::Add(const void* data, size_t size)
 {
     const uint8_t* bytes = static_cast<const uint8_t*>(data);
-    if (m_pendingSize > 0)
-    {
-        size_t part = size < 16 - m_pendingSize ? size : 16 - m_pendingSize;
-        std::memcpy(m_pending + m_pendingSize, bytes, part);
-        m_pendingSize += part;
-        bytes += part;
-        size -= part;
-        if (m_pendingSize < 16)
-            return;
-        Words(m_pending, 1);
-        m_pendingSize = 0;
-    }
-    Words(bytes, size / 16);
-    m_pendingSize = size % 16;
-    std::memcpy(m_pending, bytes + size - m_pendingSize, m_pendingSize);
+    m_pairs.Add(bytes, size, [this](const uint8_t* pairs, size_t count) { Words(pairs, count); });
 }
 
 uint64_t CopyChecksum::Finish()
 {
     // The last bytes, fewer than two words, go into the first lane.
-    uint32_t first = ~PortableBytes(m_lanes[0], m_pending, m_pendingSize);
+    uint32_t first = ~PortableBytes(m_lanes[0], m_pairs.Waiting(), m_pairs.WaitingSize());
     uint32_t second = ~m_lanes[1];
     m_lanes[0] = m_lanes[1] = 0xFFFFFFFF;
-    m_pendingSize = 0;
+    m_pairs.Clear();
     return static_cast<uint64_t>(first) << 32 | second;
 }
 } // namespace tessmoor

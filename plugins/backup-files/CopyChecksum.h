@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "plugins/backup-files/BlockBuffer.h"
+
 namespace tessmoor
 {
 class CopyChecksum
@@ -33,7 +35,6 @@ private:
 
     bool m_hardware;
     uint32_t m_lanes[2];
-    uint8_t m_pending[16];
-    size_t m_pendingSize = 0;
+    BlockBuffer<16> m_pairs; // two 8-byte words, one for each lane
 };
 } // namespace tessmoor

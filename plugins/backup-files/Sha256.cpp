@@ -129,7 +129,7 @@ Sha256::Sha256(Engine engine) : m_extensions(engine == Engine::Best && HasShaExt
 void Sha256::Begin()
 {
     std::memcpy(m_state, kInitialState, sizeof(m_state));
-    m_pendingSize = 0;
+    m_blocks.Clear();
     m_totalBytes = 0;
 }
 
@@ -145,21 +145,7 @@ void Sha256::Add(const void* data, size_t size)
 {
     const uint8_t* bytes = static_cast<const uint8_t*>(data);
     m_totalBytes += size;
-    if (m_pendingSize > 0)
-    {
-        size_t part = size < 64 - m_pendingSize ? size : 64 - m_pendingSize;
-        std::memcpy(m_pending + m_pendingSize, bytes, part);
-        m_pendingSize += part;
-        bytes += part;
-        size -= part;
-        if (m_pendingSize < 64)
-            return;
-        Blocks(m_pending, 1);
-        m_pendingSize = 0;
-    }
-    Blocks(bytes, size / 64);
-    m_pendingSize = size % 64;
-    std::memcpy(m_pending, bytes + size - m_pendingSize, m_pendingSize);
+    m_blocks.Add(bytes, size, [this](const uint8_t* blocks, size_t count) { Blocks(blocks, count); });
 }
 
 std::string Sha256::Finish()
@@ -167,7 +153,7 @@ std::string Sha256::Finish()
     // The padding: a 1 bit, zeros, and the length in bits, big-endian.
     const uint64_t bits = m_totalBytes * 8;
     uint8_t tail[72] = {0x80};
-    size_t tailSize = (m_pendingSize < 56 ? 56 : 120) - m_pendingSize;
+    size_t tailSize = (m_blocks.WaitingSize() < 56 ? 56 : 120) - m_blocks.WaitingSize();
     for (int i = 0; i < 8; ++i)
         tail[tailSize + i] = static_cast<uint8_t>(bits >> (56 - 8 * i));
     Add(tail, tailSize + 8);

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "plugins/backup-files/BlockBuffer.h"
+
 namespace tessmoor
 {
 class Sha256
@@ -33,8 +35,7 @@ private:
 
     bool m_extensions;
     uint32_t m_state[8];
-    uint8_t m_pending[64];
-    size_t m_pendingSize = 0;
+    BlockBuffer<64> m_blocks;
     uint64_t m_totalBytes = 0;
 };
 } // namespace tessmoor

@@ -407,6 +407,5 @@ void BootRepairWindow::SetBusy(bool busy)
 {
     // While the repair runs, Stop has the focus; afterwards Copy, for the report.
     SetRunControls(busy, IdStop, {IdInstallation, IdRepair, IdRefresh, IdCopy, IdSave, IdClose}, IdCopy);
-    Host().SetRunning(Window(), busy);
 }
 } // namespace tessmoor

@@ -161,6 +161,5 @@ void CheckDiskWindow::SetRunningState(bool running)
     // While chkdsk runs, Stop has the focus, also when the check was started
     // by Enter in the volume box; afterwards Check has it.
     SetRunControls(running, IdStop, {IdVolume, IdCheck, IdClose}, IdCheck);
-    Host().SetRunning(Window(), running);
 }
 } // namespace tessmoor

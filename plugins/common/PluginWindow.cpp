@@ -363,8 +363,10 @@ int PluginWindow::Ask(const std::wstring& text, UINT type)
 void PluginWindow::SetRunControls(bool running, int stopButton, std::initializer_list<int> idleControls, int focusAfter)
 {
     HWND focus = GetFocus();
+    // Controls a layout leaves out (Windows PE's own buttons, say) are skipped.
     auto moveFocusTo = [this](int id) {
-        SendMessageW(m_hwnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(Control(id)), TRUE);
+        if (HWND control = Control(id))
+            SendMessageW(m_hwnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE);
     };
     if (running)
     {
@@ -373,13 +375,16 @@ void PluginWindow::SetRunControls(bool running, int stopButton, std::initializer
             moveFocusTo(stopButton);
         for (int id : idleControls)
             EnableWindow(Control(id), FALSE);
-        return;
     }
-    for (int id : idleControls)
-        EnableWindow(Control(id), TRUE);
-    if (focus == nullptr || focus == Control(stopButton))
-        moveFocusTo(focusAfter);
-    EnableWindow(Control(stopButton), FALSE);
+    else
+    {
+        for (int id : idleControls)
+            EnableWindow(Control(id), TRUE);
+        if (focus == nullptr || focus == Control(stopButton))
+            moveFocusTo(focusAfter);
+        EnableWindow(Control(stopButton), FALSE);
+    }
+    Host().SetRunning(m_hwnd, running);
 }
 
 void PluginWindow::FocusBackAfterDialog()

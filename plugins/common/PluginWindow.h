@@ -95,7 +95,7 @@ protected:
     // are enabled again and focusAfter takes the focus from stopButton (or
     // from nowhere) before stopButton is switched off. The focus moves as a
     // dialog moves it, the default button following; another window's focus
-    // is not taken.
+    // is not taken. The host is told whether the tool runs.
     void SetRunControls(bool running, int stopButton, std::initializer_list<int> idleControls, int focusAfter);
     // After a modal dialog of the tool's own: the focus back on the control
     // that had it, unless another window has it now.

@@ -436,22 +436,7 @@ void LoadDriverWindow::ShowChanges()
 
 void LoadDriverWindow::SetBusy(bool busy)
 {
-    // Stop takes the focus first, so that it is never on a control that is
-    // being disabled; the keyboard reaches Stop at once.
-    if (busy)
-    {
-        EnableWindow(Control(IdStop), TRUE);
-        SetFocus(Control(IdStop));
-    }
-    for (int id : {IdPath, IdAdd, IdChooseFile, IdChooseFolder, IdList, IdLoad, IdClose})
-        EnableWindow(Control(id), busy ? FALSE : TRUE);
-    if (!busy)
-    {
-        const bool stopHadFocus = GetFocus() == Control(IdStop) || GetFocus() == nullptr;
-        EnableWindow(Control(IdStop), FALSE);
-        if (stopHadFocus || !IsWindowEnabled(GetFocus()))
-            SetFocus(Control(IdLoad));
-    }
-    Host().SetRunning(Window(), busy);
+    // While the driver program runs, Stop has the focus; afterwards Load does.
+    SetRunControls(busy, IdStop, {IdPath, IdAdd, IdChooseFile, IdChooseFolder, IdList, IdLoad, IdClose}, IdLoad);
 }
 } // namespace tessmoor

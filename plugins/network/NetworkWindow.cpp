@@ -307,25 +307,7 @@ void NetworkWindow::DisconnectDrive()
 
 void NetworkWindow::SetBusy(bool busy)
 {
-    // Stop takes the focus before the other buttons are disabled.
-    if (busy && Control(IdStopNetworking))
-    {
-        EnableWindow(Control(IdStopNetworking), TRUE);
-        SetFocus(Control(IdStopNetworking));
-    }
-    for (int id : {IdRefresh, IdStartNetworking, IdConnect, IdDisconnect, IdClose})
-    {
-        if (Control(id))
-            EnableWindow(Control(id), busy ? FALSE : TRUE);
-    }
-    if (!busy)
-    {
-        const bool stopHadFocus = GetFocus() == nullptr || GetFocus() == Control(IdStopNetworking);
-        if (Control(IdStopNetworking))
-            EnableWindow(Control(IdStopNetworking), FALSE);
-        if (stopHadFocus || !IsWindowEnabled(GetFocus()))
-            SetFocus(Control(IdRefresh));
-    }
-    Host().SetRunning(Window(), busy);
+    // While wpeutil starts networking, Stop has the focus; afterwards Refresh.
+    SetRunControls(busy, IdStopNetworking, {IdRefresh, IdStartNetworking, IdConnect, IdDisconnect, IdClose}, IdRefresh);
 }
 } // namespace tessmoor

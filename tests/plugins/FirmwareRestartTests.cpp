@@ -153,20 +153,6 @@ TEST(FirmwareRestart, NoWritesOnNoAndARefusalIsToldWithWindowsReasonWithoutResta
     DestroyWindow(tool.window);
 }
 
-namespace
-{
-int DrawnTextWidth(HWND control, const std::wstring& text)
-{
-    HDC dc = GetDC(control);
-    HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(control, WM_GETFONT, 0, 0)));
-    RECT bounds = {};
-    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &bounds, DT_CALCRECT | DT_SINGLELINE);
-    SelectObject(dc, previous);
-    ReleaseDC(control, dc);
-    return bounds.right - bounds.left;
-}
-} // namespace
-
 // The choice's text is longer than the two buttons above it in several languages.
 TEST(FirmwareRestart, TheChoiceFitsItsTextInTheLongerLanguages)
 {

@@ -196,6 +196,17 @@ std::wstring ListText(HWND list, int row, int column)
     return text;
 }
 
+int DrawnTextWidth(HWND control, const std::wstring& text)
+{
+    HDC dc = GetDC(control);
+    HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(control, WM_GETFONT, 0, 0)));
+    RECT bounds = {};
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &bounds, DT_CALCRECT | DT_SINGLELINE);
+    SelectObject(dc, previous);
+    ReleaseDC(control, dc);
+    return bounds.right - bounds.left;
+}
+
 std::wstring ClipboardText()
 {
     std::wstring text;

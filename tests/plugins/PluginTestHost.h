@@ -78,6 +78,8 @@ std::vector<HWND> ChildrenOfClass(HWND parent, const wchar_t* className);
 HWND ChildWithText(HWND parent, const std::wstring& text);
 // The text of a list view's cell.
 std::wstring ListText(HWND list, int row, int column);
+// The width of text on one line in the control's font, in pixels.
+int DrawnTextWidth(HWND control, const std::wstring& text);
 // The clipboard's Unicode text, and emptying it.
 std::wstring ClipboardText();
 void ClearClipboard();

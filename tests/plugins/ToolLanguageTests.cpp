@@ -20,6 +20,7 @@
 #include "tests/support/TestSupport.h"
 
 using plugintest::ChildWithText;
+using plugintest::DrawnTextWidth;
 using plugintest::PluginTestHost;
 
 namespace
@@ -203,17 +204,6 @@ TEST(ToolLanguages, ATagNoToolShipsGetsEnglish)
 
 namespace
 {
-int DrawnTextWidth(HWND control, const std::wstring& text)
-{
-    HDC dc = GetDC(control);
-    HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(control, WM_GETFONT, 0, 0)));
-    RECT bounds = {};
-    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &bounds, DT_CALCRECT | DT_SINGLELINE);
-    SelectObject(dc, previous);
-    ReleaseDC(control, dc);
-    return bounds.right - bounds.left;
-}
-
 int ColumnCount(HWND list)
 {
     return Header_GetItemCount(ListView_GetHeader(list));
